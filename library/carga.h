@@ -1,0 +1,21 @@
+// The library's load and unload: the platform's attach and detach run the
+// modules' initialisation and finalisation.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fiscolib {
+
+// Process attach: initialises every module in order. Answers the failure's
+// message when one failed; the library then stays unusable.
+std::optional<std::string> CarregaBiblioteca() noexcept;
+
+// Process detach: finalises every module, in reverse order, after a load
+// that succeeded.
+void DescarregaBiblioteca() noexcept;
+
+// Whether the load succeeded; written once at load, before any call.
+bool BibliotecaCarregada() noexcept;
+
+}  // namespace fiscolib

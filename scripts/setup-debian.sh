@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the Windows cross-build need on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "run as root (apt-get installs the toolchain)" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+# wine32 lives in the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  g++ clang lld llvm libclang-rt-14-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  clang-tidy cppcheck binutils valgrind \
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 \
+  wine wine32 wine64 \
+  >/dev/null
+echo "setup: done"

@@ -1,0 +1,9 @@
+#include "tables/carga.h"
+
+namespace fiscolib {
+
+void InicializaUtil() {}
+
+void FinalizaUtil() noexcept {}
+
+}  // namespace fiscolib

@@ -1,0 +1,38 @@
+# Installs the build into a scratch prefix, then builds and runs a small C
+# program against it twice: through find_package and through pkg-config.
+file(REMOVE_RECURSE ${TRABALHO})
+set(_prefixo ${TRABALHO}/prefixo)
+
+function(executa)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _saida ERROR_VARIABLE _saida)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "falhou: ${ARGN}\n${_saida}")
+  endif()
+endfunction()
+
+executa(${CMAKE_COMMAND} --install ${CONSTRUCAO} --prefix ${_prefixo})
+
+# find_package
+executa(${CMAKE_COMMAND} -S ${FONTES}/tests/abi/consumidor -B ${TRABALHO}/cmake -G ${GERADOR}
+        -DCMAKE_C_COMPILER=${COMPILADOR_C} -DCMAKE_PREFIX_PATH=${_prefixo})
+executa(${CMAKE_COMMAND} --build ${TRABALHO}/cmake)
+executa(${TRABALHO}/cmake/consumidor)
+
+# pkg-config
+find_program(PKG_CONFIG pkg-config REQUIRED)
+file(GLOB_RECURSE _pc ${_prefixo}/fiscolib.pc)
+get_filename_component(_dir_pc "${_pc}" DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${_dir_pc})
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs fiscolib OUTPUT_VARIABLE _flags RESULT_VARIABLE _rc
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config não encontrou fiscolib em ${_dir_pc}")
+endif()
+separate_arguments(_flags UNIX_COMMAND "${_flags}")
+foreach(_f IN LISTS _flags)
+  if(_f MATCHES "^-L(.*)")
+    set(_libdir ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+executa(${COMPILADOR_C} ${FONTES}/tests/abi/consumidor/main.c ${_flags} -Wl,-rpath,${_libdir} -o ${TRABALHO}/pkgconfig)
+executa(${TRABALHO}/pkgconfig)
