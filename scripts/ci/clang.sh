@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# clang: build warning-free and run every test.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+cmake --workflow --preset clang --fresh

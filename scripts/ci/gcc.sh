@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# g++: build warning-free and run every test.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+cmake --workflow --preset dev --fresh

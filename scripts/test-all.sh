@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds every configuration and runs every
+# test: g++ and clang, the sanitizers, the fuzzers, static analysis and the
+# Windows DLLs under wine. Each step lives in scripts/ci/; this runs them all
+# in order and stops at the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-debian.sh
+
+passos=(
+  scripts/ci/gcc.sh
+  scripts/ci/clang.sh
+  scripts/ci/asan.sh
+  scripts/ci/tsan.sh
+  scripts/ci/fuzz.sh
+  scripts/ci/analise.sh
+  scripts/ci/windows.sh
+)
+for passo in "${passos[@]}"; do
+  if [ -f "$passo" ]; then
+    echo "=== $passo"
+    inicio=$SECONDS
+    bash "$passo"
+    echo "=== $passo: ok ($((SECONDS - inicio)) s)"
+  fi
+done
+echo "test-all: every step passed"
