@@ -36,7 +36,7 @@ Resposta ConsisteDF(std::string_view t) {
   return Confere(CalculaDigitoMod11Ciclico(t, 9, 12), t[12]);
 }
 
-// ES: 9 digits. Either the plain digit over the first 8, or the older form
+// ES: 9 digits. Either the plain digit over the first 8, or a second form
 // in which the 8th and 9th are both ES digits (remainder 1 giving '5').
 Resposta ConsisteES(std::string_view t) {
   if (t.size() != 9) return Resposta::Nao;

@@ -56,8 +56,11 @@ Resposta ConsisteTO9Digitos(std::string_view t) {
   return Confere(CalculaDigitoMod11(t, 8), t[8]);
 }
 
-// TO, the 11-digit form: characters 3 and 4 are a type code, read as one
-// number (01, 02, 03 or 99), and left out of the check digit.
+// TO, the 11-character form: characters 3 and 4 are a type code, read as one
+// 32-bit number before anything else is converted, so "+1", "$3" or "x2"
+// count as 1, 3, 2 and a pair that is no number is an error. Only 1 to 3
+// (3rd character not a blank) and 99 go on; the code is left out of the
+// check digit.
 Resposta ConsisteTO(std::string_view t) {
   if (t.size() != 11) return Resposta::Nao;
   const auto tipo = plataforma::ConverteInteiro32(t.substr(2, 2));
