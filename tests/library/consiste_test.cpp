@@ -6,28 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "casos/mostra.h"
 #include "casos/todos.h"
 
 namespace {
 
 using Funcao = std::int32_t (*)(const char*, const char*);
-
-std::string Mostra(const char* texto) {
-  if (texto == nullptr) return "(null)";
-  std::string s = "\"";
-  for (const char* p = texto; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x7f) {
-      static constexpr char kHexa[] = "0123456789abcdef";
-      s += "\\x";
-      s += kHexa[c >> 4];
-      s += kHexa[c & 15];
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  return s + "\"";
-}
 
 class Biblioteca : public ::testing::Test {
  protected:

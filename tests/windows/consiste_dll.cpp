@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "casos/mostra.h"
 #include "casos/todos.h"
 #include "fiscolib.h"
 
@@ -28,23 +29,6 @@ void Confere(bool ok, const std::string& oque) {
     ++reprovados;
     std::printf("FAILED: %s\n", oque.c_str());
   }
-}
-
-std::string Mostra(const char* texto) {
-  if (texto == nullptr) return "(null)";
-  std::string s = "\"";
-  for (const char* p = texto; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x7f) {
-      static constexpr char kHexa[] = "0123456789abcdef";
-      s += "\\x";
-      s += kHexa[c >> 4];
-      s += kHexa[c & 15];
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  return s + "\"";
 }
 
 Funcao ComoFuncao(FARPROC p) {
