@@ -152,7 +152,9 @@ TEST_F(Tabelas, RefusedRecordTypesFailWithTheLoadersMessage) {
 TEST(InicializaUtil, BuildsTheTreesInTheirFixedOrder) {
   std::vector<std::string> ordem;
   for (const auto& p : PassosIniciais()) {
-    ordem.push_back(std::string(p.carregador) + (p.tipoRegistro ? " " + std::to_string(*p.tipoRegistro) : ""));
+    std::string passo(p.carregador);
+    if (p.tipoRegistro) passo.append(" ").append(std::to_string(*p.tipoRegistro));
+    ordem.push_back(passo);
   }
   EXPECT_EQ(ordem, (std::vector<std::string>{
                        "CarregaSituacoesTributarias 60", "CarregaSituacoesTributarias 75", "CarregaModelos",
