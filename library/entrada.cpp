@@ -1,6 +1,8 @@
 #include "library/entrada.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "fiscolib.h"
@@ -16,18 +18,74 @@ constexpr char MaiusculaASCII(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-}  // namespace
+// The padding around a registration, eight bytes at a time: blanks and
+// controls are counted without a branch per character, so that the number
+// of them does not make the loops mispredict.
+constexpr std::uint64_t kAltos = 0x8080808080808080u;
 
-std::string_view AparaInscricao(const char* inscricao) noexcept {
-  if (inscricao == nullptr) return {};
-  std::string_view t{inscricao, std::strlen(inscricao)};
-  while (!t.empty() && EhBrancoOuControle(t.front())) t.remove_prefix(1);
-  while (!t.empty() && EhBrancoOuControle(t.back())) t.remove_suffix(1);
-  return t;
+std::uint64_t OitoBytes(const char* p) noexcept {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, sizeof x);
+  return x;
 }
 
+// The high bit of every byte above 0x20: bytes from 0x80 have it already;
+// for the others, adding 0x5F sets it from 0x21 on, carrying into no other
+// byte.
+constexpr std::uint64_t NaoBrancos(std::uint64_t x) noexcept {
+  return (((x & ~kAltos) + 0x5F5F5F5F5F5F5F5Fu) | x) & kAltos;
+}
+
+// How many of the eight bytes are blanks or controls before any other byte,
+// counting from the first in memory (or from the last): 8 when all are.
+constexpr std::size_t BrancosNaFrente(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(m) : std::countl_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countl_zero(m) : std::countr_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+// The result of each answer of a rule, indexed by the answer: a lookup, not
+// a branch on an outcome that a mixed batch makes unpredictable.
+constexpr auto kResultados = [] {
+  std::array<std::int32_t, 3> r{};
+  r[static_cast<std::size_t>(Resposta::Nao)] = FISCOLIB_INVALIDA;
+  r[static_cast<std::size_t>(Resposta::Sim)] = FISCOLIB_VALIDA;
+  r[static_cast<std::size_t>(Resposta::Erro)] = FISCOLIB_ERRO;
+  return r;
+}();
+
+constexpr std::string_view kIsento = "ISENTO";
+
+// AparaInscricao's work, here where ConsisteInscricao can have it inline.
+std::string_view Apara(const char* inscricao) noexcept {
+  if (inscricao == nullptr) return {};
+  const std::size_t n = std::strlen(inscricao);
+  // Most texts have no padding at all: a branch the processor predicts, and
+  // through which it runs ahead into the rule.
+  if (n == 0 || (!EhBrancoOuControle(inscricao[0]) && !EhBrancoOuControle(inscricao[n - 1]))) return {inscricao, n};
+  // Eight bytes from each end settle the usual padding; the loops take what
+  // they leave: short texts and longer runs.
+  std::size_t inicio = n >= 8 ? BrancosNaFrente(OitoBytes(inscricao)) : 0;
+  while (inicio < n && EhBrancoOuControle(inscricao[inicio])) ++inicio;
+  std::size_t fim = n;
+  // The character at `inicio` stays, so when eight or more are left the
+  // last eight all lie after it, and the loop below stops at it.
+  if (fim - inicio >= 8) fim -= BrancosAtras(OitoBytes(inscricao + n - 8));
+  while (fim > inicio && EhBrancoOuControle(inscricao[fim - 1])) --fim;
+  return {inscricao + inicio, fim - inicio};
+}
+
+}  // namespace
+
+std::string_view AparaInscricao(const char* inscricao) noexcept { return Apara(inscricao); }
+
 bool EhIsento(std::string_view inscricao) noexcept {
-  constexpr std::string_view kIsento = "ISENTO";
   // Upper-casing keeps the length, so only six-character texts can match.
   if (inscricao.size() != kIsento.size()) return false;
   std::array<char, kIsento.size()> copia{};
@@ -37,8 +95,9 @@ bool EhIsento(std::string_view inscricao) noexcept {
 }
 
 std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
-  const std::string_view texto = AparaInscricao(inscricao);
-  if (EhIsento(texto)) return FISCOLIB_VALIDA;
+  const std::string_view texto = Apara(inscricao);
+  // The length here as well: nearly every text fails it without a call.
+  if (texto.size() == kIsento.size() && EhIsento(texto)) return FISCOLIB_VALIDA;
   try {
     // Only the first two characters of the state code are read; none at all
     // is an error, one matches no state.
@@ -47,12 +106,11 @@ std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
     const char segundo = MaiusculaASCII(uf[1]);
     const Regra* regra = ProcuraRegra(primeiro, segundo);
     if (regra == nullptr) return FISCOLIB_INVALIDA;
-    switch (Aplica(*regra, texto)) {
-      case Resposta::Sim: return FISCOLIB_VALIDA;
-      case Resposta::Nao: return FISCOLIB_INVALIDA;
-      case Resposta::Erro: return FISCOLIB_ERRO;
-    }
-    return FISCOLIB_ERRO;
+    // The rules of the lookup have a single validator (ProcuraRegra folds a
+    // second form into the first): called here directly, one call fewer.
+    const Resposta r = regra->segundo == nullptr ? regra->primeiro(texto) : Aplica(*regra, texto);
+    const auto resposta = static_cast<std::size_t>(r);
+    return resposta < kResultados.size() ? kResultados[resposta] : FISCOLIB_ERRO;
   } catch (...) {
     // Nothing may cross into the caller's process as an exception.
     return FISCOLIB_ERRO;

@@ -10,9 +10,10 @@ bool EhNumerico(std::string_view texto) noexcept {
 }
 
 std::string CompletaEsquerda(std::string_view texto, char caractere, std::size_t largura) {
-  std::string resultado;
-  if (texto.size() < largura) resultado.assign(largura - texto.size(), caractere);
-  resultado.append(texto);
+  if (texto.size() >= largura) return std::string{texto};
+  // Built at its final size at once: one fill and one copy, no growth.
+  std::string resultado(largura, caractere);
+  texto.copy(resultado.data() + (largura - texto.size()), texto.size());
   return resultado;
 }
 
