@@ -87,8 +87,11 @@ constexpr auto kTodosOsPassos = [] {
   return passos;
 }();
 
-// The module's tree references, none until a loader builds its tree.
-constinit std::array<std::unique_ptr<TAVL>, kTabelas.size()> arvores;
+// The module's tree references, none until a loader builds its tree. Plain
+// pointers freed by FinalizaUtil alone: an array of owners would have its own
+// destructor, which at process exit may run before the library's unload hook,
+// and the hook would then free the trees a second time.
+constinit std::array<TAVL*, kTabelas.size()> arvores{};
 
 bool Iguais(const PassoCarga& a, const PassoCarga& b) noexcept {
   return a.carregador == b.carregador && a.tipoRegistro == b.tipoRegistro;
@@ -116,13 +119,13 @@ std::unique_ptr<TNoRegistro> Registro(Tipo tipo, const dados::Linha& linha, std:
 // part-way leaves what it built to be answered later and freed at unload.
 const TAVL& Constroi(std::size_t indice) {
   const Tabela& tabela = kTabelas[indice];
-  if (arvores[indice]) return *arvores[indice];
+  if (arvores[indice] != nullptr) return *arvores[indice];
   if (tabela.tipo == Tipo::Vazia) {
-    arvores[indice] = std::make_unique<TAVL>();
+    arvores[indice] = new TAVL();
     return *arvores[indice];
   }
   try {
-    arvores[indice] = std::make_unique<TAVL>();
+    arvores[indice] = new TAVL();
     TAVL& arvore = *arvores[indice];
     std::size_t posicao = 0;
     for (const dados::Linha& linha : *tabela.linhas) {
@@ -187,7 +190,7 @@ const TAVL& Carrega(const PassoCarga& passo) { return Constroi(Indice(passo)); }
 
 const TAVL* ArvoreConstruida(const PassoCarga& passo) noexcept {
   for (std::size_t i = 0; i < kTabelas.size(); ++i) {
-    if (Iguais(kTabelas[i].passo, passo)) return arvores[i].get();
+    if (Iguais(kTabelas[i].passo, passo)) return arvores[i];
   }
   return nullptr;
 }
@@ -199,7 +202,10 @@ void ExecutaPassos(std::span<const PassoCarga> passos) {
 void InicializaUtil() { ExecutaPassos(kPassos); }
 
 void FinalizaUtil() noexcept {
-  for (auto& arvore : arvores) arvore.reset();
+  for (TAVL*& arvore : arvores) {
+    delete arvore;
+    arvore = nullptr;
+  }
 }
 
 }  // namespace fiscolib
