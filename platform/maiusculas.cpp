@@ -1,5 +1,7 @@
 #include "maiusculas.h"
 
+#include <array>
+
 #if defined(_WIN32)
 extern "C" __declspec(dllimport) unsigned long __stdcall CharUpperBuffA(char* texto, unsigned long n);
 #endif
@@ -36,11 +38,19 @@ constexpr unsigned char Maiuscula1252(unsigned char c) noexcept {
   return c;
 }
 
+// The mapping as a table: a lookup per byte instead of branches that mixed
+// letter case would mispredict.
+constexpr auto kMaiusculas = [] {
+  std::array<unsigned char, 256> tabela{};
+  for (std::size_t c = 0; c < tabela.size(); ++c) tabela[c] = Maiuscula1252(static_cast<unsigned char>(c));
+  return tabela;
+}();
+
 }  // namespace
 
 void MaiusculasLocal(char* texto, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n; ++i) {
-    texto[i] = static_cast<char>(Maiuscula1252(static_cast<unsigned char>(texto[i])));
+    texto[i] = static_cast<char>(kMaiusculas[static_cast<unsigned char>(texto[i])]);
   }
 }
 
