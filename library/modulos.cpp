@@ -19,10 +19,12 @@ constexpr std::array kModulos{
 };
 
 void Finaliza(std::span<const Modulo> modulos) noexcept {
-  for (auto m = modulos.rbegin(); m != modulos.rend(); ++m) {
-    if (m->finaliza == nullptr) continue;
+  // Last module first.
+  for (std::size_t i = modulos.size(); i > 0; --i) {
+    const Modulo& m = modulos[i - 1];
+    if (m.finaliza == nullptr) continue;
     try {
-      m->finaliza();
+      m.finaliza();
     } catch (...) {
       // Unloading goes on: every other module still frees what it holds.
     }

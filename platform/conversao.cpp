@@ -20,6 +20,14 @@ struct Numero {
   std::string_view digitos;
 };
 
+// Length of the hexadecimal prefix that `t` starts with, 0 for none.
+std::size_t PrefixoHexa(std::string_view t, Prefixos prefixos) noexcept {
+  if (t.starts_with('$')) return 1;
+  if (t.starts_with("0x") || t.starts_with("0X")) return 2;
+  if (prefixos == Prefixos::ComXIsolado && (t.starts_with('x') || t.starts_with('X'))) return 1;
+  return 0;
+}
+
 // Splits blanks, sign and base prefix off; the digits still have to be checked.
 std::optional<Numero> Separa(std::string_view t, Prefixos prefixos) noexcept {
   std::size_t i = 0;
@@ -29,17 +37,9 @@ std::optional<Numero> Separa(std::string_view t, Prefixos prefixos) noexcept {
     n.negativo = t[i] == '-';
     ++i;
   }
-  if (i < t.size() && t[i] == '$') {
-    n.hexadecimal = true;
-    ++i;
-  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-    n.hexadecimal = true;
-    i += 2;
-  } else if (prefixos == Prefixos::ComXIsolado && i < t.size() && (t[i] == 'x' || t[i] == 'X')) {
-    n.hexadecimal = true;
-    ++i;
-  }
-  n.digitos = t.substr(i);
+  const std::size_t prefixo = PrefixoHexa(t.substr(i), prefixos);
+  n.hexadecimal = prefixo > 0;
+  n.digitos = t.substr(i + prefixo);
   if (n.digitos.empty()) return std::nullopt;
   return n;
 }

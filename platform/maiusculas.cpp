@@ -40,7 +40,7 @@ constexpr unsigned char Maiuscula1252(unsigned char c) noexcept {
 
 // The mapping as a table: a lookup per byte instead of branches that mixed
 // letter case would mispredict.
-constexpr auto kMaiusculas = [] {
+constexpr auto kMaiusculas = []() {
   std::array<unsigned char, 256> tabela{};
   for (std::size_t c = 0; c < tabela.size(); ++c) tabela[c] = Maiuscula1252(static_cast<unsigned char>(c));
   return tabela;

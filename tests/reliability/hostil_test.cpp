@@ -117,10 +117,10 @@ TEST_F(Hostil, EveryByteAtEveryPositionOfEveryState) {
     }
     // Blanks and control characters added at either end change nothing.
     for (unsigned char b = 1; b <= 0x20; ++b) {
-      const std::string c(1, static_cast<char>(b));
-      EXPECT_EQ(Consiste(c + valida, a.uf), 0) << a.uf << " byte " << unsigned{b} << " before";
-      EXPECT_EQ(Consiste(valida + c, a.uf), 0) << a.uf << " byte " << unsigned{b} << " after";
-      EXPECT_EQ(Consiste(c + c + valida + c + c, a.uf), 0) << a.uf << " byte " << unsigned{b} << " around";
+      const std::string dois(2, static_cast<char>(b));
+      EXPECT_EQ(Consiste(dois.substr(1) + valida, a.uf), 0) << a.uf << " byte " << unsigned{b} << " before";
+      EXPECT_EQ(Consiste(valida + dois.substr(1), a.uf), 0) << a.uf << " byte " << unsigned{b} << " after";
+      EXPECT_EQ(Consiste(std::string(dois).append(valida).append(dois), a.uf), 0) << a.uf << " byte " << unsigned{b} << " around";
     }
   }
 }
