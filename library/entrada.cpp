@@ -52,7 +52,7 @@ constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
 
 // The result of each answer of a rule, indexed by the answer: a lookup, not
 // a branch on an outcome that a mixed batch makes unpredictable.
-constexpr auto kResultados = [] {
+constexpr auto kResultados = []() {
   std::array<std::int32_t, 3> r{};
   r[static_cast<std::size_t>(Resposta::Nao)] = FISCOLIB_INVALIDA;
   r[static_cast<std::size_t>(Resposta::Sim)] = FISCOLIB_VALIDA;

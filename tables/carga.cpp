@@ -75,13 +75,13 @@ constexpr std::array kTabelas{
 constexpr std::size_t kConstruidasNaCarga = 27;
 
 // The steps of the initialisation: every tree but the last of kTabelas.
-constexpr auto kPassos = [] {
+constexpr auto kPassos = []() {
   std::array<PassoCarga, kConstruidasNaCarga> passos{};
   for (std::size_t i = 0; i < passos.size(); ++i) passos[i] = kTabelas[i].passo;
   return passos;
 }();
 
-constexpr auto kTodosOsPassos = [] {
+constexpr auto kTodosOsPassos = []() {
   std::array<PassoCarga, kTabelas.size()> passos{};
   for (std::size_t i = 0; i < passos.size(); ++i) passos[i] = kTabelas[i].passo;
   return passos;

@@ -70,7 +70,7 @@ constexpr int LetraIndice(char c) noexcept {
   return -1;
 }
 
-constexpr auto kIndiceUf = [] {
+constexpr auto kIndiceUf = []() {
   std::array<std::uint8_t, kLetras * kLetras> t{};
   t.fill(static_cast<std::uint8_t>(kOutraUf));
   for (std::size_t i = 0; i < kUfs.size(); ++i) {

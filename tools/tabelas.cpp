@@ -42,22 +42,24 @@ int Tabelas(std::span<const std::string_view> argumentos) {
   std::string_view prefixo;
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string_view a = argumentos[i];
-    if (a == "--prefixo" && i + 1 < argumentos.size()) {
+    // An unknown option, or a third word: usage.
+    const bool opcao = a.starts_with("-");
+    if (opcao && a == "--prefixo" && i + 1 < argumentos.size()) {
       prefixo = argumentos[++i];
-    } else if (a.starts_with("-")) {
+      continue;
+    }
+    if (opcao || (carregador && tipo)) {
       std::fputs(kUsoTabelas, stderr);
       return kSaidaUso;
-    } else if (!carregador) {
+    }
+    if (!carregador) {
       carregador = a;
-    } else if (!tipo) {
-      tipo = plataforma::ConverteInteiro32(a);
-      if (!tipo) {
-        std::fprintf(stderr, "fiscolib tabelas: tipo de registro não numérico: %.*s\n", static_cast<int>(a.size()),
-                     a.data());
-        return kSaidaUso;
-      }
-    } else {
-      std::fputs(kUsoTabelas, stderr);
+      continue;
+    }
+    tipo = plataforma::ConverteInteiro32(a);
+    if (!tipo) {
+      std::fprintf(stderr, "fiscolib tabelas: tipo de registro não numérico: %.*s\n", static_cast<int>(a.size()),
+                   a.data());
       return kSaidaUso;
     }
   }

@@ -71,7 +71,7 @@ constexpr std::size_t Indice(char c) noexcept {
 
 // Every pair of capital letters, each pointing at its rule or at none, so
 // that a lookup is one index instead of a search.
-constexpr auto kPorPar = [] {
+constexpr auto kPorPar = []() {
   std::array<const Regra*, kLetras * kLetras> porPar{};
   for (const Regra& regra : kDespacho) porPar[Indice(regra.uf[0]) * kLetras + Indice(regra.uf[1])] = &regra;
   return porPar;

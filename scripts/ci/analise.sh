@@ -18,7 +18,6 @@ cmake -S . -B "$construcao" -G Ninja --fresh \
 
 # Findings accepted in files of others, as "path check  reason".
 supressoes=$(cat <<'FIM'
-tools/tabelas.cpp bugprone-branch-clone  two different wrong arguments, one usage message
 tests/tools/lote_test.cpp readability-redundant-declaration  environ, which only _GNU_SOURCE makes <unistd.h> declare
 tests/tools/lote_test.cpp performance-inefficient-vector-operation  the few arguments of a child process
 FIM

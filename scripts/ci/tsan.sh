@@ -8,10 +8,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # The runtime lives in the test program (clang 14's shared ThreadSanitizer
 # runtime does not start); the sanitized shared library takes its symbols
-# from there at load, so it may not be linked with --no-undefined: a
-# "-z undefs" at the very end of the link line undoes that.
-cmake --preset tsan --fresh \
-  -DFISCOLIB_TOOLS=OFF -DFISCOLIB_INSTALL=OFF \
-  -DCMAKE_CXX_STANDARD_LIBRARIES="-Wl,-z,undefs"
+# from there at load.
+cmake --preset tsan --fresh -DFISCOLIB_TOOLS=OFF -DFISCOLIB_INSTALL=OFF
 cmake --build --preset tsan --target reliability_concorrencia_test
 ctest --preset tsan -R '^Concorrencia\.'
