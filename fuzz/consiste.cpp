@@ -17,25 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "casos/mostra.h"
 #include "library/entrada.h"
 #include "validation/despacho.h"
 
 namespace {
-
-std::string Mostra(std::string_view texto) {
-  std::string s;
-  for (const char c : texto) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7f) {
-      char hexa[5];
-      std::snprintf(hexa, sizeof hexa, "\\x%02x", b);
-      s += hexa;
-    } else {
-      s += c;
-    }
-  }
-  return s;
-}
 
 // Aborts, so that libFuzzer keeps the input that broke a property.
 [[noreturn]] void Falha(const char* propriedade, std::string_view inscricao, std::string_view uf) {

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "casos/mostra.h"
 #include "platform/conversao.h"
 #include "tables/avl.h"
 #include "tables/elemento.h"
@@ -40,21 +41,6 @@ using fiscolib::TElemento;
 using fiscolib::TElementoCompCod;
 using fiscolib::TNo;
 using fiscolib::TNoRegistro;
-
-std::string Mostra(std::string_view texto) {
-  std::string s;
-  for (const char c : texto) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7f) {
-      char hexa[5];
-      std::snprintf(hexa, sizeof hexa, "\\x%02x", b);
-      s += hexa;
-    } else {
-      s += c;
-    }
-  }
-  return s;
-}
 
 [[noreturn]] void Falha(const char* propriedade, std::string_view texto) {
   std::fprintf(stderr, "property broken: %s\n  text: \"%s\"\n", propriedade, Mostra(texto).c_str());

@@ -1,22 +1,24 @@
-// A case's argument as a failure message shows it: quoted, with control and
-// high bytes as \x escapes, null as (null).
+// A text as a failure message shows it: quoted, with control and high bytes
+// as \x escapes, null as (null).
 #pragma once
 
 #include <string>
+#include <string_view>
 
-inline std::string Mostra(const char* texto) {
-  if (texto == nullptr) return "(null)";
+inline std::string Mostra(std::string_view texto) {
   std::string s = "\"";
-  for (const char* p = texto; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x7f) {
+  for (const char c : texto) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7f) {
       static constexpr char kHexa[] = "0123456789abcdef";
       s += "\\x";
-      s += kHexa[c >> 4];
-      s += kHexa[c & 15];
+      s += kHexa[b >> 4];
+      s += kHexa[b & 15];
     } else {
-      s += static_cast<char>(c);
+      s += c;
     }
   }
   return s + "\"";
 }
+
+inline std::string Mostra(const char* texto) { return texto == nullptr ? "(null)" : Mostra(std::string_view{texto}); }
