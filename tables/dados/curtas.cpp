@@ -79,15 +79,6 @@ constexpr Linha kLinhasModelos70[] = {
     {"26", "Conhecimento de Transporte Multimodal de Cargas, modelo 26"},
 };
 
-constexpr Linha kLinhasModelos71[] = {
-    {"07", "Nota Fiscal de Servi\xe7o de Transporte, modelo 7"},
-    {"08", "Conhecimento de Transporte Rodovi\xe1rio de Cargas, modelo 8"},
-    {"09", "Conhecimento de Transporte Aquavi\xe1rio de Cargas, modelo 9"},
-    {"10", "Conhecimento A\xe9reo, modelo 10"},
-    {"11", "Conhecimento de Transporte Ferrovi\xe1rio de Cargas, modelo 11"},
-    {"26", "Conhecimento de Transporte Multimodal de Cargas, modelo 26"},
-};
-
 constexpr Linha kLinhasModelos711[] = {
     {"01", "Nota Fiscal, modelo 1"},
     {"04", "Nota Fiscal de Produtor, modelo 4"},
@@ -168,7 +159,8 @@ const Tabela kModelosRegistro54{kLinhasModelos54};
 const Tabela kModelosRegistro60{kLinhasModelos60};
 const Tabela kModelosRegistro61{kLinhasModelos61};
 const Tabela kModelosRegistro70{kLinhasModelos70};
-const Tabela kModelosRegistro71{kLinhasModelos71};
+// Record type 71 takes the same models as record type 70.
+const Tabela kModelosRegistro71{kLinhasModelos70};
 const Tabela kModelosRegistro711{kLinhasModelos711};
 const Tabela kUFs{kLinhasUFs};
 const Tabela kUFsSemRetificacaoAditiva{kLinhasUFsSemRetificacaoAditiva};

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "casos/mostra.h"
 #include "tables/erros.h"
 
 namespace fiscolib {
@@ -20,29 +21,13 @@ struct Par {
   const char* porque;
 };
 
-std::string Mostra(std::string_view texto) {
-  std::string saida;
-  for (char c : texto) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b >= 127) {
-      static constexpr char kHexa[] = "0123456789ABCDEF";
-      saida += "\\x";
-      saida += kHexa[b >> 4];
-      saida += kHexa[b & 15];
-    } else {
-      saida += c;
-    }
-  }
-  return saida;
-}
-
 template <class Registro, std::size_t N>
 void Confere(const Par (&pares)[N], Registro (*cria)(std::string_view)) {
   for (const Par& p : pares) {
     const Registro a = cria(p.a);
     const Registro b = cria(p.b);
-    EXPECT_EQ(a.Compara(b), p.esperado) << '"' << Mostra(p.a) << "\" vs \"" << Mostra(p.b) << "\": " << p.porque;
-    EXPECT_EQ(b.Compara(a), -p.esperado) << '"' << Mostra(p.b) << "\" vs \"" << Mostra(p.a) << "\": " << p.porque;
+    EXPECT_EQ(a.Compara(b), p.esperado) << Mostra(p.a) << " vs " << Mostra(p.b) << ": " << p.porque;
+    EXPECT_EQ(b.Compara(a), -p.esperado) << Mostra(p.b) << " vs " << Mostra(p.a) << ": " << p.porque;
   }
 }
 
