@@ -61,12 +61,9 @@ std::int32_t Esperado(std::string_view inscricao, std::string_view uf) {
   if (EhIsento(inscricao)) return 0;
   if (uf.empty()) return 2;
   if (uf.size() < 2) return 1;
-  const fiscolib::Regra* regra = fiscolib::ProcuraRegra(Maiuscula(uf[0]), Maiuscula(uf[1]));
-  if (regra == nullptr) return 1;
-  const std::string_view texto = Apara(inscricao);
-  fiscolib::Resposta r = regra->primeiro(texto);
-  if (r == fiscolib::Resposta::Nao && regra->segundo != nullptr) r = regra->segundo(texto);
-  switch (r) {
+  const fiscolib::Validador validador = fiscolib::ProcuraValidador(Maiuscula(uf[0]), Maiuscula(uf[1]));
+  if (validador == nullptr) return 1;
+  switch (validador(Apara(inscricao))) {
     case fiscolib::Resposta::Sim: return 0;
     case fiscolib::Resposta::Nao: return 1;
     case fiscolib::Resposta::Erro: return 2;

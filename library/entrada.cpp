@@ -104,12 +104,9 @@ std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
     if (uf == nullptr || uf[0] == '\0') return FISCOLIB_ERRO;
     const char primeiro = MaiusculaASCII(uf[0]);
     const char segundo = MaiusculaASCII(uf[1]);
-    const Regra* regra = ProcuraRegra(primeiro, segundo);
-    if (regra == nullptr) return FISCOLIB_INVALIDA;
-    // The rules of the lookup have a single validator (ProcuraRegra folds a
-    // second form into the first): called here directly, one call fewer.
-    const Resposta r = regra->segundo == nullptr ? regra->primeiro(texto) : Aplica(*regra, texto);
-    const auto resposta = static_cast<std::size_t>(r);
+    const Validador validador = ProcuraValidador(primeiro, segundo);
+    if (validador == nullptr) return FISCOLIB_INVALIDA;
+    const auto resposta = static_cast<std::size_t>(validador(texto));
     return resposta < kResultados.size() ? kResultados[resposta] : FISCOLIB_ERRO;
   } catch (...) {
     // Nothing may cross into the caller's process as an exception.

@@ -39,28 +39,24 @@ constexpr std::array kRegras{
     Regra{"TO", ConsisteTO9Digitos, ConsisteTO},
 };
 
-// Both forms of a two-form state as one validator that calls them directly,
-// so that every rule the lookup hands out ends in a single call and Aplica
-// never branches on a second form: a branch that a batch mixing states
-// would mispredict.
+// A state's rule as one validator: both forms, in order, for the states
+// that have two, so that every lookup ends in a single call with no branch
+// on a second form, which a batch mixing states would mispredict.
 template <std::size_t I>
 Resposta EmOrdem(std::string_view inscricao) {
   constexpr Regra kRegra = kRegras[I];
-  if constexpr (kRegra.segundo == nullptr) {
-    return kRegra.primeiro(inscricao);
+  const Resposta primeira = kRegra.primeiro(inscricao);
+  return primeira == Resposta::Nao ? kRegra.segundo(inscricao) : primeira;
+}
+
+template <std::size_t I>
+constexpr Validador ValidadorDe() noexcept {
+  if constexpr (kRegras[I].segundo == nullptr) {
+    return kRegras[I].primeiro;
   } else {
-    const Resposta primeira = kRegra.primeiro(inscricao);
-    return primeira == Resposta::Nao ? kRegra.segundo(inscricao) : primeira;
+    return &EmOrdem<I>;
   }
 }
-
-template <std::size_t... I>
-constexpr auto Despacho(std::index_sequence<I...>) {
-  return std::array{Regra{kRegras[I].uf, kRegras[I].segundo == nullptr ? kRegras[I].primeiro : &EmOrdem<I>, nullptr}...};
-}
-
-// The rules as the lookup hands them out: the same answers, one validator each.
-constexpr auto kDespacho = Despacho(std::make_index_sequence<kRegras.size()>{});
 
 constexpr std::size_t kLetras = 26;
 
@@ -69,29 +65,24 @@ constexpr std::size_t Indice(char c) noexcept {
   return static_cast<std::size_t>(static_cast<unsigned char>(c)) - static_cast<std::size_t>('A');
 }
 
-// Every pair of capital letters, each pointing at its rule or at none, so
-// that a lookup is one index instead of a search.
-constexpr auto kPorPar = []() {
-  std::array<const Regra*, kLetras * kLetras> porPar{};
-  for (const Regra& regra : kDespacho) porPar[Indice(regra.uf[0]) * kLetras + Indice(regra.uf[1])] = &regra;
+// Every pair of capital letters, each with its validator or none, so that a
+// lookup is one index instead of a search.
+template <std::size_t... I>
+constexpr auto PorPar(std::index_sequence<I...>) {
+  std::array<Validador, kLetras * kLetras> porPar{};
+  ((porPar[Indice(kRegras[I].uf[0]) * kLetras + Indice(kRegras[I].uf[1])] = ValidadorDe<I>()), ...);
   return porPar;
-}();
+}
+
+constexpr auto kPorPar = PorPar(std::make_index_sequence<kRegras.size()>{});
 
 }  // namespace
 
-const Regra* ProcuraRegra(char primeiro, char segundo) noexcept {
+Validador ProcuraValidador(char primeiro, char segundo) noexcept {
   const std::size_t a = Indice(primeiro);
   const std::size_t b = Indice(segundo);
   if (a >= kLetras || b >= kLetras) return nullptr;
   return kPorPar[a * kLetras + b];
-}
-
-Resposta Aplica(const Regra& regra, std::string_view inscricao) {
-  // The lookup's rules have folded their second form into the first: a
-  // plain tail call.
-  if (regra.segundo == nullptr) return regra.primeiro(inscricao);
-  const Resposta primeira = regra.primeiro(inscricao);
-  return primeira == Resposta::Nao ? regra.segundo(inscricao) : primeira;
 }
 
 }  // namespace fiscolib

@@ -15,11 +15,9 @@ struct Regra {
   Validador segundo;  // tried only when the first answers no
 };
 
-// The rule of a state code's first two characters (already upper-cased), or
-// nullptr when they name no state.
-const Regra* ProcuraRegra(char primeiro, char segundo) noexcept;
-
-// Runs the rule: the first form, then the second when the first said no.
-Resposta Aplica(const Regra& regra, std::string_view inscricao);
+// The validator of a state code's first two characters (already
+// upper-cased), or nullptr when they name no state. For the states with two
+// forms it tries the first, then the second when the first said no.
+Validador ProcuraValidador(char primeiro, char segundo) noexcept;
 
 }  // namespace fiscolib
