@@ -1,0 +1,201 @@
+/*
+ * fiscolib-ie: Brazilian state tax registrations (inscrição estadual) with
+ * today's rules, the reason for every verdict, masks and a generator.
+ *
+ * A plain C interface beside Fiscolib, for programs, the fiscolib command and
+ * the bindings. Every function is prefixed fiscolib_ie_, keeps no state, takes
+ * no lock and allocates nothing: any number of threads may call at once.
+ *
+ *   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+ *   fiscolib_ie_valida("01.004.823/001-12", FISCOLIB_IE_TERMINADA, "AC", 2,
+ *                      FISCOLIB_IE_ATUAIS, &r);        -> 0, r.motivo VALIDA
+ *
+ * Texts go in with their length, so they need not end in NUL; the length
+ * FISCOLIB_IE_TERMINADA reads up to the NUL instead. A null pointer reads as
+ * the empty text, whatever its length.
+ *
+ * Two rule sets, chosen by the option word:
+ *   FISCOLIB_IE_ATUAIS      the forms the states issue today; the mask
+ *                           characters ". - / blank" are dropped wherever they
+ *                           stand, any other non-digit is an error (2).
+ *   FISCOLIB_IE_EXPORTADAS  exactly what ConsisteInscricaoEstadual answers
+ *                           (a text is read up to its first NUL, as that
+ *                           function reads it).
+ *
+ * Verdicts are 0 (valid), 1 (invalid) and 2 (error), as in Fiscolib. Misuse
+ * (a null pointer where one is required, an option bit not defined here, an
+ * output buffer too small) is a negative FISCOLIB_IE_ERRO_* code.
+ *
+ * Text out goes into the caller's buffer, snprintf-style: the capacity in
+ * bytes goes in, the length the text needs (without its NUL) comes out in
+ * *comprimento, and the text is written, NUL-terminated, only when it fits
+ * (capacity > length); otherwise FISCOLIB_IE_ERRO_ESPACO and nothing written.
+ * Texts written are ASCII (registrations) or UTF-8 (messages, form names).
+ */
+#ifndef FISCOLIB_IE_H
+#define FISCOLIB_IE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define FISCOLIB_IE_VERSION_MAJOR 1
+#define FISCOLIB_IE_VERSION_MINOR 0
+#define FISCOLIB_IE_VERSION_PATCH 0
+#define FISCOLIB_IE_VERSION_STRING "1.0.0"
+/* 0xMMmmpp: compare with fiscolib_ie_versao_numero() at run time. */
+#define FISCOLIB_IE_VERNUM 0x010000
+
+/* Export/import: FISCOLIB_IE_BUILDING while building the library,
+ * FISCOLIB_IE_STATIC when linking it statically. The calling convention is
+ * the C one everywhere. */
+#if defined(_WIN32)
+#if defined(FISCOLIB_IE_BUILDING)
+#define FISCOLIB_IE_API __declspec(dllexport)
+#elif defined(FISCOLIB_IE_STATIC)
+#define FISCOLIB_IE_API
+#else
+#define FISCOLIB_IE_API __declspec(dllimport)
+#endif
+#elif defined(FISCOLIB_IE_BUILDING) && defined(__GNUC__)
+#define FISCOLIB_IE_API __attribute__((visibility("default")))
+#else
+#define FISCOLIB_IE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A text's length: read up to its NUL. */
+#define FISCOLIB_IE_TERMINADA ((size_t)-1)
+
+/* The option word. */
+#define FISCOLIB_IE_ATUAIS 0x0u     /* today's rules (the default) */
+#define FISCOLIB_IE_EXPORTADAS 0x1u /* the exported function's rules */
+
+/* Verdicts. */
+#define FISCOLIB_IE_VALIDA 0
+#define FISCOLIB_IE_INVALIDA 1
+#define FISCOLIB_IE_ERRO 2
+
+/* Misuse and failures of the call itself. */
+#define FISCOLIB_IE_OK 0
+#define FISCOLIB_IE_ERRO_ARGUMENTO (-1) /* a required pointer is null, an unknown option bit, a struct too small */
+#define FISCOLIB_IE_ERRO_ESPACO (-2)    /* the output buffer is too small: *comprimento says what is needed */
+#define FISCOLIB_IE_ERRO_INVALIDA (-3)  /* formata/normaliza: the number is not valid under today's rules */
+#define FISCOLIB_IE_ERRO_UF (-4)        /* a state code or form that does not exist */
+#define FISCOLIB_IE_ERRO_INTERNO (-5)   /* a fault of the library; never expected */
+
+/* Reasons: stable numbers, never reused. */
+#define FISCOLIB_IE_MOTIVO_VALIDA 0          /* valid; forma names the form that matched */
+#define FISCOLIB_IE_MOTIVO_ISENTA 1          /* the exemption marker "ISENTO" */
+#define FISCOLIB_IE_MOTIVO_UF_VAZIA 2        /* empty or null state code (verdict 2) */
+#define FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA 3 /* the state code names no state (verdict 1) */
+#define FISCOLIB_IE_MOTIVO_VAZIA 4           /* empty registration */
+#define FISCOLIB_IE_MOTIVO_CARACTERE 5       /* a character not allowed, at posicao (encontrado) */
+#define FISCOLIB_IE_MOTIVO_COMPRIMENTO 6     /* wrong length: comprimento found, comprimentos accepted */
+#define FISCOLIB_IE_MOTIVO_PREFIXO 7         /* wrong fixed digits at posicao: prefixo found, aceitos */
+#define FISCOLIB_IE_MOTIVO_FAIXA 8           /* a number outside the range the state takes: aceitos */
+#define FISCOLIB_IE_MOTIVO_DIGITO 9          /* wrong check digit at posicao: esperado, encontrado */
+
+/* A verdict and its reason. The caller owns it and sets `tamanho` to
+ * sizeof(fiscolib_ie_resultado) (FISCOLIB_IE_RESULTADO_INICIAL does): fields
+ * added in later versions go at the end, and a library never writes past the
+ * size its caller was built with. */
+typedef struct fiscolib_ie_resultado {
+  size_t tamanho;        /* set by the caller */
+  int32_t codigo;        /* 0 valid, 1 invalid, 2 error */
+  int32_t motivo;        /* FISCOLIB_IE_MOTIVO_* */
+  int32_t posicao;       /* 1-based position in the text as given; 0 when the reason has none */
+  int32_t comprimento;   /* the length found (today's rules: without mask characters) */
+  uint32_t comprimentos; /* the lengths accepted: bit n set when n is; for COMPRIMENTO */
+  char esperado;         /* the check digit expected ('0' to '9'), for DIGITO; else 0 */
+  char encontrado;       /* the character found at posicao, for CARACTERE and DIGITO; else 0 */
+  char uf[3];            /* the two state-code characters read, upper-cased; "" when empty */
+  char prefixo[5];       /* the fixed characters found, for PREFIXO; else "" */
+  const char* aceitos;   /* what the state takes there (static text, UTF-8), for PREFIXO and FAIXA; else "" */
+  const char* forma;     /* the form that matched (VALIDA) or that judged (static text, UTF-8); else "" */
+} fiscolib_ie_resultado;
+
+#define FISCOLIB_IE_RESULTADO_INICIAL {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", ""}
+
+/* One form a state issues or still recognises. */
+typedef struct fiscolib_ie_forma {
+  size_t tamanho;        /* set by the caller: sizeof(fiscolib_ie_forma) */
+  const char* codigo;    /* short ASCII name, for fiscolib_ie_gera: "9-digitos", "produtor-rural", ... */
+  const char* nome;      /* UTF-8 name: "9 dígitos", "produtor rural", ... */
+  int32_t comprimento;   /* characters without mask (SP's "P" counted) */
+  int32_t antiga;        /* 1 for a former form still recognised */
+  const char* mascara;   /* display mask, '#' for each character: "##.###.###/###-##" */
+  const char* prefixos;  /* what the leading digits may be, UTF-8 ("01"; "10, 11, 15, 20 a 29"); "" when free */
+  const char* exemplo;   /* a valid number in this form, masked */
+} fiscolib_ie_forma;
+
+#define FISCOLIB_IE_FORMA_INICIAL {sizeof(fiscolib_ie_forma), "", "", 0, 0, "", "", ""}
+
+/* Versions: of the library ("1.0.0" and FISCOLIB_IE_VERNUM's form), and of
+ * today's rules it carries (a date, "2026-12"). */
+FISCOLIB_IE_API const char* fiscolib_ie_versao(void);
+FISCOLIB_IE_API uint32_t fiscolib_ie_versao_numero(void);
+FISCOLIB_IE_API const char* fiscolib_ie_versao_regras(void);
+
+/* The verdict alone: 0, 1 or 2; FISCOLIB_IE_ERRO_ARGUMENTO for an unknown
+ * option bit. */
+FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscricao_tam, const char* uf,
+                                             size_t uf_tam, uint32_t opcoes);
+
+/* The verdict and its reason in *resultado (which may be null: then as
+ * fiscolib_ie_consiste). Returns the verdict, or a negative code. */
+FISCOLIB_IE_API int32_t fiscolib_ie_valida(const char* inscricao, size_t inscricao_tam, const char* uf,
+                                           size_t uf_tam, uint32_t opcoes, fiscolib_ie_resultado* resultado);
+
+/* Many verdicts in one call, for bindings: codigos[i] gets the verdict of
+ * inscricoes[i] and ufs[i]. A null length array reads every text up to its
+ * NUL. Returns FISCOLIB_IE_OK or a negative code (nothing written then). */
+FISCOLIB_IE_API int32_t fiscolib_ie_consiste_lote(size_t n, const char* const* inscricoes,
+                                                  const size_t* inscricao_tams, const char* const* ufs,
+                                                  const size_t* uf_tams, uint32_t opcoes, int8_t* codigos);
+
+/* A short message in Portuguese (UTF-8) for a result, e.g.
+ * "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
+FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* resultado, char* saida, size_t capacidade,
+                                             size_t* comprimento);
+
+/* The fixed name of a reason code ("dígito verificador errado"), or "" for
+ * a code not defined here. */
+FISCOLIB_IE_API const char* fiscolib_ie_motivo_nome(int32_t motivo);
+
+/* A number valid under today's rules in its state's display mask
+ * ("01.004.823/001-12"), or only its characters ("0100482300112"; SP's
+ * produtor rural keeps its "P"). FISCOLIB_IE_ERRO_INVALIDA when it is not
+ * valid; *resultado (may be null) then says why. */
+FISCOLIB_IE_API int32_t fiscolib_ie_formata(const char* inscricao, size_t inscricao_tam, const char* uf,
+                                            size_t uf_tam, char* saida, size_t capacidade, size_t* comprimento,
+                                            fiscolib_ie_resultado* resultado);
+FISCOLIB_IE_API int32_t fiscolib_ie_normaliza(const char* inscricao, size_t inscricao_tam, const char* uf,
+                                              size_t uf_tam, char* saida, size_t capacidade, size_t* comprimento,
+                                              fiscolib_ie_resultado* resultado);
+
+/* A valid number of the state, unmasked, in the form of code `forma` (null
+ * or "": the state's first form, the one it issues today), drawn from the
+ * caller's generator state *semente, which it advances: the same seed gives
+ * the same numbers on every platform. FISCOLIB_IE_ERRO_UF for a state or
+ * form that does not exist. */
+FISCOLIB_IE_API int32_t fiscolib_ie_gera(const char* uf, size_t uf_tam, const char* forma, uint64_t* semente,
+                                         char* saida, size_t capacidade, size_t* comprimento);
+
+/* The 27 state codes, in alphabetical order: i from 0 to
+ * fiscolib_ie_quantas_ufs() - 1; null past the end. */
+FISCOLIB_IE_API int32_t fiscolib_ie_quantas_ufs(void);
+FISCOLIB_IE_API const char* fiscolib_ie_uf(int32_t i);
+
+/* A state's forms under today's rules, the current ones first: how many
+ * (FISCOLIB_IE_ERRO_UF for an unknown state), and the i-th into *forma. */
+FISCOLIB_IE_API int32_t fiscolib_ie_quantas_formas(const char* uf, size_t uf_tam);
+FISCOLIB_IE_API int32_t fiscolib_ie_forma(const char* uf, size_t uf_tam, int32_t i, fiscolib_ie_forma* forma);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FISCOLIB_IE_H */
