@@ -4,11 +4,6 @@
 
 namespace fiscolib {
 
-bool EhNumerico(std::string_view texto) noexcept {
-  if (texto.empty() || texto.front() == ' ' || texto.front() == '-') return false;
-  return plataforma::ConverteInteiro64(texto).has_value();
-}
-
 std::string CompletaEsquerda(std::string_view texto, char caractere, std::size_t largura) {
   if (texto.size() >= largura) return std::string{texto};
   // Built at its final size at once: one fill and one copy, no growth.

@@ -1,4 +1,5 @@
-// Module Util: the two text operations the registration rules share. The
+// Module Util: its text operation (the rules' own, non-allocating helpers
+// live in validation/texto.h). The
 // reference-table loaders of the same module live in carga.h.
 #pragma once
 
@@ -6,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace fiscolib {
+#include "validation/texto.h"  // EhNumerico, which the rules share
 
-// Whether the whole text is a number the 64-bit conversion takes, refusing a
-// leading blank or '-' first. Never fails.
-bool EhNumerico(std::string_view texto) noexcept;
+namespace fiscolib {
 
 // `texto` preceded by as many `caractere` as bring it to `largura`; a text
 // that is already that long or longer comes back unchanged, never shortened.

@@ -1,0 +1,33 @@
+// AC — Acre.
+#include "validation/ufs.h"
+
+namespace fiscolib {
+namespace {
+
+// Exported: 13 digits, two check digits (12th, 13th), cyclic weights up to
+// 9; no prefix.
+template <class R>
+Resposta Exportada(std::string_view t, R& r) {
+  r.Forma("13 dígitos");
+  if (t.size() != 13) return r.Comprimento(t.size(), Comprimentos({13}));
+  if (const Resposta a = r.Confere(CalculaDigitoMod11Ciclico(t, 9, 11), t, 11, 0, 11); a != Resposta::Sim) return a;
+  return r.Confere(CalculaDigitoMod11Ciclico(t, 9, 12), t, 12, 0, 12);
+}
+
+// Today: 13 digits led by "01"; the same two cyclic digits.
+constexpr std::array kPesos1{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr std::array kPesos2{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+int Digito1(std::string_view d) noexcept { return M11(Pondera(d, kPesos1)); }
+int Digito2(std::string_view d) noexcept { return M11(Pondera(d, kPesos2)); }
+
+constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("01"), "01")};
+constexpr DigitoVerificador kDigitos[] = {{11, Digito1}, {12, Digito2}};
+constexpr Forma kFormas[] = {
+    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "01.004.823/001-12", kCampos, kDigitos},
+};
+
+}  // namespace
+
+FISCOLIB_DEFINE_UF(AC, Exportada, kFormas)
+
+}  // namespace fiscolib

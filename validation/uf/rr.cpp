@@ -1,0 +1,30 @@
+// RR — Roraima.
+#include "validation/ufs.h"
+
+namespace fiscolib {
+namespace {
+
+// Exported: 9 digits, modulus 9 over the first 8, so a 9th digit "9" never
+// matches. No prefix.
+template <class R>
+Resposta Exportada(std::string_view t, R& r) {
+  r.Forma("9 dígitos");
+  if (t.size() != 9) return r.Comprimento(t.size(), Comprimentos({9}));
+  return r.Confere(CalculaDigitoMod9(t, 8), t, 8, 0, 8);
+}
+
+// Today: led by "24".
+constexpr std::array kPesos{1, 2, 3, 4, 5, 6, 7, 8};
+int Calcula(std::string_view d) noexcept { return Pondera(d, kPesos) % 9; }
+
+constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("24"), "24")};
+constexpr DigitoVerificador kDigitos[] = {{8, Calcula}};
+constexpr Forma kFormas[] = {
+    {"9-digitos", "9 dígitos", 9, false, "########-#", "24006628-1", kCampos, kDigitos},
+};
+
+}  // namespace
+
+FISCOLIB_DEFINE_UF(RR, Exportada, kFormas)
+
+}  // namespace fiscolib
