@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include "library/carga.h"
+#include "library/regras.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD motivo, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE modulo, DWORD motivo, LPVOID) {
   switch (motivo) {
     case DLL_PROCESS_ATTACH:
+      fiscolib::LeRegras(modulo);
       if (const auto erro = fiscolib::CarregaBiblioteca()) {
         // No message box: the caller may have no desktop. A debugger sees why;
         // the caller sees LoadLibrary fail and never reaches the export.

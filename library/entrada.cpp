@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fiscolib.h"
-#include "platform/maiusculas.h"
+#include "validation/consulta.h"
 #include "validation/despacho.h"
 
 namespace fiscolib {
@@ -50,15 +50,10 @@ constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
   return static_cast<std::size_t>(bits / 8);
 }
 
-// The result of each answer of a rule, indexed by the answer: a lookup, not
-// a branch on an outcome that a mixed batch makes unpredictable.
-constexpr auto kResultados = []() {
-  std::array<std::int32_t, 3> r{};
-  r[static_cast<std::size_t>(Resposta::Nao)] = FISCOLIB_INVALIDA;
-  r[static_cast<std::size_t>(Resposta::Sim)] = FISCOLIB_VALIDA;
-  r[static_cast<std::size_t>(Resposta::Erro)] = FISCOLIB_ERRO;
-  return r;
-}();
+// A rule's answer is its result.
+static_assert(static_cast<std::int32_t>(Resposta::Sim) == FISCOLIB_VALIDA);
+static_assert(static_cast<std::int32_t>(Resposta::Nao) == FISCOLIB_INVALIDA);
+static_assert(static_cast<std::int32_t>(Resposta::Erro) == FISCOLIB_ERRO);
 
 constexpr std::string_view kIsento = "ISENTO";
 
@@ -85,14 +80,7 @@ std::string_view Apara(const char* inscricao) noexcept {
 
 std::string_view AparaInscricao(const char* inscricao) noexcept { return Apara(inscricao); }
 
-bool EhIsento(std::string_view inscricao) noexcept {
-  // Upper-casing keeps the length, so only six-character texts can match.
-  if (inscricao.size() != kIsento.size()) return false;
-  std::array<char, kIsento.size()> copia{};
-  inscricao.copy(copia.data(), copia.size());
-  plataforma::MaiusculasLocal(copia.data(), copia.size());
-  return std::string_view{copia.data(), copia.size()} == kIsento;
-}
+bool EhIsento(std::string_view inscricao) noexcept { return EhIsentoLocal(inscricao); }
 
 std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
   const std::string_view texto = Apara(inscricao);
@@ -106,12 +94,17 @@ std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
     const char segundo = MaiusculaASCII(uf[1]);
     const Validador validador = ProcuraValidador(primeiro, segundo);
     if (validador == nullptr) return FISCOLIB_INVALIDA;
-    const auto resposta = static_cast<std::size_t>(validador(texto));
-    return resposta < kResultados.size() ? kResultados[resposta] : FISCOLIB_ERRO;
+    return static_cast<std::int32_t>(validador(texto));
   } catch (...) {
     // Nothing may cross into the caller's process as an exception.
     return FISCOLIB_ERRO;
   }
+}
+
+std::int32_t ConsisteAtualC(const char* inscricao, const char* uf) noexcept {
+  const std::string_view texto = inscricao == nullptr ? std::string_view{} : std::string_view{inscricao};
+  const std::string_view codigo = uf == nullptr ? std::string_view{} : std::string_view{uf};
+  return static_cast<std::int32_t>(Consiste(texto, codigo, Regras::Atuais));
 }
 
 }  // namespace fiscolib

@@ -18,4 +18,7 @@ bool EhIsento(std::string_view inscricao) noexcept;
 // 0 valid, 1 invalid, 2 error; never throws.
 std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept;
 
+// The same question under today's rules (null pointers read as empty).
+std::int32_t ConsisteAtualC(const char* inscricao, const char* uf) noexcept;
+
 }  // namespace fiscolib

@@ -19,12 +19,10 @@
 
 namespace fiscolib {
 
-// What a rule answers: no (1), yes (0), or the conversion error (2).
-enum class Resposta : std::uint8_t { Nao, Sim, Erro };
-
-// Confere counts on this order.
-static_assert(static_cast<int>(Resposta::Sim) == static_cast<int>(Resposta::Nao) + 1);
-static_assert(static_cast<int>(Resposta::Erro) == static_cast<int>(Resposta::Nao) + 2);
+// What a rule answers: yes, no, or the conversion error; numbered as the
+// public results (0 valid, 1 invalid, 2 error), so that an answer is its
+// result without a table.
+enum class Resposta : std::uint8_t { Sim = 0, Nao = 1, Erro = 2 };
 
 // A computed check digit '0'..'9', or nothing when a character used was not
 // a digit.
@@ -38,10 +36,10 @@ constexpr char CaractereDigito(int valor) noexcept { return static_cast<char>('0
 // Compares a computed digit with the character of the registration that
 // holds it; that character is only compared, never converted.
 constexpr Resposta Confere(Digito calculado, char esperado) noexcept {
-  // Sim is Nao + 1 and Erro is Nao + 2: the answer is a sum, not a branch.
+  // Sim 0, Nao 1, Erro 2: the answer is a sum, not a branch.
   const int ha = calculado.has_value() ? 1 : 0;
   const int igual = calculado.value_or('\0') == esperado ? 1 : 0;
-  return static_cast<Resposta>(static_cast<int>(Resposta::Nao) + ha * igual + (1 - ha) * 2);
+  return static_cast<Resposta>(ha * (1 - igual) + (1 - ha) * 2);
 }
 
 namespace detalhe {

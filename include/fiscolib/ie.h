@@ -67,7 +67,7 @@ extern "C" {
 #endif
 
 /* A text's length: read up to its NUL. */
-#define FISCOLIB_IE_TERMINADA ((size_t)-1)
+#define FISCOLIB_IE_TERMINADA SIZE_MAX
 
 /* The option word. */
 #define FISCOLIB_IE_ATUAIS 0x0u     /* today's rules (the default) */
@@ -192,7 +192,7 @@ FISCOLIB_IE_API const char* fiscolib_ie_uf(int32_t i);
 /* A state's forms under today's rules, the current ones first: how many
  * (FISCOLIB_IE_ERRO_UF for an unknown state), and the i-th into *forma. */
 FISCOLIB_IE_API int32_t fiscolib_ie_quantas_formas(const char* uf, size_t uf_tam);
-FISCOLIB_IE_API int32_t fiscolib_ie_forma(const char* uf, size_t uf_tam, int32_t i, fiscolib_ie_forma* forma);
+FISCOLIB_IE_API int32_t fiscolib_ie_descreve_forma(const char* uf, size_t uf_tam, int32_t i, fiscolib_ie_forma* forma);
 
 #ifdef __cplusplus
 }

@@ -41,7 +41,7 @@ int Segundo(std::string_view d) noexcept { return Pondera(d, kPesosSegundo) % 11
 int Rural(std::string_view d) noexcept { return Pondera(d, kPesosPrimeiro, 1) % 11 % 10; }
 
 constexpr DigitoVerificador kDigitos[] = {{8, Primeiro}, {11, Segundo}};
-constexpr Campo kCamposRural[] = {{1, 1, Conjunto::De("0"), "0 depois do P"}};
+constexpr Campo kCamposRural[] = {{1, 1, Conjunto::De("0"), "0"}};
 constexpr DigitoVerificador kDigitosRural[] = {{9, Rural}};
 constexpr Forma kFormas[] = {
     {"12-digitos", "12 dígitos (indústria e comércio)", 12, false, "###.###.###.###", "110.042.490.114", {}, kDigitos},

@@ -1,0 +1,86 @@
+#include "library/regras.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace fiscolib {
+namespace {
+
+bool gAtuais = false;
+
+void Avisa(std::string_view onde, std::string_view valor) noexcept {
+  std::string aviso = "Fiscolib: ";
+  aviso.append(onde).append(" = \"").append(valor).append("\" não é reconhecido (aceitos: atuais, exportadas); ");
+  aviso.append("a biblioteca segue com as regras exportadas\n");
+#ifdef _WIN32
+  OutputDebugStringA(aviso.c_str());
+#else
+  std::fputs(aviso.c_str(), stderr);
+#endif
+}
+
+// One setting: applies it when recognised, reports it otherwise.
+void Aplica(std::string_view onde, std::string_view valor) noexcept {
+  switch (LeEscolha(valor)) {
+    case Escolha::Atuais:
+      gAtuais = true;
+      break;
+    case Escolha::Exportadas:
+      gAtuais = false;
+      break;
+    case Escolha::Desconhecida:
+      Avisa(onde, valor);
+      break;
+  }
+}
+
+#ifdef _WIN32
+// `Regras` in the [Fiscolib] section of Fiscolib.ini in the DLL's folder.
+void LeIni(void* modulo) noexcept {
+  std::array<char, MAX_PATH + 16> caminho{};
+  const DWORD n = GetModuleFileNameA(static_cast<HMODULE>(modulo), caminho.data(), MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  std::string ini(caminho.data(), n);
+  const std::size_t barra = ini.find_last_of("\\/");
+  ini.resize(barra == std::string::npos ? 0 : barra + 1);
+  ini += "Fiscolib.ini";
+  std::array<char, 64> valor{};
+  const DWORD lidos = GetPrivateProfileStringA("Fiscolib", "Regras", "", valor.data(),
+                                               static_cast<DWORD>(valor.size()), ini.c_str());
+  if (lidos > 0) Aplica("Fiscolib.ini [Fiscolib] Regras", {valor.data(), lidos});
+}
+#endif
+
+}  // namespace
+
+Escolha LeEscolha(std::string_view valor) noexcept {
+  if (valor == "atuais") return Escolha::Atuais;
+  if (valor == "exportadas" || valor.empty()) return Escolha::Exportadas;
+  return Escolha::Desconhecida;
+}
+
+void LeRegras(void* modulo) noexcept {
+  try {
+    gAtuais = false;
+#ifdef _WIN32
+    LeIni(modulo);
+#else
+    static_cast<void>(modulo);
+#endif
+    // The environment, set for one run, wins over the file beside the DLL.
+    if (const char* ambiente = std::getenv("FISCOLIB_REGRAS")) Aplica("FISCOLIB_REGRAS", ambiente);
+  } catch (...) {
+    // Out of memory for a message: the exported rules stay.
+  }
+}
+
+bool RegrasAtuaisLigadas() noexcept { return gAtuais; }
+
+}  // namespace fiscolib

@@ -1,0 +1,24 @@
+// The opt-in for programs that load Fiscolib and cannot be rebuilt: today's
+// rules through the exported function, chosen once at load.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace fiscolib {
+
+// What a setting's value asks for: today's rules, the exported ones, or
+// nothing recognisable (reported and ignored).
+enum class Escolha { Exportadas, Atuais, Desconhecida };
+Escolha LeEscolha(std::string_view valor) noexcept;
+
+// Reads FISCOLIB_REGRAS (and, on Windows, `Regras` in the [Fiscolib] section
+// of Fiscolib.ini beside the DLL, `modulo` being the DLL's handle); reports
+// a value it does not recognise. Called at load, before any call.
+void LeRegras(void* modulo) noexcept;
+
+// Whether the exported function answers with today's rules; written once at
+// load, before any call.
+bool RegrasAtuaisLigadas() noexcept;
+
+}  // namespace fiscolib

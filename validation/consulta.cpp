@@ -1,0 +1,260 @@
+#include "validation/consulta.h"
+
+#include <array>
+
+#include "platform/maiusculas.h"
+
+namespace fiscolib {
+namespace {
+
+constexpr std::string_view kIsento = "ISENTO";
+
+constexpr char MaiusculaASCII(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr bool EhBrancoOuControle(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
+
+// What people type between digit groups.
+constexpr bool EhMascara(char c) noexcept { return c == '.' || c == '-' || c == '/' || c == ' '; }
+
+constexpr bool EhDigito(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Past this many characters no form can match: only the count is kept.
+constexpr std::size_t kGuardados = kMaximoNormalizada;
+
+// Today's input: the registration's characters without masks, and where
+// each stands in the text given.
+struct Lida {
+  std::array<char, kGuardados> d{};
+  std::array<std::uint32_t, kGuardados> origem{};
+  std::size_t n = 0;
+
+  [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
+};
+
+void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
+  v = Veredito{};
+  v.resposta = resposta;
+  v.motivo = motivo;
+}
+
+// Everything before the state's rule, common to both rule sets: the
+// exemption marker, then the state code. Answers through `r` when it
+// settles the verdict, else gives the state.
+template <class R>
+const Uf* Preambulo(std::string_view texto, std::string_view uf, bool isento, R& r, Resposta& resposta) noexcept {
+  if (isento) {
+    resposta = Resposta::Sim;
+    if constexpr (R::kAtivo) {
+      r.Sim();
+      r.Resultado().motivo = Motivo::Isenta;
+    }
+    return nullptr;
+  }
+  static_cast<void>(texto);
+  if (uf.empty()) {
+    resposta = Resposta::Erro;
+    if constexpr (R::kAtivo) Anota(r.Resultado(), Resposta::Erro, Motivo::UfVazia);
+    return nullptr;
+  }
+  const Uf* estado = UfDoCodigo(uf);
+  if (estado == nullptr) {
+    resposta = Resposta::Nao;
+    if constexpr (R::kAtivo) Anota(r.Resultado(), Resposta::Nao, Motivo::UfDesconhecida);
+  }
+  return estado;
+}
+
+// Today's rules, with or without the reason; `lida` gets the normalised text.
+template <class R>
+Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida) noexcept {
+  const Aparada aparada = Apara(inscricao);
+  const std::string_view texto = aparada.texto;
+  Resposta resposta = Resposta::Nao;
+  const Uf* estado = Preambulo(texto, uf, EhIsentoAscii(texto), r, resposta);
+  if (estado == nullptr) return resposta;
+
+  // One "P" as SP's first character that is not a mask character.
+  const bool aceitaP = estado->sigla == "SP";
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (EhMascara(c)) continue;
+    char lido = c;
+    if (!EhDigito(c)) {
+      if (!(aceitaP && lida.n == 0 && (c == 'P' || c == 'p'))) {
+        if constexpr (R::kAtivo) {
+          r.Caractere(texto, i);
+          r.Resultado().posicao = aparada.inicio + i;
+        }
+        return Resposta::Erro;
+      }
+      lido = 'P';
+    }
+    if (lida.n < kGuardados) {
+      lida.d[lida.n] = lido;
+      if constexpr (R::kAtivo) lida.origem[lida.n] = static_cast<std::uint32_t>(aparada.inicio + i);
+    }
+    ++lida.n;
+  }
+
+  const bool letraP = lida.n > 0 && lida.d[0] == 'P';
+  if (lida.n == (letraP ? 1u : 0u)) return r.Vazia(Resposta::Nao);
+  if (lida.n > kGuardados) return r.Comprimento(lida.n, estado->atuais->Comprimentos(letraP));
+  const Resposta a = ConfereAtual(*estado->atuais, lida.Texto(), r);
+  if constexpr (R::kAtivo) {
+    Veredito& v = r.Resultado();
+    if (v.posicao != Veredito::kSemPosicao && v.posicao < lida.n) v.posicao = lida.origem[v.posicao];
+  }
+  return a;
+}
+
+// The exported rules with their reason.
+Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
+  const Aparada aparada = Apara(inscricao);
+  const std::string_view t = aparada.texto;
+  Relato r;
+  Resposta resposta = Resposta::Nao;
+  const bool isento = t.size() == kIsento.size() && EhIsentoLocal(t);
+  const Uf* estado = Preambulo(t, uf, isento, r, resposta);
+  if (estado == nullptr) return r.Resultado();
+
+  const Resposta a = estado->explicaExportada(t, r);
+  Veredito& v = r.Resultado();
+  if (a == Resposta::Sim) {
+    v.motivo = Motivo::Valida;
+  } else if (t.empty()) {
+    v.motivo = Motivo::Vazia;
+  } else if (v.motivo == Motivo::Valida) {
+    // Every refusal of a rule is reported; this is only a safe default.
+    v.motivo = Motivo::Comprimento;
+  }
+  v.resposta = a;
+  v.comprimento = t.size();
+  if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
+  return v;
+}
+
+// splitmix64: small, fast, the same sequence on every platform.
+std::uint64_t Proximo(std::uint64_t& estado) noexcept {
+  std::uint64_t z = (estado += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
+  return static_cast<unsigned>(Proximo(estado) % n);
+}
+
+}  // namespace
+
+Aparada Apara(std::string_view texto) noexcept {
+  std::size_t inicio = 0;
+  std::size_t fim = texto.size();
+  while (inicio < fim && EhBrancoOuControle(texto[inicio])) ++inicio;
+  while (fim > inicio && EhBrancoOuControle(texto[fim - 1])) --fim;
+  return {texto.substr(inicio, fim - inicio), inicio};
+}
+
+bool EhIsentoLocal(std::string_view texto) noexcept {
+  // Upper-casing keeps the length, so only six-character texts can match.
+  if (texto.size() != kIsento.size()) return false;
+  std::array<char, kIsento.size()> copia{};
+  texto.copy(copia.data(), copia.size());
+  plataforma::MaiusculasLocal(copia.data(), copia.size());
+  return std::string_view{copia.data(), copia.size()} == kIsento;
+}
+
+bool EhIsentoAscii(std::string_view texto) noexcept {
+  if (texto.size() != kIsento.size()) return false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (MaiusculaASCII(texto[i]) != kIsento[i]) return false;
+  }
+  return true;
+}
+
+const Uf* UfDoCodigo(std::string_view uf) noexcept {
+  return ProcuraUf(MaiusculaASCII(uf[0]), uf.size() > 1 ? MaiusculaASCII(uf[1]) : '\0');
+}
+
+Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
+  if (regras == Regras::Atuais) {
+    SemMotivo m;
+    Lida lida;
+    return Atual(inscricao, uf, m, lida);
+  }
+  const std::string_view t = Apara(inscricao).texto;
+  if (t.size() == kIsento.size() && EhIsentoLocal(t)) return Resposta::Sim;
+  if (uf.empty()) return Resposta::Erro;
+  const Uf* estado = UfDoCodigo(uf);
+  return estado == nullptr ? Resposta::Nao : estado->exportada(t);
+}
+
+Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
+  if (regras == Regras::Exportadas) return Exportada(inscricao, uf);
+  Normalizada n;
+  return Normaliza(inscricao, uf, n);
+}
+
+Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
+  Relato r;
+  Lida lida;
+  const Resposta a = Atual(inscricao, uf, r, lida);
+  Veredito v = r.Resultado();
+  v.resposta = a;
+  if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
+    v.comprimento = lida.n;
+  }
+  if (a != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
+
+  const std::string_view d = lida.Texto();
+  saida.n = d.size();
+  d.copy(saida.d.data(), d.size());
+  // The form that matched: the first of its length that takes the number.
+  const Uf* estado = UfDoCodigo(uf);
+  for (const Forma& f : estado->atuais->formas) {
+    SemMotivo m;
+    if (f.comprimento == d.size() && f.letraP == (d[0] == 'P') && ConfereForma(f, d, m) == Resposta::Sim) {
+      saida.forma = &f;
+      break;
+    }
+  }
+  return v;
+}
+
+std::size_t Mascara(const Normalizada& n, std::array<char, kMaximoMascara>& saida) noexcept {
+  std::size_t escrito = 0;
+  std::size_t lido = 0;
+  for (const char c : n.forma->mascara) {
+    if (escrito == saida.size()) break;
+    if (c == '#') {
+      if (lido == n.n) break;
+      saida[escrito++] = n.d[lido++];
+    } else {
+      saida[escrito++] = c;
+    }
+  }
+  return escrito;
+}
+
+Normalizada Gera(const Forma& forma, std::uint64_t& semente) noexcept {
+  Normalizada n;
+  n.forma = &forma;
+  n.n = forma.comprimento;
+  for (std::size_t i = 0; i < n.n; ++i) n.d[i] = CaractereDigito(static_cast<int>(Sorteia(semente, 10)));
+  if (forma.letraP) n.d[0] = 'P';
+  for (const Campo& c : forma.campos) {
+    const unsigned v = c.aceitos.Enesimo(Sorteia(semente, c.aceitos.Quantos()));
+    if (c.largura == 2) {
+      n.d[c.posicao] = CaractereDigito(static_cast<int>(v / 10));
+      n.d[c.posicao + 1u] = CaractereDigito(static_cast<int>(v % 10));
+    } else {
+      n.d[c.posicao] = CaractereDigito(static_cast<int>(v));
+    }
+  }
+  for (const DigitoVerificador& dv : forma.digitos) n.d[dv.posicao] = CaractereDigito(dv.calcula(n.Texto()));
+  return n;
+}
+
+}  // namespace fiscolib
