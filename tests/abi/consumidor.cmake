@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix, then builds and runs a small C
-# program against it twice: through find_package and through pkg-config.
+# Installs the build into a scratch prefix, runs the installed command from
+# there, then builds and runs a small C program against it twice: through
+# find_package and through pkg-config.
 file(REMOVE_RECURSE ${TRABALHO})
 set(_prefixo ${TRABALHO}/prefixo)
 
@@ -11,6 +12,12 @@ function(executa)
 endfunction()
 
 executa(${CMAKE_COMMAND} --install ${CONSTRUCAO} --prefix ${_prefixo})
+
+# The installed command runs from the scratch prefix as it is: it finds the
+# libraries relative to itself.
+if(EXISTS ${_prefixo}/bin/fiscolib)
+  executa(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${_prefixo}/bin/fiscolib consiste 0100482300112 AC)
+endif()
 
 # find_package
 executa(${CMAKE_COMMAND} -S ${FONTES}/tests/abi/consumidor -B ${TRABALHO}/cmake -G ${GERADOR}

@@ -1,0 +1,186 @@
+# What a user installs besides the libraries (the command's manual page and
+# bash completion, the documents every Debian package carries), and the
+# packages themselves, made by CPack from the same install rules:
+#   cmake --build --preset release --target package   .deb files on Linux
+#   cmake --build --preset mingw64 --target package    a zip on Windows
+include(GNUInstallDirs)
+
+# The version's date: the heading of its entry in CHANGELOG.md, which must be
+# the first one, so that no version ships without saying what it changed.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md _mudancas ENCODING UTF-8)
+set(_versoes)
+foreach(_linha IN LISTS _mudancas)
+  if(_linha MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    list(APPEND _versoes ${CMAKE_MATCH_1})
+    if(NOT DEFINED FISCOLIB_DATA_VERSAO)
+      set(FISCOLIB_DATA_VERSAO ${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4})
+      set(_ano ${CMAKE_MATCH_2})
+      math(EXPR _mes "1${CMAKE_MATCH_3} - 100")
+      math(EXPR _dia "1${CMAKE_MATCH_4} - 100")
+    endif()
+  endif()
+endforeach()
+list(GET _versoes 0 _ultima)
+if(NOT _ultima STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the first entry is ${_ultima}, the version in include/fiscolib.h is "
+    "${PROJECT_VERSION}: add a \"## ${PROJECT_VERSION} (YYYY-MM-DD)\" entry saying what it changes")
+endif()
+
+set(FISCOLIB_MANTENEDOR "Fiscolib developers <fiscolib@example.org>" CACHE STRING
+  "Maintainer of the Debian packages, Name <address>")
+
+if(NOT WIN32)
+  # The manual page, compressed as Debian ships them (gzip -9n: no name, no
+  # time stamp, so that two builds give the same bytes).
+  set(_manual ${PROJECT_BINARY_DIR}/man/fiscolib.1)
+  configure_file(${PROJECT_SOURCE_DIR}/man/fiscolib.1.in ${_manual} @ONLY)
+  add_custom_command(OUTPUT ${_manual}.gz
+    COMMAND gzip -9nkf ${_manual}
+    DEPENDS ${_manual}
+    COMMENT "Compressing the manual page")
+  add_custom_target(fiscolib_manual ALL DEPENDS ${_manual}.gz)
+  install(FILES ${_manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ferramenta)
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/fiscolib.bash
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME fiscolib COMPONENT ferramenta)
+
+  # The changelog in Debian's format, written from CHANGELOG.md: each version's
+  # items, its date as the entry's date.
+  set(_changelog "")
+  set(_dias_semana Sun Mon Tue Wed Thu Fri Sat)
+  set(_meses Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(_entrada "")
+  macro(_fecha_entrada)
+    if(_entrada)
+      string(APPEND _changelog "${_entrada}\n -- ${FISCOLIB_MANTENEDOR}  ${_data_deb}\n\n")
+    endif()
+  endmacro()
+  foreach(_linha IN LISTS _mudancas)
+    if(_linha MATCHES "^## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+      _fecha_entrada()
+      set(_v ${CMAKE_MATCH_1})
+      set(_a ${CMAKE_MATCH_2})
+      math(EXPR _m "1${CMAKE_MATCH_3} - 100")
+      math(EXPR _d "1${CMAKE_MATCH_4} - 100")
+      # The day of the week (0 Sunday), by Sakamoto's method.
+      set(_t 0 3 2 5 0 3 5 1 4 6 2 4)
+      math(EXPR _i "${_m} - 1")
+      list(GET _t ${_i} _tm)
+      set(_aa ${_a})
+      if(_m LESS 3)
+        math(EXPR _aa "${_a} - 1")
+      endif()
+      math(EXPR _ds "(${_aa} + ${_aa} / 4 - ${_aa} / 100 + ${_aa} / 400 + ${_tm} + ${_d}) % 7")
+      list(GET _dias_semana ${_ds} _nome_dia)
+      list(GET _meses ${_i} _nome_mes)
+      if(_d LESS 10)
+        set(_d 0${_d})
+      endif()
+      set(_data_deb "${_nome_dia}, ${_d} ${_nome_mes} ${_a} 00:00:00 +0000")
+      set(_entrada "fiscolib (${_v}) unstable; urgency=medium\n\n")
+    elseif(_entrada AND _linha MATCHES "^- (.*)")
+      string(APPEND _entrada "  * ${CMAKE_MATCH_1}\n")
+    elseif(_entrada AND _linha MATCHES "^  (.*)")
+      string(APPEND _entrada "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  _fecha_entrada()
+  set(_doc ${PROJECT_BINARY_DIR}/doc)
+  file(CONFIGURE OUTPUT ${_doc}/changelog CONTENT "${_changelog}" @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+  add_custom_command(OUTPUT ${_doc}/changelog.gz
+    COMMAND gzip -9nkf ${_doc}/changelog
+    DEPENDS ${_doc}/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(fiscolib_changelog ALL DEPENDS ${_doc}/changelog.gz)
+endif()
+
+# Package names: the runtime package after the soname's major version, as
+# Debian names library packages.
+set(FISCOLIB_PACOTE_bibliotecas libfiscolib${PROJECT_VERSION_MAJOR})
+set(FISCOLIB_PACOTE_desenvolvimento libfiscolib-dev)
+set(FISCOLIB_PACOTE_ferramenta fiscolib)
+if(NOT WIN32)
+  foreach(_componente bibliotecas desenvolvimento ferramenta)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${_doc}/changelog.gz
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${FISCOLIB_PACOTE_${_componente}} COMPONENT ${_componente})
+  endforeach()
+endif()
+
+set(CPACK_PACKAGE_NAME fiscolib)
+set(CPACK_PACKAGE_VENDOR "Fiscolib")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${FISCOLIB_MANTENEDOR})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_COMPONENTS_ALL bibliotecas desenvolvimento ferramenta)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Validação de inscrições estaduais brasileiras")
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  # Each package's description begins with its own summary line.
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # Dependencies on the C and C++ run-times from dpkg-shlibdeps; on each other
+  # from the components', at this exact version.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+  set(CPACK_COMPONENT_DESENVOLVIMENTO_DEPENDS bibliotecas)
+  set(CPACK_COMPONENT_FERRAMENTA_DEPENDS bibliotecas)
+  # dpkg-shlibdeps finds the command's libraries in the build tree; the
+  # dependency on their package is the component's.
+  get_target_property(_dir_fiscolib Fiscolib BINARY_DIR)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${_dir_fiscolib})
+  if(TARGET fiscolib_ie)
+    get_target_property(_dir_ie fiscolib_ie BINARY_DIR)
+    list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${_dir_ie})
+  endif()
+
+  set(CPACK_DEBIAN_BIBLIOTECAS_PACKAGE_NAME ${FISCOLIB_PACOTE_bibliotecas})
+  set(CPACK_DEBIAN_BIBLIOTECAS_PACKAGE_SECTION libs)
+  # A shlibs file, for the packages built against these libraries, and the
+  # ldconfig trigger. (CPack also writes postinst and postrm that call
+  # ldconfig; the trigger is what Debian asks for.)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  set(CPACK_DEBIAN_BIBLIOTECAS_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_DEBIAN_BIBLIOTECAS_DESCRIPTION
+    "validation of Brazilian state tax registrations - libraries
+Fiscolib answers whether a Brazilian state tax registration number
+(inscricao estadual) is valid for a state, for all 27 federative units.
+.
+This package holds the shared libraries: libFiscolib, whose one function
+ConsisteInscricaoEstadual programs load and call, and libfiscolib-ie, a C
+interface with today's rules, the reason for every verdict, masks and a
+generator.")
+
+  set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_NAME ${FISCOLIB_PACOTE_desenvolvimento})
+  set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DESENVOLVIMENTO_DESCRIPTION
+    "validation of Brazilian state tax registrations - development files
+Fiscolib answers whether a Brazilian state tax registration number
+(inscricao estadual) is valid for a state, for all 27 federative units.
+.
+This package holds what building a C or C++ program against Fiscolib
+takes: the headers, the links to the shared libraries, the CMake package
+(find_package(Fiscolib)) and the pkg-config files.")
+
+  set(CPACK_DEBIAN_FERRAMENTA_PACKAGE_NAME ${FISCOLIB_PACOTE_ferramenta})
+  set(CPACK_DEBIAN_FERRAMENTA_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_FERRAMENTA_DESCRIPTION
+    "validate Brazilian state tax registrations from the command line
+Fiscolib answers whether a Brazilian state tax registration number
+(inscricao estadual) is valid for a state, for all 27 federative units.
+.
+This package holds the fiscolib command: it validates one number or whole
+CSV files, in order and across threads, and prints the reference tables
+of fiscal codes. With its manual page and bash completion.")
+endif()
+
+include(CPack)
