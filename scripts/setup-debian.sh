@@ -21,5 +21,6 @@ apt-get install -y -qq --no-install-recommends \
   clang-tidy cppcheck binutils valgrind \
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 \
   wine wine32 wine64 \
+  dpkg-dev file lintian man-db \
   >/dev/null
 echo "setup: done"

@@ -16,6 +16,7 @@ passos=(
   scripts/ci/fuzz.sh
   scripts/ci/analise.sh
   scripts/ci/windows.sh
+  scripts/ci/pacotes.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then

@@ -64,4 +64,23 @@ for preset in mingw32 mingw64; do
     (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
   done
 done
+# The README's Windows snippets, exactly as printed, built for each width and
+# run beside the DLLs.
+trechos=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX" "$trechos"' EXIT
+cmake -DREADME=README.md -DDESTINO="$trechos" -P tests/readme/trechos.cmake >/dev/null
+for preset in mingw32 mingw64; do
+  case $preset in
+    mingw32) alvo=i686-w64-mingw32 ;;
+    *) alvo=x86_64-w64-mingw32 ;;
+  esac
+  for fonte in "$trechos"/*-windows.c; do
+    [ -e "$fonte" ] || continue
+    exe=readme-$(basename "$fonte" .c).exe
+    "$alvo-gcc-win32" -std=c11 -Wall -Wextra -Werror -Iinclude "$fonte" -L"build/$preset/lib" -lFiscolib \
+      -o "build/$preset/bin/$exe" || falhou "$preset: README snippet $(basename "$fonte") does not build"
+    (cd "build/$preset/bin" && timeout 120 wine "$exe" </dev/null) || falhou "$preset: README snippet $exe failed"
+    echo "$preset: README snippet $(basename "$fonte") built and run"
+  done
+done
 echo "windows: both DLLs built, checked and tested"

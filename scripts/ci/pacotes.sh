@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The Debian packages as a user gets them: builds them with CPack from the
+# release configuration, checks them with lintian (any error fails, warnings
+# are printed), installs the three with apt-get, uses what they install (the
+# command, its manual page and completion, the README's C examples through
+# pkg-config, a find_package consumer), then purges them and checks that
+# nothing of theirs is left.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+raiz=$PWD
+
+falhou() {
+  echo "pacotes: $*" >&2
+  exit 1
+}
+
+pacotes=(libfiscolib1 libfiscolib-dev fiscolib)
+export DEBIAN_FRONTEND=noninteractive
+apt=(apt-get -o DPkg::Lock::Timeout=600 -y -qq)
+
+remove() {
+  local instalados=()
+  for p in "${pacotes[@]}"; do
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then instalados+=("$p"); fi
+  done
+  if [ ${#instalados[@]} -gt 0 ]; then "${apt[@]}" purge "${instalados[@]}" >/dev/null; fi
+}
+
+trabalho=$(mktemp -d)
+trap 'remove; rm -rf "$trabalho"' EXIT
+
+echo "--- build: release, package"
+cmake --preset release --fresh >/dev/null
+cmake --build --preset release --target package >/dev/null
+versao=$(sed -n 's/^#define FISCOLIB_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib.h)
+arq=$(dpkg --print-architecture)
+debs=()
+for p in "${pacotes[@]}"; do
+  deb=build/release/${p}_${versao}_${arq}.deb
+  [ -f "$deb" ] || falhou "$deb not built"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$versao" ] || falhou "$deb: version is not $versao"
+  debs+=("./$deb")
+done
+
+echo "--- lintian"
+# As root lintian warns that it runs as root; that line is no finding.
+lintian --fail-on error "${debs[@]}" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports errors"
+
+echo "--- the packages' contents"
+dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
+dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
+bibliotecas=(libFiscolib.so.1)
+arquivos_dev=(include/fiscolib.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc)
+if [ -n "$(find build/release -name libfiscolib-ie.so.1 -print -quit)" ]; then
+  bibliotecas+=(libfiscolib-ie.so.1)
+  arquivos_dev+=(include/fiscolib/ie.h pkgconfig/fiscolib-ie.pc)
+fi
+for so in "${bibliotecas[@]}"; do
+  grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
+  grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
+done
+for f in "${arquivos_dev[@]}"; do
+  grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
+done
+
+echo "--- apt-get install"
+remove
+"${apt[@]}" install "${debs[@]}" >/dev/null
+for p in "${pacotes[@]}"; do dpkg -L "$p" >>"$trabalho/arquivos"; done
+
+echo "--- the installed command, manual page and completion"
+[ "$(command -v fiscolib)" = /usr/bin/fiscolib ] || falhou "fiscolib is not /usr/bin/fiscolib"
+[ "$(fiscolib --version)" = "fiscolib $versao" ] || falhou "fiscolib --version: $(fiscolib --version)"
+saida=$(fiscolib consiste 0100482300112 AC) || falhou "fiscolib consiste 0100482300112 AC exits $?"
+[[ $saida == "0 válida"* ]] || falhou "fiscolib consiste 0100482300112 AC: $saida"
+set +e
+fiscolib consiste 0100482300113 AC >/dev/null
+[ $? -eq 1 ] || falhou "fiscolib consiste of an invalid number does not exit 1"
+set -e
+man -w fiscolib | grep -q '^/usr/share/man/man1/fiscolib.1.gz$' || falhou "man -w fiscolib: $(man -w fiscolib 2>&1)"
+man fiscolib 2>/dev/null | grep -q FISCOLIB_REGRAS || falhou "man fiscolib does not show the page"
+# Completion: what bash offers after each line typed.
+completa() {
+  bash -c 'source /usr/share/bash-completion/completions/fiscolib
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _fiscolib; printf "%s\n" "${COMPREPLY[@]}"' _ "$@"
+}
+[ "$(completa fiscolib ta)" = tabelas ] || falhou "completion of a command: $(completa fiscolib ta)"
+completa fiscolib consiste --de | grep -qx -- --delimitador || falhou "completion of an option"
+[ "$(completa fiscolib consiste 0100482300112 A | tr '\n' ' ')" = "AC AL AM AP " ] ||
+  falhou "completion of a state code: $(completa fiscolib consiste 0100482300112 A)"
+completa fiscolib tabelas CarregaCF | grep -qx CarregaCFOPs || falhou "completion of a loader name"
+completa fiscolib tabelas CarregaModelosPorRegistro '' | grep -qx 60 || falhou "completion of a record type"
+
+echo "--- the README's C examples, with pkg-config fiscolib"
+cmake -DREADME=README.md -DDESTINO="$trabalho/readme" -P tests/readme/trechos.cmake >/dev/null
+bibliotecas=fiscolib
+if [ -f "$(pkg-config --variable=pcfiledir fiscolib)/fiscolib-ie.pc" ]; then bibliotecas="fiscolib fiscolib-ie"; fi
+executados=0
+for fonte in "$trabalho"/readme/trecho-*.c; do
+  case $fonte in *-windows.c) continue ;; esac
+  grep -q 'int main(' "$fonte" || continue
+  # shellcheck disable=SC2046 # the flags are words
+  cc "$fonte" $(pkg-config --cflags --libs $bibliotecas) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
+  (cd / && env -u LD_LIBRARY_PATH "${fonte%.c}" >/dev/null) || falhou "$(basename "$fonte") fails"
+  executados=$((executados + 1))
+done
+[ $executados -gt 0 ] || falhou "no README example built"
+
+echo "--- find_package(Fiscolib)"
+cmake -S tests/abi/consumidor -B "$trabalho/consumidor" -G Ninja >/dev/null
+cmake --build "$trabalho/consumidor" >/dev/null
+"$trabalho/consumidor/consumidor" >/dev/null || falhou "the find_package consumer fails"
+
+echo "--- apt-get purge"
+remove
+for p in "${pacotes[@]}"; do
+  if dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qv 'not-installed'; then
+    falhou "$p is still known to dpkg: $(dpkg-query -W -f='${Status}' "$p")"
+  fi
+done
+# Every file a package installed is gone; the folders left are the system's.
+while read -r f; do
+  if [ -e "$f" ] && [ ! -d "$f" ]; then falhou "$f is left after the purge"; fi
+  if [ -d "$f" ] && [ -z "$(ls -A "$f")" ]; then falhou "an empty folder $f is left after the purge"; fi
+done <"$trabalho/arquivos"
+if ldconfig -p | grep -q 'libFiscolib\|libfiscolib-ie'; then falhou "the loader's cache still lists the libraries"; fi
+hash -r
+if command -v fiscolib >/dev/null; then falhou "fiscolib is still on the PATH: $(command -v fiscolib)"; fi
+cd "$raiz"
+echo "pacotes: built, checked with lintian, installed, used and purged"
