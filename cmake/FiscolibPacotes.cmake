@@ -26,6 +26,12 @@ if(NOT _ultima STREQUAL PROJECT_VERSION)
     "${PROJECT_VERSION}: add a \"## ${PROJECT_VERSION} (YYYY-MM-DD)\" entry saying what it changes")
 endif()
 
+# One version for everything shipped: fiscolib-ie's header carries the same.
+if(DEFINED FISCOLIB_IE_VERSION AND NOT FISCOLIB_IE_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "include/fiscolib/ie.h says version ${FISCOLIB_IE_VERSION}, include/fiscolib.h "
+    "${PROJECT_VERSION}: the two libraries ship together, at one version")
+endif()
+
 set(FISCOLIB_MANTENEDOR "Fiscolib developers <fiscolib@example.org>" CACHE STRING
   "Maintainer of the Debian packages, Name <address>")
 

@@ -50,17 +50,12 @@ lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports 
 echo "--- the packages' contents"
 dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
 dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
-bibliotecas=(libFiscolib.so.1)
-arquivos_dev=(include/fiscolib.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc)
-if [ -n "$(find build/release -name libfiscolib-ie.so.1 -print -quit)" ]; then
-  bibliotecas+=(libfiscolib-ie.so.1)
-  arquivos_dev+=(include/fiscolib/ie.h pkgconfig/fiscolib-ie.pc)
-fi
-for so in "${bibliotecas[@]}"; do
+for so in libFiscolib.so.1 libfiscolib-ie.so.1; do
   grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
   grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
 done
-for f in "${arquivos_dev[@]}"; do
+for f in include/fiscolib.h include/fiscolib/ie.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
+  pkgconfig/fiscolib-ie.pc; do
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
 done
 
@@ -68,6 +63,9 @@ echo "--- apt-get install"
 remove
 "${apt[@]}" install "${debs[@]}" >/dev/null
 for p in "${pacotes[@]}"; do dpkg -L "$p" >>"$trabalho/arquivos"; done
+for pc in fiscolib fiscolib-ie; do
+  [ "$(pkg-config --modversion $pc)" = "$versao" ] || falhou "pkg-config --modversion $pc: $(pkg-config --modversion $pc)"
+done
 
 echo "--- the installed command, manual page and completion"
 [ "$(command -v fiscolib)" = /usr/bin/fiscolib ] || falhou "fiscolib is not /usr/bin/fiscolib"
@@ -94,14 +92,12 @@ completa fiscolib tabelas CarregaModelosPorRegistro '' | grep -qx 60 || falhou "
 
 echo "--- the README's C examples, with pkg-config fiscolib"
 cmake -DREADME=README.md -DDESTINO="$trabalho/readme" -P tests/readme/trechos.cmake >/dev/null
-bibliotecas=fiscolib
-if [ -f "$(pkg-config --variable=pcfiledir fiscolib)/fiscolib-ie.pc" ]; then bibliotecas="fiscolib fiscolib-ie"; fi
 executados=0
 for fonte in "$trabalho"/readme/trecho-*.c; do
   case $fonte in *-windows.c) continue ;; esac
   grep -q 'int main(' "$fonte" || continue
   # shellcheck disable=SC2046 # the flags are words
-  cc "$fonte" $(pkg-config --cflags --libs $bibliotecas) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
+  cc "$fonte" $(pkg-config --cflags --libs fiscolib fiscolib-ie) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
   (cd / && env -u LD_LIBRARY_PATH "${fonte%.c}" >/dev/null) || falhou "$(basename "$fonte") fails"
   executados=$((executados + 1))
 done
