@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows DLLs: cross-builds the 32-bit and the 64-bit Fiscolib.dll, checks
 # their export and import tables, and runs the Windows test programs of each
-# under wine, in a wine prefix of its own that is thrown away afterwards.
+# under wine (the calls, a C caller, 2,000 load/free cycles with the host's
+# memory measured), in a wine prefix of its own that is thrown away afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -60,7 +61,7 @@ timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || falhou "wineboot failed"
 for preset in mingw32 mingw64; do
   echo "--- wine: $preset"
   # In bin/ the programs find the DLLs next to themselves.
-  for programa in fiscolib_windows fiscolib_chamador; do
+  for programa in fiscolib_windows fiscolib_chamador fiscolib_ciclo_carga; do
     (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
   done
 done

@@ -1,0 +1,156 @@
+// A host that loads Fiscolib.dll around every call: LoadLibrary, a few
+// calls, FreeLibrary, thousands of times. The host's committed private memory
+// must not grow with the cycles. It is measured by walking the address space
+// with VirtualQuery and summing the committed private regions: wine's
+// GetProcessMemoryInfo may report 0 on a machine without swap. The same for
+// the DLL whose load fails: every LoadLibrary refused, nothing left behind.
+// Prints the figures and "N passed, M failed"; exits non-zero on a failure.
+//
+//   fiscolib_ciclo_carga [ciclos]    (default 2000)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fiscolib.h"
+
+namespace {
+
+using Funcao = std::int32_t(FISCOLIB_CALL*)(const char*, const char*);
+
+constexpr int kCiclosPadrao = 2000;
+// The first cycles settle what the host's heaps and the loader keep for good.
+constexpr int kAquecimento = 100;
+constexpr std::size_t kCrescimentoMaximo = 64 * 1024;
+
+int aprovados = 0;
+int reprovados = 0;
+
+void Confere(bool ok, const std::string& oque) {
+  if (ok) {
+    ++aprovados;
+  } else {
+    ++reprovados;
+    std::printf("FAILED: %s\n", oque.c_str());
+  }
+}
+
+// Bytes in committed private regions of the whole address space: the heaps,
+// the stacks, whatever VirtualAlloc handed out; not the mapped images.
+std::size_t MemoriaPrivadaComprometida() {
+  SYSTEM_INFO sistema;
+  GetSystemInfo(&sistema);
+  auto* endereco = static_cast<char*>(sistema.lpMinimumApplicationAddress);
+  auto* const fim = static_cast<char*>(sistema.lpMaximumApplicationAddress);
+  std::size_t total = 0;
+  MEMORY_BASIC_INFORMATION regiao;
+  while (endereco < fim && VirtualQuery(endereco, &regiao, sizeof regiao) == sizeof regiao) {
+    if (regiao.State == MEM_COMMIT && regiao.Type == MEM_PRIVATE) total += regiao.RegionSize;
+    endereco = static_cast<char*>(regiao.BaseAddress) + regiao.RegionSize;
+  }
+  return total;
+}
+
+struct Amostra {
+  const char* inscricao;
+  const char* uf;
+  std::int32_t esperado;
+};
+
+// Valid, invalid, error, the exemption marker: each path of a call once.
+constexpr Amostra kAmostras[] = {
+    {"0100482300112", "AC", FISCOLIB_VALIDA},
+    {"123456785089", "sp", FISCOLIB_VALIDA},
+    {"0100482300113", "AC", FISCOLIB_INVALIDA},
+    {"01A0482300112", "AC", FISCOLIB_ERRO},
+    {"IsEnTo", "RJ", FISCOLIB_VALIDA},
+};
+
+// One cycle of a host that loads the library per call. False on a failure,
+// which is reported once, by the caller, with the cycle's number.
+bool Ciclo(std::string& erro) {
+  HMODULE dll = LoadLibraryA("Fiscolib");
+  if (dll == nullptr) {
+    erro = "LoadLibraryA(\"Fiscolib\"): error " + std::to_string(GetLastError());
+    return false;
+  }
+  const FARPROC p = GetProcAddress(dll, "ConsisteInscricaoEstadual");
+  bool ok = p != nullptr;
+  if (!ok) erro = "ConsisteInscricaoEstadual not found";
+  if (ok) {
+    const auto f = reinterpret_cast<Funcao>(reinterpret_cast<void (*)()>(p));
+    for (const Amostra& a : kAmostras) {
+      const std::int32_t r = f(a.inscricao, a.uf);
+      if (r != a.esperado) {
+        erro = std::string(a.inscricao) + " / " + a.uf + " answered " + std::to_string(r);
+        ok = false;
+      }
+    }
+  }
+  if (FreeLibrary(dll) == 0) {
+    erro = "FreeLibrary: error " + std::to_string(GetLastError());
+    ok = false;
+  }
+  if (GetModuleHandleA("Fiscolib") != nullptr) {
+    erro = "Fiscolib still loaded after FreeLibrary";
+    ok = false;
+  }
+  return ok;
+}
+
+// fiscolib_falha.dll is Fiscolib.dll with the tables' initialisation
+// throwing: the load is refused every time.
+bool CicloQueFalha(std::string& erro) {
+  SetLastError(0);
+  HMODULE dll = LoadLibraryA("fiscolib_falha");
+  const DWORD codigo = GetLastError();
+  if (dll != nullptr) {
+    FreeLibrary(dll);
+    erro = "a DLL whose initialisation fails loaded";
+    return false;
+  }
+  if (codigo != ERROR_DLL_INIT_FAILED) {
+    erro = "the failed load reported error " + std::to_string(codigo);
+    return false;
+  }
+  return true;
+}
+
+void Mede(const char* nome, bool (*ciclo)(std::string&), int ciclos) {
+  std::size_t depoisDoAquecimento = 0;
+  std::size_t inicio = MemoriaPrivadaComprometida();
+  for (int i = 1; i <= ciclos; ++i) {
+    std::string erro;
+    if (!ciclo(erro)) {
+      Confere(false, std::string(nome) + ", cycle " + std::to_string(i) + ": " + erro);
+      return;
+    }
+    if (i == kAquecimento) depoisDoAquecimento = MemoriaPrivadaComprometida();
+  }
+  const std::size_t fim = MemoriaPrivadaComprometida();
+  const long long crescimento = static_cast<long long>(fim) - static_cast<long long>(depoisDoAquecimento);
+  std::printf("%s: committed private memory %zu KB before, %zu KB after cycle %d, %zu KB after cycle %d: %+lld bytes"
+              " (%+.1f per cycle)\n",
+              nome, inicio / 1024, depoisDoAquecimento / 1024, kAquecimento, fim / 1024, ciclos, crescimento,
+              static_cast<double>(crescimento) / (ciclos - kAquecimento));
+  Confere(crescimento < static_cast<long long>(kCrescimentoMaximo),
+          std::string(nome) + ": committed private memory grew by " + std::to_string(crescimento) + " bytes over " +
+              std::to_string(ciclos - kAquecimento) + " cycles (limit " + std::to_string(kCrescimentoMaximo) + ")");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ciclos = argc > 1 ? std::atoi(argv[1]) : kCiclosPadrao;
+  if (ciclos <= kAquecimento) {
+    std::fprintf(stderr, "uso: fiscolib_ciclo_carga [ciclos > %d]\n", kAquecimento);
+    return 2;
+  }
+  Mede("Fiscolib.dll", Ciclo, ciclos);
+  Mede("fiscolib_falha.dll", CicloQueFalha, ciclos);
+  std::printf("%d passed, %d failed\n", aprovados, reprovados);
+  return reprovados == 0 ? 0 : 1;
+}
