@@ -19,6 +19,7 @@
 
 #include "contagem.h"
 #include "corpus.h"
+#include "fiscolib/ie.h"
 
 namespace fiscolib::bench {
 namespace {
@@ -31,6 +32,8 @@ constexpr int kMaximoThreads = 8;
 constexpr double kMisturaSobreBase = 2.5;
 constexpr double kErroSobreValida = 1.5;
 constexpr double kEscalaMinima = 0.8;
+constexpr double kIeSemMotivo = 1.3;
+constexpr double kIeComMotivo = 2.0;
 
 // The library measured: the one built beside this program, or another build
 // named by FISCOLIB_BENCH_SO (to compare two builds on one machine).
@@ -62,6 +65,37 @@ class Biblioteca {
 
   void* handle_;
   Funcao consiste_ = nullptr;
+};
+
+// fiscolib-ie, opened the same way: its verdict alone, and with the reason.
+class BibliotecaIe {
+ public:
+  using ConsisteIe = std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t);
+  using ValidaIe = std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t,
+                                    fiscolib_ie_resultado*);
+
+  BibliotecaIe() : handle_(dlopen(FISCOLIB_IE_SO, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) Falha(dlerror());
+    consiste_ = reinterpret_cast<ConsisteIe>(dlsym(handle_, "fiscolib_ie_consiste"));
+    valida_ = reinterpret_cast<ValidaIe>(dlsym(handle_, "fiscolib_ie_valida"));
+    if (consiste_ == nullptr || valida_ == nullptr) Falha(dlerror());
+  }
+  ~BibliotecaIe() { dlclose(handle_); }
+  BibliotecaIe(const BibliotecaIe&) = delete;
+  BibliotecaIe& operator=(const BibliotecaIe&) = delete;
+
+  ConsisteIe Consiste() const noexcept { return consiste_; }
+  ValidaIe Valida() const noexcept { return valida_; }
+
+ private:
+  [[noreturn]] static void Falha(const char* erro) {
+    std::fprintf(stderr, "fiscolib_bench: %s: %s\n", FISCOLIB_IE_SO, erro != nullptr ? erro : "?");
+    std::exit(1);
+  }
+
+  void* handle_;
+  ConsisteIe consiste_ = nullptr;
+  ValidaIe valida_ = nullptr;
 };
 
 const Corpus* corpus = nullptr;
@@ -116,6 +150,40 @@ void Chamada(benchmark::State& state, int classe) {
       benchmark::Counter(static_cast<double>(depois.novas - antes.novas) / n, benchmark::Counter::kAvgThreads);
   state.counters["malloc/chamada"] =
       benchmark::Counter(static_cast<double>(depois.mallocs - antes.mallocs) / n, benchmark::Counter::kAvgThreads);
+}
+
+void ContaAlocacoes(benchmark::State& state, std::size_t n, const Alocacoes& antes) {
+  const Alocacoes depois = AlocacoesDaThread();
+  const auto quantas = static_cast<double>(n);
+  state.counters["new/chamada"] =
+      benchmark::Counter(static_cast<double>(depois.novas - antes.novas) / quantas, benchmark::Counter::kAvgThreads);
+  state.counters["malloc/chamada"] = benchmark::Counter(static_cast<double>(depois.mallocs - antes.mallocs) / quantas,
+                                                        benchmark::Counter::kAvgThreads);
+}
+
+// fiscolib-ie over the mix, under either rule set: the verdict alone, or
+// with the reason (opcoes says which rules; motivo whether to explain).
+void ChamadaIe(benchmark::State& state, std::uint32_t opcoes, bool motivo) {
+  const BibliotecaIe biblioteca;
+  const auto consiste = biblioteca.Consiste();
+  const auto valida = biblioteca.Valida();
+  const auto entradas = Entradas(-1);
+  const auto passo = [&] {
+    for (const Entrada& e : entradas) {
+      if (motivo) {
+        fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+        benchmark::DoNotOptimize(valida(e.inscricao, FISCOLIB_IE_TERMINADA, e.uf, FISCOLIB_IE_TERMINADA, opcoes, &r));
+        benchmark::DoNotOptimize(r);
+      } else {
+        benchmark::DoNotOptimize(consiste(e.inscricao, FISCOLIB_IE_TERMINADA, e.uf, FISCOLIB_IE_TERMINADA, opcoes));
+      }
+    }
+  };
+  while (state.KeepRunning()) passo();
+  PorChamada(state, entradas.size());
+  const Alocacoes antes = AlocacoesDaThread();
+  passo();
+  ContaAlocacoes(state, entradas.size(), antes);
 }
 
 void CargaDescarga(benchmark::State& state) {
@@ -283,6 +351,34 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
                 m->descarregada ? "" : "  -- NOT unloaded by dlclose: only the first load was real");
   }
 
+  // fiscolib-ie on the same mix, against the exported function's call.
+  std::printf("\nfiscolib-ie on the mix (same inputs, lengths read up to the NUL)\n");
+  std::printf("%-26s %22s %14s %10s %12s\n", "call", "ns (median)", "x export", "new/call", "malloc/call");
+  std::map<std::string, double> ie;
+  double alocacoesIe = 0;
+  bool alocacoesIeMedidas = false;
+  for (const char* nome : {"ie_consiste/exportadas", "ie_consiste/atuais", "ie_valida/exportadas", "ie_valida/atuais"}) {
+    const Registro::Medidas* m = registro.De(nome);
+    if (m == nullptr || m->segundosPorChamada.empty()) {
+      std::printf("%-26s %22s\n", nome, "(not run)");
+      continue;
+    }
+    ie[nome] = Melhor(m->segundosPorChamada) * kNs;
+    alocacoesIe = std::max({alocacoesIe, m->novas, m->mallocs});
+    alocacoesIeMedidas = true;
+    char texto[48];
+    std::snprintf(texto, sizeof texto, "%.2f (%.2f)", ie[nome], Mediana(m->segundosPorChamada) * kNs);
+    char razao[32] = "-";
+    if (porChamada.contains("mistura")) std::snprintf(razao, sizeof razao, "%.2f", ie[nome] / porChamada["mistura"]);
+    std::printf("%-26s %22s %14s %10.3g %12.3g\n", nome, texto, razao, m->novas, m->mallocs);
+  }
+  const auto pior = [&](const char* a, const char* b) {
+    if (!ie.contains(a) || !ie.contains(b) || !porChamada.contains("mistura")) return 0.0;
+    return std::max(ie[a], ie[b]) / porChamada["mistura"];
+  };
+  const double ieSemMotivo = pior("ie_consiste/exportadas", "ie_consiste/atuais");
+  const double ieComMotivo = pior("ie_valida/exportadas", "ie_valida/atuais");
+
   const Contagem contagem = ContagemAtiva();
   Veredito mistura;
   if (porChamada.contains("mistura") && porChamada.contains("base/mistura")) {
@@ -322,7 +418,15 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
   std::snprintf(rotulo, sizeof rotulo, "N threads >= 0.8 x N x 1 thread (worst N=%d)", piorN);
   std::printf("  %-44s %8.3f  %s\n", rotulo, piorEscala, Texto(escala));
 
-  return mistura.cumprido && erro.cumprido && semAlocacao.cumprido && escala.cumprido;
+  const Veredito ieSem{ieSemMotivo > 0, ieSemMotivo > 0 && ieSemMotivo <= kIeSemMotivo};
+  const Veredito ieCom{ieComMotivo > 0, ieComMotivo > 0 && ieComMotivo <= kIeComMotivo};
+  const Veredito ieSemAlocacao{alocacoesIeMedidas && contagem.novas, alocacoesIe == 0};
+  std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie verdict <= 1.3 x export (worst set)", ieSemMotivo, Texto(ieSem));
+  std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie with reason <= 2 x export (worst)", ieComMotivo, Texto(ieCom));
+  std::printf("  %-44s %8.3g  %s\n", "fiscolib-ie: zero heap allocations per call", alocacoesIe, Texto(ieSemAlocacao));
+
+  return mistura.cumprido && erro.cumprido && semAlocacao.cumprido && escala.cumprido && ieSem.cumprido &&
+         ieCom.cumprido && ieSemAlocacao.cumprido;
 }
 
 int Principal(int argc, char** argv) {
@@ -362,6 +466,12 @@ int Principal(int argc, char** argv) {
     const std::string nome{c < 0 ? "mistura" : kNomesClasses[static_cast<std::size_t>(c)]};
     benchmark::RegisterBenchmark(("base/" + nome).c_str(), Base, c)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("chamada/" + nome).c_str(), Chamada, c)->Unit(benchmark::kMicrosecond);
+  }
+  for (const auto& [nome, opcoes] : {std::pair{"exportadas", FISCOLIB_IE_EXPORTADAS}, std::pair{"atuais", FISCOLIB_IE_ATUAIS}}) {
+    benchmark::RegisterBenchmark((std::string("ie_consiste/") + nome).c_str(), ChamadaIe, opcoes, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("ie_valida/") + nome).c_str(), ChamadaIe, opcoes, true)
+        ->Unit(benchmark::kMicrosecond);
   }
   auto* comThreads = benchmark::RegisterBenchmark("mistura_threads", Chamada, -1);
   for (const int t : threads) comThreads->Threads(t);

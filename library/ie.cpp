@@ -25,6 +25,14 @@ std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
   return {texto, tamanho};
 }
 
+// A state code: only its first two characters are ever read, so a
+// NUL-terminated one is not measured past them.
+std::string_view LeUf(const char* uf, std::size_t tamanho) noexcept {
+  if (uf == nullptr) return {};
+  if (tamanho == FISCOLIB_IE_TERMINADA) return {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
+  return {uf, tamanho};
+}
+
 // What the exported function would read of a text: up to its first NUL.
 std::string_view AteONulo(std::string_view t) noexcept { return t.substr(0, t.find('\0')); }
 
@@ -41,10 +49,11 @@ struct Textos {
 
 Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
                Regras regras) noexcept {
-  Textos t{Le(inscricao, inscricao_tam), Le(uf, uf_tam)};
+  Textos t{Le(inscricao, inscricao_tam), LeUf(uf, uf_tam)};
+  // A text read up to its NUL has none inside.
   if (regras == Regras::Exportadas) {
-    t.inscricao = AteONulo(t.inscricao);
-    t.uf = AteONulo(t.uf);
+    if (inscricao_tam != FISCOLIB_IE_TERMINADA) t.inscricao = AteONulo(t.inscricao);
+    if (uf_tam != FISCOLIB_IE_TERMINADA) t.uf = AteONulo(t.uf);
   }
   return t;
 }

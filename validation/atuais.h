@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "validation/digitos.h"
 #include "validation/motivo.h"
@@ -178,6 +179,69 @@ Resposta ConfereAtual(const RegrasAtuais& regras, std::string_view d, R& r) noex
   }
   if (tentou) return Resposta::Nao;
   return r.Comprimento(d.size(), regras.Comprimentos(letraP));
+}
+
+// The same checks over a table known at compile time: every form, field
+// and check digit unrolled, and each digit computation called directly, so
+// that it is inlined. Answers as ConfereAtual.
+namespace detalhe {
+
+template <const auto& kFormas, std::size_t I, class R>
+Resposta ConfereFormaFixa(std::string_view d, R& r) noexcept {
+  constexpr const Forma& f = kFormas[I];
+  r.Forma(f.nome);
+  const auto campo = [&]<std::size_t C>(std::integral_constant<std::size_t, C>) {
+    constexpr Campo c = f.campos[C];
+    unsigned v = static_cast<unsigned>(Valor(d[c.posicao]));
+    if constexpr (c.largura == 2) v = v * 10 + static_cast<unsigned>(Valor(d[c.posicao + 1u]));
+    return c.aceitos.Tem(v);
+  };
+  const auto campos = [&]<std::size_t... C>(std::index_sequence<C...>) {
+    std::size_t falhou = f.campos.size();
+    static_cast<void>(((campo(std::integral_constant<std::size_t, C>{}) || (falhou = C, false)) && ...));
+    return falhou;
+  }(std::make_index_sequence<f.campos.size()>{});
+  if (campos < f.campos.size()) {
+    const Campo& c = f.campos[campos];
+    return r.Prefixo(d, c.posicao, c.largura, c.descricao);
+  }
+  const auto digito = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+    constexpr DigitoVerificador dv = f.digitos[J];
+    return dv.calcula(d) == Valor(d[dv.posicao]);
+  };
+  const std::size_t errado = [&]<std::size_t... J>(std::index_sequence<J...>) {
+    std::size_t falhou = f.digitos.size();
+    static_cast<void>(((digito(std::integral_constant<std::size_t, J>{}) || (falhou = J, false)) && ...));
+    return falhou;
+  }(std::make_index_sequence<f.digitos.size()>{});
+  if (errado == f.digitos.size()) return r.Sim();
+  if constexpr (f.excecao != nullptr) {
+    if (f.excecao(d)) return r.Sim();
+  }
+  const DigitoVerificador& dv = f.digitos[errado];
+  return r.DigitoErrado(dv.posicao, CaractereDigito(dv.calcula(d)), d[dv.posicao]);
+}
+
+template <const auto& kFormas, std::size_t I, class R>
+Resposta ConfereAtualFixa(std::string_view d, bool letraP, bool tentou, R& r) noexcept {
+  if constexpr (I == std::size(kFormas)) {
+    if (tentou) return Resposta::Nao;
+    return r.Comprimento(d.size(), RegrasAtuais{kFormas}.Comprimentos(letraP));
+  } else {
+    constexpr const Forma& f = kFormas[I];
+    if (f.comprimento == d.size() && f.letraP == letraP) {
+      if (ConfereFormaFixa<kFormas, I>(d, r) == Resposta::Sim) return Resposta::Sim;
+      tentou = true;
+    }
+    return ConfereAtualFixa<kFormas, I + 1>(d, letraP, tentou, r);
+  }
+}
+
+}  // namespace detalhe
+
+template <const auto& kFormas, class R>
+Resposta ConfereAtualFixa(std::string_view d, R& r) noexcept {
+  return detalhe::ConfereAtualFixa<kFormas, 0>(d, !d.empty() && d[0] == 'P', false, r);
 }
 
 }  // namespace fiscolib

@@ -15,10 +15,44 @@ constexpr char MaiusculaASCII(char c) noexcept {
 
 constexpr bool EhBrancoOuControle(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
-// What people type between digit groups.
-constexpr bool EhMascara(char c) noexcept { return c == '.' || c == '-' || c == '/' || c == ' '; }
+// Each byte of a registration under today's rules: a digit, one of what
+// people type between digit groups, or anything else.
+enum class Classe : std::uint8_t { Outro, Digito, Mascara };
 
-constexpr bool EhDigito(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr auto kClasses = [] {
+  std::array<Classe, 256> classes{};
+  for (char c = '0'; c <= '9'; ++c) classes[static_cast<unsigned char>(c)] = Classe::Digito;
+  for (const char c : {'.', '-', '/', ' '}) classes[static_cast<unsigned char>(c)] = Classe::Mascara;
+  return classes;
+}();
+
+constexpr std::uint64_t Oito(const char* p) noexcept {
+  std::uint64_t x = 0;
+  for (std::size_t i = 0; i < 8; ++i) x |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return x;
+}
+
+// Whether eight bytes are all digits: each has 3 in its high nibble, and
+// still has after 6 is added to its low one (which carries only from 0xA up).
+constexpr bool OitoDigitos(std::uint64_t x) noexcept {
+  constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0u;
+  constexpr std::uint64_t kTres = 0x3030303030303030u;
+  return (x & kAltos) == kTres && ((x + 0x0606060606060606u) & kAltos) == kTres;
+}
+
+static_assert(OitoDigitos(Oito("01234567")) && OitoDigitos(Oito("99999999")));
+static_assert(!OitoDigitos(Oito("0123456:")) && !OitoDigitos(Oito("/1234567")) && !OitoDigitos(Oito("0123\xB0" "567")));
+
+// Whether a text is digits alone; texts longer than any form say no, to
+// take the general path.
+constexpr bool SoDigitos(std::string_view t) noexcept {
+  const std::size_t n = t.size();
+  if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
+  for (const char c : t) {
+    if (kClasses[static_cast<unsigned char>(c)] != Classe::Digito) return false;
+  }
+  return true;
+}
 
 // Past this many characters no form can match: only the count is kept.
 constexpr std::size_t kGuardados = kMaximoNormalizada;
@@ -75,13 +109,28 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   const Uf* estado = Preambulo(texto, uf, EhIsentoAscii(texto), r, resposta);
   if (estado == nullptr) return resposta;
 
+  // Most numbers come as digits alone: then the text is the number.
+  if (!texto.empty() && SoDigitos(texto)) {
+    if constexpr (R::kAtivo) {
+      lida.n = texto.size();
+      texto.copy(lida.d.data(), lida.n);
+      const Resposta a = estado->explicaAtual(texto, r);
+      Veredito& v = r.Resultado();
+      if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
+      return a;
+    } else {
+      return estado->atual(texto);
+    }
+  }
+
   // One "P" as SP's first character that is not a mask character.
   const bool aceitaP = estado->sigla == "SP";
   for (std::size_t i = 0; i < texto.size(); ++i) {
     const char c = texto[i];
-    if (EhMascara(c)) continue;
+    const Classe classe = kClasses[static_cast<unsigned char>(c)];
+    if (classe == Classe::Mascara) continue;
     char lido = c;
-    if (!EhDigito(c)) {
+    if (classe != Classe::Digito) {
       if (!(aceitaP && lida.n == 0 && (c == 'P' || c == 'p'))) {
         if constexpr (R::kAtivo) {
           r.Caractere(texto, i);
@@ -101,12 +150,14 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   const bool letraP = lida.n > 0 && lida.d[0] == 'P';
   if (lida.n == (letraP ? 1u : 0u)) return r.Vazia(Resposta::Nao);
   if (lida.n > kGuardados) return r.Comprimento(lida.n, estado->atuais->Comprimentos(letraP));
-  const Resposta a = ConfereAtual(*estado->atuais, lida.Texto(), r);
   if constexpr (R::kAtivo) {
+    const Resposta a = estado->explicaAtual(lida.Texto(), r);
     Veredito& v = r.Resultado();
     if (v.posicao != Veredito::kSemPosicao && v.posicao < lida.n) v.posicao = lida.origem[v.posicao];
+    return a;
+  } else {
+    return estado->atual(lida.Texto());
   }
-  return a;
 }
 
 // The exported rules with their reason.
@@ -145,6 +196,18 @@ std::uint64_t Proximo(std::uint64_t& estado) noexcept {
 
 unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
   return static_cast<unsigned>(Proximo(estado) % n);
+}
+
+// Today's verdict with its reason, and the normalised text it judged.
+Veredito ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida) noexcept {
+  Relato r;
+  const Resposta a = Atual(inscricao, uf, r, lida);
+  Veredito v = r.Resultado();
+  v.resposta = a;
+  if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
+    v.comprimento = lida.n;
+  }
+  return v;
 }
 
 }  // namespace
@@ -193,20 +256,14 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 
 Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
   if (regras == Regras::Exportadas) return Exportada(inscricao, uf);
-  Normalizada n;
-  return Normaliza(inscricao, uf, n);
+  Lida lida;
+  return ExplicaAtual(inscricao, uf, lida);
 }
 
 Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
-  Relato r;
   Lida lida;
-  const Resposta a = Atual(inscricao, uf, r, lida);
-  Veredito v = r.Resultado();
-  v.resposta = a;
-  if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
-    v.comprimento = lida.n;
-  }
-  if (a != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
+  const Veredito v = ExplicaAtual(inscricao, uf, lida);
+  if (v.resposta != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
 
   const std::string_view d = lida.Texto();
   saida.n = d.size();
