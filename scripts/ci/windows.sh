@@ -64,6 +64,8 @@ for preset in mingw32 mingw64; do
   for programa in fiscolib_windows fiscolib_chamador fiscolib_ciclo_carga; do
     (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
   done
+  (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe Fiscolib.dll fiscolib-ie.dll </dev/null) ||
+    falhou "$preset: the version resources do not carry the version of fiscolib.h"
 done
 # The README's Windows snippets, exactly as printed, built for each width and
 # run beside the DLLs.

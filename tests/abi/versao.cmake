@@ -1,0 +1,37 @@
+# One version everywhere: the one include/fiscolib.h sets is what fiscolib-ie
+# answers at run time, what `fiscolib --version` prints, what the pkg-config
+# files and the shared libraries' file names carry.
+file(STRINGS ${FONTES}/include/fiscolib.h _linha REGEX "^#define FISCOLIB_VERSION_STRING ")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _versao "${_linha}")
+
+function(confere o_que obtido)
+  if(NOT obtido STREQUAL _versao)
+    message(FATAL_ERROR "${o_que}: '${obtido}', esperado '${_versao}'")
+  endif()
+endfunction()
+
+execute_process(COMMAND ${VERSAO_IE} OUTPUT_VARIABLE _saida RESULT_VARIABLE _rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "fiscolib-ie: ${_saida}")
+endif()
+confere("fiscolib_ie_versao()" "${_saida}")
+
+if(CLI)
+  execute_process(COMMAND ${CLI} --version OUTPUT_VARIABLE _saida OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # Its first line: "fiscolib <version>", maybe followed by more.
+  string(REGEX REPLACE "\n.*" "" _saida "${_saida}")
+  string(REGEX REPLACE "^fiscolib ([^ ]*).*" "\\1" _numero "${_saida}")
+  confere("fiscolib --version" "${_numero}")
+endif()
+
+foreach(_pc fiscolib.pc fiscolib-ie.pc)
+  file(STRINGS ${CONSTRUCAO}/${_pc} _linha REGEX "^Version: ")
+  string(REPLACE "Version: " "" _linha "${_linha}")
+  confere(${_pc} "${_linha}")
+endforeach()
+
+foreach(_so IN LISTS BIBLIOTECAS)
+  get_filename_component(_nome ${_so} NAME)
+  string(REGEX REPLACE "^.*\\.so\\." "" _nome "${_nome}")
+  confere(${_so} "${_nome}")
+endforeach()
