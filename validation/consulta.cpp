@@ -1,6 +1,7 @@
 #include "validation/consulta.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/maiusculas.h"
 
@@ -26,9 +27,11 @@ constexpr auto kClasses = [] {
   return classes;
 }();
 
-constexpr std::uint64_t Oito(const char* p) noexcept {
+// Eight bytes in one load; the test below looks at each byte alone, so
+// their order does not matter.
+std::uint64_t Oito(const char* p) noexcept {
   std::uint64_t x = 0;
-  for (std::size_t i = 0; i < 8; ++i) x |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  std::memcpy(&x, p, sizeof x);
   return x;
 }
 
@@ -40,12 +43,12 @@ constexpr bool OitoDigitos(std::uint64_t x) noexcept {
   return (x & kAltos) == kTres && ((x + 0x0606060606060606u) & kAltos) == kTres;
 }
 
-static_assert(OitoDigitos(Oito("01234567")) && OitoDigitos(Oito("99999999")));
-static_assert(!OitoDigitos(Oito("0123456:")) && !OitoDigitos(Oito("/1234567")) && !OitoDigitos(Oito("0123\xB0" "567")));
+static_assert(OitoDigitos(0x3736353433323130u) && OitoDigitos(0x3939393939393939u));
+static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x373635343332312Fu) && !OitoDigitos(0x37363534B0323130u));
 
 // Whether a text is digits alone; texts longer than any form say no, to
 // take the general path.
-constexpr bool SoDigitos(std::string_view t) noexcept {
+bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
   if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
   for (const char c : t) {
@@ -60,8 +63,9 @@ constexpr std::size_t kGuardados = kMaximoNormalizada;
 // Today's input: the registration's characters without masks, and where
 // each stands in the text given.
 struct Lida {
-  std::array<char, kGuardados> d{};
-  std::array<std::uint32_t, kGuardados> origem{};
+  // Only the first n are ever read: left uninitialised.
+  std::array<char, kGuardados> d;
+  std::array<std::uint32_t, kGuardados> origem;
   std::size_t n = 0;
 
   [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
