@@ -147,7 +147,8 @@ class Mensagem {
     for (std::size_t i = 0; i < n; ++i) partes += faixas[i].second - faixas[i].first >= 2 ? 1 : faixas[i].second - faixas[i].first + 1;
     std::size_t escritas = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto [de, ate] = faixas[i];
+      const unsigned de = faixas[i].first;
+      const unsigned ate = faixas[i].second;
       const auto parte = [&](auto&& escreve) {
         if (escritas > 0) *this << (escritas + 1 == partes ? " ou " : ", ");
         escreve();

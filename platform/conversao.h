@@ -1,5 +1,5 @@
-// Text-to-integer conversions with exactly the forms the run-time of the
-// original platform accepted. Rules and tables depend on these forms (which
+// Text-to-integer conversions with exactly the forms the platform's
+// run-time accepts. Rules and tables depend on these forms (which
 // pairs ConsisteTO accepts, when two codes compare as numbers), so they are
 // written out here instead of borrowed from strtol, whose forms differ.
 #pragma once
