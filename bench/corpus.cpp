@@ -1,5 +1,7 @@
 #include "corpus.h"
 
+#include "validation/ufs.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -50,7 +52,7 @@ struct Estado {
   }
 };
 
-constexpr std::array<Estado, 27> kPrimeirasFormas{{
+constexpr std::array<Estado, kQuantasUfs> kPrimeirasFormas{{
     {"AC", {"nnnnnnnnnnncc"}},
     {"AL", {"24nnnnnnc"}},
     {"AM", {"nnnnnnnnc"}},
@@ -79,6 +81,15 @@ constexpr std::array<Estado, 27> kPrimeirasFormas{{
     {"SP", {"nnnnnnnncnnc", "nnnnnnnncnnc", "nnnnnnnncnnc", "Pnnnnnnnncnnn"}},
     {"TO", {"nnnnnnnnc"}},
 }};
+
+// One row per state, in the order of the one list of them.
+constexpr bool NaOrdemDasUfs() noexcept {
+  for (std::size_t i = 0; i < kPrimeirasFormas.size(); ++i) {
+    if (kPrimeirasFormas[i].uf != kUfs[i].sigla) return false;
+  }
+  return kPrimeirasFormas.size() == kQuantasUfs;
+}
+static_assert(NaOrdemDasUfs());
 
 constexpr std::array<Estado, 3> kSegundasFormas{{
     {"RO", {"nnnnnnnnc"}},

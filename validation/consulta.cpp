@@ -1,5 +1,6 @@
 #include "validation/consulta.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -51,10 +52,7 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
 bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
   if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
-  for (const char c : t) {
-    if (kClasses[static_cast<unsigned char>(c)] != Classe::Digito) return false;
-  }
-  return true;
+  return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
 }
 
 // Past this many characters no form can match: only the count is kept.

@@ -14,6 +14,7 @@
 #include "casos/mostra.h"
 #include "casos/todos.h"
 #include "library/entrada.h"
+#include "validation/ufs.h"
 
 namespace {
 
@@ -59,9 +60,12 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-constexpr std::array<const char*, 27> kUFs{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
-                                           "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
-                                           "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+// Every state code, from the one list of them.
+constexpr auto kUFs = [] {
+  std::array<const char*, fiscolib::kQuantasUfs> ufs{};
+  for (std::size_t i = 0; i < ufs.size(); ++i) ufs[i] = fiscolib::kUfs[i].sigla.data();
+  return ufs;
+}();
 
 // Leading characters the rules test (state prefixes, the second forms' lead
 // and type code, the rural and "PR" forms), each followed by plain digits.
