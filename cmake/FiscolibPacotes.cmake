@@ -123,8 +123,27 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_COMPONENTS_ALL bibliotecas desenvolvimento ferramenta)
 
 if(WIN32)
+  # One zip per width: fiscolib-<version>-win32.zip, fiscolib-<version>-win64.zip,
+  # with the DLLs (and the command) in bin\, the headers, the import
+  # libraries and a LEIA-ME.txt in Windows line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Validação de inscrições estaduais brasileiras")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(FISCOLIB_LARGURA 32)
+    set(FISCOLIB_LEIA_ME_32 "\n                        Convenção de chamada __stdcall (WINAPI);\n                        exportada pelo nome e pelo ordinal 1.")
+  else()
+    set(FISCOLIB_LARGURA 64)
+    set(FISCOLIB_LEIA_ME_32 "")
+  endif()
+  set(FISCOLIB_LEIA_ME_EXE "")
+  if(TARGET fiscolib_cli)
+    set(FISCOLIB_LEIA_ME_EXE "  bin\\fiscolib.exe      O comando: fiscolib consiste 0100482300112 AC,\n                        fiscolib --help para os demais comandos. Precisa\n                        das duas DLLs na mesma pasta.\n")
+  endif()
+  # Twice: the second pass gives the lines the substitutions brought CR LF too.
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/LEIA-ME.txt.in ${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf @ONLY)
+  configure_file(${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf ${PROJECT_BINARY_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/LEIA-ME.txt DESTINATION . COMPONENT bibliotecas)
+  set(CPACK_PACKAGE_FILE_NAME fiscolib-${PROJECT_VERSION}-win${FISCOLIB_LARGURA})
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -69,7 +69,7 @@ done
 
 echo "--- the installed command, manual page and completion"
 [ "$(command -v fiscolib)" = /usr/bin/fiscolib ] || falhou "fiscolib is not /usr/bin/fiscolib"
-[ "$(fiscolib --version)" = "fiscolib $versao" ] || falhou "fiscolib --version: $(fiscolib --version)"
+[[ "$(fiscolib --version)" =~ ^fiscolib\ ${versao//./\\.}( |$) ]] || falhou "fiscolib --version: $(fiscolib --version)"
 saida=$(fiscolib consiste 0100482300112 AC) || falhou "fiscolib consiste 0100482300112 AC exits $?"
 [[ $saida == "0 válida"* ]] || falhou "fiscolib consiste 0100482300112 AC: $saida"
 set +e

@@ -86,4 +86,70 @@ for preset in mingw32 mingw64; do
     echo "$preset: README snippet $(basename "$fonte") built and run"
   done
 done
+# The command under wine, from the folder a user unpacked: single numbers
+# and their exit codes, a usage error, and a batch file with CR LF line ends
+# and a Latin-1 byte, written to a file.
+confere_comando() {
+  local bin=$1 rotulo=$2 inscricao uf codigo saida rc
+  while read -r inscricao uf codigo; do
+    rc=0
+    saida=$(cd "$bin" && timeout 120 wine fiscolib.exe consiste "$inscricao" "$uf" </dev/null | tr -d '\r') || rc=$?
+    [ "$rc" -eq "$codigo" ] || falhou "$rotulo: fiscolib consiste $inscricao $uf exits $rc, not $codigo"
+    [[ $saida == "$codigo "* ]] || falhou "$rotulo: fiscolib consiste $inscricao $uf prints: $saida"
+  done <<<"0100482300112 AC 0
+0100482300113 AC 1
+01A0482300112 AC 2
+isento to 0"
+  rc=0
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste 0100482300112 </dev/null >/dev/null 2>&1) || rc=$?
+  [ "$rc" -eq 64 ] || falhou "$rotulo: a usage error exits $rc, not 64"
+
+  printf '0100482300112;AC\r\n0100482300113;AC\r\n01A0482300112;AC\r\nISENTO;sp\r\n123\xe7;SP\r\n' >"$bin/entrada.csv"
+  rc=0
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste --arquivo entrada.csv </dev/null >saida.csv 2>erros.txt) || rc=$?
+  [ "$rc" -eq 0 ] || falhou "$rotulo: the batch exits $rc: $(cat "$bin/erros.txt")"
+  LC_ALL=C awk -v rotulo="$rotulo" '
+    { sub(/\r$/, "") }
+    NR == 1 && !/^0100482300112;AC;0;/ { print rotulo ": line 1: " $0; erro = 1 }
+    NR == 2 && !/^0100482300113;AC;1;/ { print rotulo ": line 2: " $0; erro = 1 }
+    NR == 3 && !/^01A0482300112;AC;2;/ { print rotulo ": line 3: " $0; erro = 1 }
+    NR == 4 && !/^ISENTO;sp;0;/ { print rotulo ": line 4: " $0; erro = 1 }
+    NR == 5 && substr($0, 1, 8) != "123\347;SP;" { print rotulo ": line 5, the Latin-1 byte: " $0; erro = 1 }
+    END { if (NR != 5) { print rotulo ": " NR " lines written, not 5"; erro = 1 } exit erro }' "$bin/saida.csv" >&2 ||
+    falhou "$rotulo: the batch output is not the expected one"
+}
+
+# The bundles: a zip per width, unpacked as a user does, everything it lists
+# in place, and its command run from there.
+raiz=$PWD
+versao=$(sed -n 's/^#define FISCOLIB_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib.h)
+for preset in mingw32 mingw64; do
+  largura=${preset#mingw}
+  cmake --build --preset "$preset" --target package >/dev/null
+  zip=build/$preset/fiscolib-$versao-win$largura.zip
+  [ -f "$zip" ] || falhou "$zip not built"
+  pasta=$(mktemp -d -p "$trechos")
+  (cd "$pasta" && cmake -E tar xf "$raiz/$zip")
+  base=$pasta/fiscolib-$versao-win$largura
+  arquivos=(LEIA-ME.txt bin/Fiscolib.dll bin/fiscolib-ie.dll include/fiscolib.h include/fiscolib/ie.h
+    lib/libFiscolib.dll.a lib/libfiscolib-ie.dll.a)
+  comando=false
+  if grep -q '^FISCOLIB_TOOLS:BOOL=ON$' "build/$preset/CMakeCache.txt"; then
+    arquivos+=(bin/fiscolib.exe)
+    comando=true
+  fi
+  for f in "${arquivos[@]}"; do
+    [ -f "$base/$f" ] || falhou "$zip lacks $f"
+  done
+  [ "$(grep -c $'\r$' "$base/LEIA-ME.txt")" -eq "$(wc -l <"$base/LEIA-ME.txt")" ] ||
+    falhou "$zip: LEIA-ME.txt has lines that do not end in CR LF"
+  # A path with a folder in it, so that Windows does not look for the DLL
+  # beside the program first.
+  (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
+    '.\fiscolib-ie.dll' </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
+  if $comando; then
+    confere_comando "$base/bin" "$zip"
+  fi
+  echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
+done
 echo "windows: both DLLs built, checked and tested"
