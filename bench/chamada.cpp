@@ -353,7 +353,8 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
 
   // fiscolib-ie on the same mix, against the exported function's call.
   std::printf("\nfiscolib-ie on the mix (same inputs, lengths read up to the NUL)\n");
-  std::printf("%-26s %22s %14s %10s %12s\n", "call", "ns (median)", "x export", "new/call", "malloc/call");
+  std::printf("%-26s %22s %10s %10s %10s %12s\n", "call", "ns (median)", "x base", "x export", "new/call",
+              "malloc/call");
   std::map<std::string, double> ie;
   double alocacoesIe = 0;
   bool alocacoesIeMedidas = false;
@@ -370,7 +371,11 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
     std::snprintf(texto, sizeof texto, "%.2f (%.2f)", ie[nome], Mediana(m->segundosPorChamada) * kNs);
     char razao[32] = "-";
     if (porChamada.contains("mistura")) std::snprintf(razao, sizeof razao, "%.2f", ie[nome] / porChamada["mistura"]);
-    std::printf("%-26s %22s %14s %10.3g %12.3g\n", nome, texto, razao, m->novas, m->mallocs);
+    char base[32] = "-";
+    if (porChamada.contains("base/mistura")) {
+      std::snprintf(base, sizeof base, "%.2f", ie[nome] / porChamada["base/mistura"]);
+    }
+    std::printf("%-26s %22s %10s %10s %10.3g %12.3g\n", nome, texto, base, razao, m->novas, m->mallocs);
   }
   const auto pior = [&](const char* a, const char* b) {
     if (!ie.contains(a) || !ie.contains(b) || !porChamada.contains("mistura")) return 0.0;
