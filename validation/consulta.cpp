@@ -177,6 +177,9 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   if (a == Resposta::Sim) {
     v.motivo = Motivo::Valida;
   } else if (t.empty()) {
+    // Nothing to point at, whatever the rule noted on its way (AL's and AP's
+    // prefix test comes first).
+    v = Veredito{};
     v.motivo = Motivo::Vazia;
   } else if (v.motivo == Motivo::Valida) {
     // Every refusal of a rule is reported; this is only a safe default.

@@ -347,6 +347,7 @@ TEST(Motivos, EveryCodeInBothRuleSets) {
       {"0100482300112", "", 2, kUfVazia, 0, ""},    {"0100482300112", "ZZ", 1, kUfDesconhecida, 0, ""},
       {"", "SP", 2, kVazia, 0, "SP reads the first character"},
       {"", "AC", 1, kVazia, 0, ""},
+      {" ", "AL", 1, kVazia, 0, "AL tests its prefix first: still no position"},
       {"01A0482300112", "AC", 2, kCaractere, 3, ""},
       {"010048230011", "AC", 1, kComprimento, 0, ""}, {"253012349", "AL", 1, kPrefixo, 1, ""},
       {"29050123453", "TO", 1, kFaixa, 3, "type code 05"},

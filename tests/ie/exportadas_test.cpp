@@ -1,0 +1,150 @@
+// The exported rules through fiscolib-ie answer exactly what
+// ConsisteInscricaoEstadual answers, loaded from the shared library as its
+// callers load it; and the explained verdict always has the bare one's code,
+// in both rule sets: over every table of cases and over hostile texts made
+// from them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "casos/todos.h"
+#include "ie/ie.h"
+
+namespace fiscolib::teste {
+namespace {
+
+using Funcao = std::int32_t (*)(const char*, const char*);
+
+class Exportadas : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    handle_ = dlopen(FISCOLIB_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    funcao_ = reinterpret_cast<Funcao>(dlsym(handle_, "ConsisteInscricaoEstadual"));
+    ASSERT_NE(funcao_, nullptr) << dlerror();
+  }
+  static void TearDownTestSuite() {
+    if (handle_ != nullptr) dlclose(handle_);
+    handle_ = nullptr;
+  }
+
+  // One text and state code, both read with their explicit lengths: the
+  // export reads them up to the first NUL.
+  static void Confere(std::string_view inscricao, std::string_view uf, const std::string& onde) {
+    const std::string i(inscricao.substr(0, inscricao.find('\0')));
+    const std::string u(uf.substr(0, uf.find('\0')));
+    const std::int32_t esperado = funcao_(i.c_str(), u.c_str());
+    ASSERT_EQ(Consiste(inscricao, uf, kExportadas), esperado) << onde;
+    ConfereCodigos(inscricao, uf, onde);
+  }
+
+  // valida's code is consiste's, in both rule sets, and its reason is one
+  // that goes with that code.
+  static void ConfereCodigos(std::string_view inscricao, std::string_view uf, const std::string& onde) {
+    for (const std::uint32_t opcoes : {kAtuais, kExportadas}) {
+      const std::int32_t bare = Consiste(inscricao, uf, opcoes);
+      fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+      const std::int32_t explicado =
+          fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes, &r);
+      ASSERT_EQ(explicado, bare) << onde << " options " << opcoes;
+      ASSERT_EQ(r.codigo, bare) << onde;
+      const bool aceita = r.motivo == FISCOLIB_IE_MOTIVO_VALIDA || r.motivo == FISCOLIB_IE_MOTIVO_ISENTA;
+      ASSERT_EQ(aceita, bare == 0) << onde << " options " << opcoes << ": " << Mensagem(r);
+      if (r.posicao != 0) {
+        ASSERT_GE(r.posicao, 1) << onde;
+        ASSERT_LE(static_cast<std::size_t>(r.posicao), inscricao.size()) << onde << ": " << Mensagem(r);
+      }
+      if (opcoes == kAtuais && r.motivo == FISCOLIB_IE_MOTIVO_CARACTERE) {
+        ASSERT_EQ(inscricao[static_cast<std::size_t>(r.posicao) - 1], r.encontrado) << onde << ": " << Mensagem(r);
+      }
+      if (r.motivo == FISCOLIB_IE_MOTIVO_DIGITO) {
+        ASSERT_EQ(inscricao[static_cast<std::size_t>(r.posicao) - 1], r.encontrado) << onde << ": " << Mensagem(r);
+      }
+    }
+  }
+
+  static void* handle_;
+  static Funcao funcao_;
+};
+
+void* Exportadas::handle_ = nullptr;
+Funcao Exportadas::funcao_ = nullptr;
+
+TEST_F(Exportadas, EveryTableOfCasesAnswersAsTheExport) {
+  for (const GrupoCasos& grupo : kGruposCasos) {
+    for (int i = 0; i < grupo.quantos; ++i) {
+      const Caso& caso = grupo.casos[i];
+      const std::string onde = std::string(grupo.nome) + ": " + Mostra(caso.inscricao) + " / " + Mostra(caso.uf);
+      // Null pointers as the C strings they are, and as texts with lengths.
+      EXPECT_EQ(fiscolib_ie_consiste(caso.inscricao, FISCOLIB_IE_TERMINADA, caso.uf, FISCOLIB_IE_TERMINADA, kExportadas),
+                caso.esperado)
+          << onde << " (" << caso.porque << ")";
+      EXPECT_EQ(Consiste(caso.inscricao, caso.uf, kExportadas), funcao_(caso.inscricao, caso.uf)) << onde;
+      Confere(caso.inscricao != nullptr ? caso.inscricao : "", caso.uf != nullptr ? caso.uf : "", onde);
+    }
+  }
+}
+
+// Every case's text changed in every place by bytes that trip rules up, cut,
+// lengthened, padded, under every state code; then random bytes.
+TEST_F(Exportadas, HostileTextsAnswerAsTheExport) {
+  static constexpr char kTodos[] = "09AaPpXx .-/\t\x01\x7f\x80\xa0\xe1\xff+$,_\0";
+  static constexpr std::string_view kBytes{kTodos, sizeof kTodos - 1};
+  std::vector<std::string> bases;
+  for (const GrupoCasos& grupo : kGruposCasos) {
+    for (int i = 0; i < grupo.quantos; ++i) {
+      if (grupo.casos[i].inscricao != nullptr) bases.emplace_back(grupo.casos[i].inscricao);
+    }
+  }
+  for (const char* t : {"01.004.823/001-12", "P-01100424.3/002", "110.042.490.114", "29.01.022783-6", "ISENTO",
+                        "0321418-40", "1234567-48", "18.1.001.0000004-9", "PR1234567", "99ABC"}) {
+    bases.emplace_back(t);
+  }
+  std::vector<std::string> ufs;
+  for (std::int32_t i = 0; i < fiscolib_ie_quantas_ufs(); ++i) ufs.emplace_back(fiscolib_ie_uf(i));
+  for (const char* u : {"sp", "Ba", "XX", "", "A", "SPX", "S\xe1"}) ufs.emplace_back(u);
+
+  std::size_t vistos = 0;
+  const auto todas = [&](const std::string& t, const std::string& origem) {
+    for (const std::string& uf : ufs) {
+      Confere(t, uf, Mostra(t) + " / " + Mostra(uf) + " from " + Mostra(origem));
+      if (HasFatalFailure()) return;
+      ++vistos;
+    }
+  };
+  for (const std::string& base : bases) {
+    for (std::size_t pos = 0; pos <= base.size(); ++pos) {
+      for (const char b : kBytes) {
+        if (pos < base.size()) {
+          std::string trocada = base;
+          trocada[pos] = b;
+          todas(trocada, base);
+        }
+        std::string inserida = base;
+        inserida.insert(pos, 1, b);
+        todas(inserida, base);
+        if (HasFatalFailure()) return;
+      }
+    }
+    if (!base.empty()) todas(base.substr(1), base);
+    todas(base + base, base);
+    todas("\t " + base + "\r\n", base);
+  }
+
+  std::mt19937_64 aleatorio(20261223);
+  for (int k = 0; k < 20000; ++k) {
+    std::string t(aleatorio() % 20, '\0');
+    for (char& c : t) c = kBytes[aleatorio() % kBytes.size()];
+    Confere(t, ufs[aleatorio() % ufs.size()], Mostra(t));
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(vistos, 100000u);
+}
+
+}  // namespace
+}  // namespace fiscolib::teste
