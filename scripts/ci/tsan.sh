@@ -10,5 +10,5 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # runtime does not start); the sanitized shared library takes its symbols
 # from there at load.
 cmake --preset tsan --fresh -DFISCOLIB_TOOLS=OFF -DFISCOLIB_INSTALL=OFF
-cmake --build --preset tsan --target reliability_concorrencia_test
+cmake --build --preset tsan --target reliability_concorrencia_test ie_concorrencia_test
 ctest --preset tsan -R '^Concorrencia\.'

@@ -1,0 +1,129 @@
+// No fiscolib-ie call allocates, whatever it is given: the library promises
+// it, and callers validate millions of registrations in a loop. This program
+// replaces the global allocation functions, which the shared library's calls
+// reach too, and counts what they are asked for while the calls run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ie/corpus.h"
+
+namespace {
+
+// Counted only around the calls under test. One thread only.
+bool contando = false;
+std::size_t alocacoes = 0;
+
+void* Aloca(std::size_t n) {
+  if (contando) ++alocacoes;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+
+void* AlocaAlinhado(std::size_t n, std::align_val_t alinhamento) {
+  if (contando) ++alocacoes;
+  const auto a = static_cast<std::size_t>(alinhamento);
+  if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a + (n == 0 ? a : 0))) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return Aloca(n); }
+void* operator new[](std::size_t n) { return Aloca(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return AlocaAlinhado(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AlocaAlinhado(n, a); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (contando) ++alocacoes;
+  return std::malloc(n == 0 ? 1 : n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace fiscolib::teste {
+namespace {
+
+// Every call of the interface on one request, in both rule sets.
+void TodasAsChamadas(const Pedido& p) {
+  const char* i = p.inscricao.data();
+  const std::size_t ni = p.inscricao.size();
+  const char* u = p.uf.data();
+  const std::size_t nu = p.uf.size();
+  char saida[256];
+  std::size_t n = 0;
+  for (const std::uint32_t opcoes : {kAtuais, kExportadas}) {
+    fiscolib_ie_consiste(i, ni, u, nu, opcoes);
+    fiscolib_ie_consiste(i, FISCOLIB_IE_TERMINADA, u, FISCOLIB_IE_TERMINADA, opcoes);
+    fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+    fiscolib_ie_valida(i, ni, u, nu, opcoes, &r);
+    fiscolib_ie_mensagem(&r, saida, sizeof saida, &n);
+    fiscolib_ie_mensagem(&r, saida, 4, &n);
+    std::int8_t codigo = 0;
+    const std::size_t tam[] = {ni};
+    const std::size_t tamUf[] = {nu};
+    fiscolib_ie_consiste_lote(1, &i, tam, &u, tamUf, opcoes, &codigo);
+  }
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  fiscolib_ie_formata(i, ni, u, nu, saida, sizeof saida, &n, &r);
+  fiscolib_ie_normaliza(i, ni, u, nu, saida, sizeof saida, &n, &r);
+  fiscolib_ie_formata(i, ni, u, nu, saida, 3, &n, nullptr);
+}
+
+TEST(AlocacaoIe, NoCallAllocates) {
+  const std::vector<Pedido> corpus = CorpusIe();
+  const Pedido megabyte{std::string(1u << 20, '.'), "SP"};
+  const Pedido vazio{"", ""};
+  const std::vector<FormaDe> formas = TodasAsFormas();
+
+  contando = true;
+  ::operator delete(::operator new(16));
+  contando = false;
+  ASSERT_EQ(alocacoes, 1u) << "the counting works";
+  alocacoes = 0;
+
+  contando = true;
+  for (const Pedido& p : corpus) TodasAsChamadas(p);
+  TodasAsChamadas(megabyte);
+  TodasAsChamadas(vazio);
+  for (const auto& [uf, f] : formas) {
+    std::uint64_t semente = 3;
+    char saida[32];
+    std::size_t n = 0;
+    fiscolib_ie_gera(uf.data(), uf.size(), f.codigo, &semente, saida, sizeof saida, &n);
+    fiscolib_ie_gera(uf.data(), uf.size(), f.codigo, &semente, saida, 2, &n);
+    fiscolib_ie_forma d = FISCOLIB_IE_FORMA_INICIAL;
+    fiscolib_ie_descreve_forma(uf.data(), uf.size(), 0, &d);
+    fiscolib_ie_quantas_formas(uf.data(), uf.size());
+  }
+  fiscolib_ie_motivo_nome(FISCOLIB_IE_MOTIVO_DIGITO);
+  fiscolib_ie_versao();
+  contando = false;
+  EXPECT_EQ(alocacoes, 0u) << "over " << corpus.size() << " requests";
+
+  // One at a time, to name the culprit.
+  if (alocacoes != 0) {
+    for (const Pedido& p : corpus) {
+      alocacoes = 0;
+      contando = true;
+      TodasAsChamadas(p);
+      contando = false;
+      EXPECT_EQ(alocacoes, 0u) << Mostra(p.inscricao) << " / " << Mostra(p.uf);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fiscolib::teste
