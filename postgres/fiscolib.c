@@ -1,0 +1,578 @@
+/*
+ * fiscolib: the fiscolib-ie library inside PostgreSQL.
+ *
+ * Each SQL function is a thin call into the library. Texts arrive in the
+ * database's encoding and reach the library as Latin-1, one byte per
+ * character, so that lengths and positions count characters whatever the
+ * encoding; a character Latin-1 cannot hold becomes a byte that no rule
+ * accepts. The library's messages are UTF-8 and go back in the database's
+ * encoding. Nothing here keeps state between calls.
+ */
+#include "postgres.h"
+
+#include "catalog/namespace.h"
+#include "fmgr.h"
+#include "funcapi.h"
+#include "lib/stringinfo.h"
+#include "mb/pg_wchar.h"
+#include "utils/builtins.h"
+
+#include <fiscolib/ie.h>
+
+PG_MODULE_MAGIC;
+
+/*
+ * Stands for a character outside Latin-1: neither a digit, a mask character
+ * nor a letter, and above the bytes trimmed at the ends, so that it is one
+ * more character the rules refuse.
+ */
+#define SUBSTITUTO '?'
+
+/* How much of an unknown `regras` value an error message repeats. */
+#define REGRAS_MOSTRADAS 40
+
+/* A text as the library reads it: bytes and their count, no NUL needed. */
+typedef struct Texto
+{
+	const char *dados;
+	size_t		tam;
+} Texto;
+
+static void falha(int32 codigo) pg_attribute_noreturn();
+/* What gera keeps from one row to the next. */
+typedef struct Geracao
+{
+	uint64		semente;
+	char	   *uf;
+	size_t		uf_tam;
+	char	   *forma;
+} Geracao;
+
+static void recusa_uf_ou_forma(const Geracao *g) pg_attribute_noreturn();
+
+static void
+falha(int32 codigo)
+{
+	ereport(ERROR,
+			(errcode(ERRCODE_INTERNAL_ERROR),
+			 errmsg("fiscolib: falha interna da biblioteca (código %d)", (int) codigo)));
+}
+
+static bool
+so_ascii(const char *s, size_t n)
+{
+	unsigned char acumulado = 0;
+	size_t		i;
+
+	for (i = 0; i < n; i++)
+		acumulado |= (unsigned char) s[i];
+	return acumulado < 0x80;
+}
+
+/* The length of the character at s in encoding `codificacao`, never past n. */
+static int
+comprimento_caractere(int codificacao, const char *s, int n)
+{
+	int			l = pg_encoding_mblen(codificacao, s);
+
+	return l < 1 ? 1 : (l > n ? n : l);
+}
+
+/*
+ * s (n bytes in encoding `de`) in encoding `para`. A character that the
+ * conversion cannot carry becomes SUBSTITUTO: this never raises on the data.
+ * The result is NUL-terminated; its length goes to *tam.
+ */
+static char *
+converte(const char *s, int n, int de, int para, int *tam)
+{
+	StringInfoData saida;
+	Oid			proc = InvalidOid;
+
+	initStringInfo(&saida);
+	if (de == para || de == PG_SQL_ASCII || para == PG_SQL_ASCII || so_ascii(s, (size_t) n))
+	{
+		appendBinaryStringInfo(&saida, s, n);
+		*tam = saida.len;
+		return saida.data;
+	}
+	proc = FindDefaultConversionProc(de, para);
+	while (n > 0)
+	{
+		int			pedaco = 0;
+		int			feito = 0;
+
+		if (OidIsValid(proc))
+		{
+			/* Whole characters, a few kilobytes at a time. */
+			while (pedaco < n && pedaco < 4096)
+				pedaco += comprimento_caractere(de, s + pedaco, n - pedaco);
+			enlargeStringInfo(&saida, pedaco * MAX_CONVERSION_GROWTH + 1);
+			feito = pg_do_encoding_conversion_buf(proc, de, para,
+												  (unsigned char *) s, pedaco,
+												  (unsigned char *) saida.data + saida.len,
+												  pedaco * MAX_CONVERSION_GROWTH + 1, true);
+			saida.len += (int) strlen(saida.data + saida.len);
+			s += feito;
+			n -= feito;
+		}
+		if (n > 0 && feito < pedaco + (pedaco == 0))
+		{
+			int			l = comprimento_caractere(de, s, n);
+
+			if (l == 1 && (unsigned char) *s < 0x80)
+				appendStringInfoChar(&saida, *s);
+			else
+				appendStringInfoChar(&saida, SUBSTITUTO);
+			s += l;
+			n -= l;
+		}
+	}
+	*tam = saida.len;
+	return saida.data;
+}
+
+/* UTF-8 to Latin-1: U+0080 to U+00FF become their byte, higher ones SUBSTITUTO. */
+static size_t
+utf8_para_latin1(const unsigned char *s, size_t n, char *saida)
+{
+	size_t		i = 0;
+	size_t		j = 0;
+
+	while (i < n)
+	{
+		unsigned char c = s[i];
+		size_t		l;
+
+		if (c < 0x80)
+		{
+			saida[j++] = (char) c;
+			i++;
+			continue;
+		}
+		l = (size_t) pg_utf_mblen(s + i);
+		if (l < 1 || l > n - i)
+			l = n - i;
+		if (l == 2 && (c == 0xC2 || c == 0xC3))
+			saida[j++] = (char) (((c & 0x03) << 6) | (s[i + 1] & 0x3F));
+		else
+			saida[j++] = SUBSTITUTO;
+		i += l;
+	}
+	return j;
+}
+
+/*
+ * A text argument as the library reads it. ASCII, and any text of a LATIN1
+ * or SQL_ASCII database, goes as it is; anything else is converted into
+ * memory of the current call.
+ */
+static Texto
+latin1(const text *t)
+{
+	Texto		r;
+	int			codificacao;
+
+	r.dados = VARDATA_ANY(t);
+	r.tam = VARSIZE_ANY_EXHDR(t);
+	if (so_ascii(r.dados, r.tam))
+		return r;
+	codificacao = GetDatabaseEncoding();
+	if (codificacao == PG_LATIN1 || codificacao == PG_SQL_ASCII)
+		return r;
+	if (codificacao == PG_UTF8)
+	{
+		char	   *s = palloc(r.tam);
+
+		r.tam = utf8_para_latin1((const unsigned char *) r.dados, r.tam, s);
+		r.dados = s;
+	}
+	else
+	{
+		int			n;
+		char	   *u = converte(r.dados, (int) r.tam, codificacao, PG_UTF8, &n);
+		char	   *s = palloc((size_t) n + 1);
+
+		r.tam = utf8_para_latin1((const unsigned char *) u, (size_t) n, s);
+		r.dados = s;
+	}
+	return r;
+}
+
+/* A UTF-8 text of the library as a text of the database. */
+static text *
+de_utf8(const char *s, size_t n)
+{
+	int			tam;
+	char	   *convertido = converte(s, (int) n, PG_UTF8, GetDatabaseEncoding(), &tam);
+
+	return cstring_to_text_with_len(convertido, tam);
+}
+
+/* The character at 1-based `posicao` of t, as given; NULL past its end. */
+static text *
+caractere_em(const text *t, int32 posicao)
+{
+	const char *s = VARDATA_ANY(t);
+	int			n = (int) VARSIZE_ANY_EXHDR(t);
+	int			codificacao = GetDatabaseEncoding();
+	int			i = 0;
+	int32		k;
+
+	for (k = 1; k < posicao && i < n; k++)
+		i += comprimento_caractere(codificacao, s + i, n - i);
+	if (posicao < 1 || i >= n)
+		return NULL;
+	return cstring_to_text_with_len(s + i, comprimento_caractere(codificacao, s + i, n - i));
+}
+
+/* The option word for a `regras` argument; anything unknown is an error. */
+static uint32
+regras(const text *t)
+{
+	const char *s = VARDATA_ANY(t);
+	int			n = (int) VARSIZE_ANY_EXHDR(t);
+	int			mostrado;
+
+	if (n == 6 && pg_strncasecmp(s, "atuais", 6) == 0)
+		return FISCOLIB_IE_ATUAIS;
+	if (n == 10 && pg_strncasecmp(s, "exportadas", 10) == 0)
+		return FISCOLIB_IE_EXPORTADAS;
+	mostrado = pg_mbcliplen(s, n, REGRAS_MOSTRADAS);
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("regras desconhecidas: \"%s%s\"", pnstrdup(s, (Size) mostrado),
+					mostrado < n ? "..." : ""),
+			 errhint("Use 'atuais' (as regras de hoje, o padrão) ou 'exportadas' "
+					 "(as de ConsisteInscricaoEstadual).")));
+	pg_unreachable();
+}
+
+/* The verdict of arguments (inscricao, uf, regras), with its reason in *r. */
+static int32
+julga(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r)
+{
+	uint32		opcoes = regras(PG_GETARG_TEXT_PP(2));
+	Texto		ie = latin1(PG_GETARG_TEXT_PP(0));
+	Texto		uf = latin1(PG_GETARG_TEXT_PP(1));
+	int32		codigo = r ? fiscolib_ie_valida(ie.dados, ie.tam, uf.dados, uf.tam, opcoes, r)
+		: fiscolib_ie_consiste(ie.dados, ie.tam, uf.dados, uf.tam, opcoes);
+
+	if (codigo < 0)
+		falha(codigo);
+	return codigo;
+}
+
+/* The library's message for a result, in the database's encoding. */
+static text *
+mensagem(const fiscolib_ie_resultado *r)
+{
+	char		curta[256];
+	char	   *saida = curta;
+	size_t		n = 0;
+	int32		rc = fiscolib_ie_mensagem(r, curta, sizeof curta, &n);
+
+	if (rc == FISCOLIB_IE_ERRO_ESPACO)
+	{
+		saida = palloc(n + 1);
+		rc = fiscolib_ie_mensagem(r, saida, n + 1, &n);
+	}
+	if (rc < 0)
+		falha(rc);
+	return de_utf8(saida, n);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_consiste);
+Datum
+fiscolib_pg_consiste(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_INT32(julga(fcinfo, NULL));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_valida);
+Datum
+fiscolib_pg_valida(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_BOOL(julga(fcinfo, NULL) == FISCOLIB_IE_VALIDA);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_motivo);
+Datum
+fiscolib_pg_motivo(PG_FUNCTION_ARGS)
+{
+	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+
+	if (julga(fcinfo, &r) == FISCOLIB_IE_VALIDA)
+		PG_RETURN_NULL();
+	PG_RETURN_TEXT_P(mensagem(&r));
+}
+
+/* The lengths a COMPRIMENTO result accepts, as "9, 10, 11". */
+static text *
+comprimentos(uint32 bits)
+{
+	StringInfoData s;
+	int			n;
+
+	initStringInfo(&s);
+	for (n = 0; n < 32; n++)
+		if (bits & (UINT32_C(1) << n))
+			appendStringInfo(&s, "%s%d", s.len ? ", " : "", n);
+	return cstring_to_text_with_len(s.data, s.len);
+}
+
+/*
+ * detalha(inscricao, uf, regras): the verdict and its reason as a row.
+ * esperado and encontrado say what the rule wanted and what the number has
+ * where it failed: a check digit, the fixed digits, the length.
+ */
+PG_FUNCTION_INFO_V1(fiscolib_pg_detalha);
+Datum
+fiscolib_pg_detalha(PG_FUNCTION_ARGS)
+{
+	enum
+	{
+		CODIGO, MOTIVO, NOME, POSICAO, ESPERADO, ENCONTRADO, FORMA, MENSAGEM, CAMPOS
+	};
+	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+	TupleDesc	descritor;
+	Datum		valores[CAMPOS];
+	bool		nulos[CAMPOS];
+	text	   *esperado = NULL;
+	text	   *encontrado = NULL;
+	const char *nome;
+	int			i;
+
+	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
+		ereport(ERROR,
+				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+				 errmsg("fiscolib.detalha deve ser chamada onde se aceita um registro")));
+	descritor = BlessTupleDesc(descritor);
+
+	julga(fcinfo, &r);
+	switch (r.motivo)
+	{
+		case FISCOLIB_IE_MOTIVO_DIGITO:
+			if (r.esperado)
+				esperado = cstring_to_text_with_len(&r.esperado, 1);
+			encontrado = caractere_em(PG_GETARG_TEXT_PP(0), r.posicao);
+			break;
+		case FISCOLIB_IE_MOTIVO_CARACTERE:
+			encontrado = caractere_em(PG_GETARG_TEXT_PP(0), r.posicao);
+			break;
+		case FISCOLIB_IE_MOTIVO_COMPRIMENTO:
+			esperado = comprimentos(r.comprimentos);
+			encontrado = cstring_to_text(psprintf("%d", (int) r.comprimento));
+			break;
+		case FISCOLIB_IE_MOTIVO_PREFIXO:
+			esperado = de_utf8(r.aceitos, strlen(r.aceitos));
+			encontrado = cstring_to_text_with_len(r.prefixo, (int) strnlen(r.prefixo, sizeof r.prefixo));
+			break;
+		case FISCOLIB_IE_MOTIVO_FAIXA:
+			esperado = de_utf8(r.aceitos, strlen(r.aceitos));
+			break;
+		case FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA:
+			{
+				int			n;
+				char	   *uf = converte(r.uf, (int) strnlen(r.uf, sizeof r.uf), PG_LATIN1,
+										  GetDatabaseEncoding(), &n);
+
+				encontrado = cstring_to_text_with_len(uf, n);
+			}
+			break;
+		default:
+			break;
+	}
+
+	for (i = 0; i < CAMPOS; i++)
+		nulos[i] = false;
+	valores[CODIGO] = Int32GetDatum(r.codigo);
+	valores[MOTIVO] = Int32GetDatum(r.motivo);
+	nome = fiscolib_ie_motivo_nome(r.motivo);
+	valores[NOME] = PointerGetDatum(de_utf8(nome, strlen(nome)));
+	valores[POSICAO] = Int32GetDatum(r.posicao);
+	nulos[POSICAO] = r.posicao <= 0;
+	valores[ESPERADO] = PointerGetDatum(esperado);
+	nulos[ESPERADO] = esperado == NULL;
+	valores[ENCONTRADO] = PointerGetDatum(encontrado);
+	nulos[ENCONTRADO] = encontrado == NULL;
+	valores[FORMA] = PointerGetDatum(de_utf8(r.forma, strlen(r.forma)));
+	nulos[FORMA] = r.forma[0] == '\0';
+	valores[MENSAGEM] = PointerGetDatum(mensagem(&r));
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
+}
+
+typedef int32 (*Escrita) (const char *, size_t, const char *, size_t, char *, size_t, size_t *,
+						  fiscolib_ie_resultado *);
+
+/* formata and normaliza: the number written out, or NULL when it is not valid. */
+static Datum
+reescreve(FunctionCallInfo fcinfo, Escrita escreve)
+{
+	Texto		ie = latin1(PG_GETARG_TEXT_PP(0));
+	Texto		uf = latin1(PG_GETARG_TEXT_PP(1));
+	char		curta[64];
+	char	   *saida = curta;
+	size_t		n = 0;
+	int32		rc = escreve(ie.dados, ie.tam, uf.dados, uf.tam, curta, sizeof curta, &n, NULL);
+
+	if (rc == FISCOLIB_IE_ERRO_ESPACO)
+	{
+		saida = palloc(n + 1);
+		rc = escreve(ie.dados, ie.tam, uf.dados, uf.tam, saida, n + 1, &n, NULL);
+	}
+	if (rc == FISCOLIB_IE_ERRO_INVALIDA)
+		PG_RETURN_NULL();
+	if (rc < 0)
+		falha(rc);
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(saida, (int) n));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_formata);
+Datum
+fiscolib_pg_formata(PG_FUNCTION_ARGS)
+{
+	return reescreve(fcinfo, fiscolib_ie_formata);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_normaliza);
+Datum
+fiscolib_pg_normaliza(PG_FUNCTION_ARGS)
+{
+	return reescreve(fcinfo, fiscolib_ie_normaliza);
+}
+
+/* An unknown state or form, said with the ones that exist. */
+static void
+recusa_uf_ou_forma(const Geracao *g)
+{
+	StringInfoData lista;
+	const char *uf = pnstrdup(g->uf, g->uf_tam);
+	int32		formas = fiscolib_ie_quantas_formas(g->uf, g->uf_tam);
+	int32		i;
+
+	initStringInfo(&lista);
+	if (formas < 0)
+	{
+		for (i = 0; i < fiscolib_ie_quantas_ufs(); i++)
+			appendStringInfo(&lista, "%s%s", i ? ", " : "", fiscolib_ie_uf(i));
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("UF desconhecida: \"%s\"", text_to_cstring(de_utf8(uf, strlen(uf)))),
+				 errhint("As UFs são %s.", lista.data)));
+	}
+	for (i = 0; i < formas; i++)
+	{
+		fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+
+		if (fiscolib_ie_descreve_forma(g->uf, g->uf_tam, i, &f) == FISCOLIB_IE_OK)
+			appendStringInfo(&lista, "%s%s", i ? ", " : "", f.codigo);
+	}
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("forma desconhecida para a UF %s: \"%s\"",
+					text_to_cstring(de_utf8(uf, strlen(uf))), g->forma),
+			 errhint("As formas de %s são %s.", text_to_cstring(de_utf8(uf, strlen(uf))),
+					 lista.data)));
+}
+
+/* One number from g's generator, which it advances. */
+static text *
+gera_um(Geracao *g)
+{
+	char		saida[64];
+	size_t		n = 0;
+	int32		rc = fiscolib_ie_gera(g->uf, g->uf_tam, g->forma, &g->semente, saida, sizeof saida, &n);
+
+	if (rc == FISCOLIB_IE_ERRO_UF)
+		recusa_uf_ou_forma(g);
+	if (rc < 0)
+		falha(rc);
+	return cstring_to_text_with_len(saida, (int) n);
+}
+
+/*
+ * gera(uf, quantidade, semente, forma): `quantidade` valid numbers. The same
+ * arguments give the same numbers (a null seed is the seed 0), which keeps
+ * the function immutable.
+ */
+PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
+Datum
+fiscolib_pg_gera(PG_FUNCTION_ARGS)
+{
+	FuncCallContext *contexto;
+	Geracao    *g;
+
+	if (SRF_IS_FIRSTCALL())
+	{
+		MemoryContext anterior;
+		int32		quantidade;
+
+		contexto = SRF_FIRSTCALL_INIT();
+		if (PG_ARGISNULL(0) || PG_ARGISNULL(1))
+			SRF_RETURN_DONE(contexto);
+		quantidade = PG_GETARG_INT32(1);
+		if (quantidade < 0)
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("quantidade negativa: %d", (int) quantidade)));
+
+		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
+		g = palloc0(sizeof *g);
+		{
+			Texto		uf = latin1(PG_GETARG_TEXT_PP(0));
+
+			g->uf = pnstrdup(uf.dados, uf.tam);
+			g->uf_tam = uf.tam;
+		}
+		g->semente = PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2);
+		g->forma = PG_ARGISNULL(3) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(3));
+		MemoryContextSwitchTo(anterior);
+
+		/* An unknown state or form is an error even when no number is asked for. */
+		{
+			Geracao		prova = *g;
+
+			(void) gera_um(&prova);
+		}
+		contexto->max_calls = (uint64) quantidade;
+		contexto->user_fctx = g;
+	}
+	contexto = SRF_PERCALL_SETUP();
+	g = contexto->user_fctx;
+	if (contexto->call_cntr < contexto->max_calls)
+		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(g)));
+	SRF_RETURN_DONE(contexto);
+}
+
+/* ufs(): the 27 state codes, in alphabetical order. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_ufs);
+Datum
+fiscolib_pg_ufs(PG_FUNCTION_ARGS)
+{
+	FuncCallContext *contexto;
+
+	if (SRF_IS_FIRSTCALL())
+	{
+		contexto = SRF_FIRSTCALL_INIT();
+		contexto->max_calls = (uint64) Max(fiscolib_ie_quantas_ufs(), 0);
+	}
+	contexto = SRF_PERCALL_SETUP();
+	if (contexto->call_cntr < contexto->max_calls)
+		SRF_RETURN_NEXT(contexto, CStringGetTextDatum(fiscolib_ie_uf((int32) contexto->call_cntr)));
+	SRF_RETURN_DONE(contexto);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_versao);
+Datum
+fiscolib_pg_versao(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(cstring_to_text(fiscolib_ie_versao()));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_versao_regras);
+Datum
+fiscolib_pg_versao_regras(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_TEXT_P(cstring_to_text(fiscolib_ie_versao_regras()));
+}
