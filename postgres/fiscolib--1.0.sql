@@ -65,6 +65,16 @@ RETURNS SETOF text
 AS 'MODULE_PATHNAME', 'fiscolib_pg_gera'
 LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 1000;
 
+-- The forms a state issues (antiga: a former form still recognised), the
+-- current ones first; none for a code that names no state.
+CREATE FUNCTION formas(uf text,
+                       OUT codigo text, OUT nome text, OUT comprimento integer,
+                       OUT antiga boolean, OUT mascara text, OUT prefixos text,
+                       OUT exemplo text)
+RETURNS SETOF record
+AS 'MODULE_PATHNAME', 'fiscolib_pg_formas'
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE ROWS 2;
+
 -- The 27 state codes, in alphabetical order.
 CREATE FUNCTION ufs()
 RETURNS SETOF text

@@ -16,6 +16,7 @@
 #include "lib/stringinfo.h"
 #include "mb/pg_wchar.h"
 #include "utils/builtins.h"
+#include "utils/tuplestore.h"
 
 #include <fiscolib/ie.h>
 
@@ -38,24 +39,38 @@ typedef struct Texto
 	size_t		tam;
 } Texto;
 
+static char *converte(const char *s, int n, int de, int para, int *tam);
 static void falha(int32 codigo) pg_attribute_noreturn();
 /* What gera keeps from one row to the next. */
 typedef struct Geracao
 {
 	uint64		semente;
-	char	   *uf;
+	char	   *uf;				/* as the library reads it */
 	size_t		uf_tam;
+	char	   *uf_dada;		/* as given, for messages */
 	char	   *forma;
 } Geracao;
 
 static void recusa_uf_ou_forma(const Geracao *g) pg_attribute_noreturn();
+
+/*
+ * A text of this module (UTF-8, like the source) in the database's encoding:
+ * messages and their formats, before values of the database go in.
+ */
+static const char *
+pt(const char *utf8)
+{
+	int			n;
+
+	return converte(utf8, (int) strlen(utf8), PG_UTF8, GetDatabaseEncoding(), &n);
+}
 
 static void
 falha(int32 codigo)
 {
 	ereport(ERROR,
 			(errcode(ERRCODE_INTERNAL_ERROR),
-			 errmsg("fiscolib: falha interna da biblioteca (código %d)", (int) codigo)));
+			 errmsg("%s", psprintf(pt("fiscolib: falha interna da biblioteca (código %d)"), (int) codigo))));
 }
 
 static bool
@@ -226,6 +241,26 @@ caractere_em(const text *t, int32 posicao)
 	return cstring_to_text_with_len(s + i, comprimento_caractere(codificacao, s + i, n - i));
 }
 
+/* The state code as the library reads it: its first two characters, a to z upper-cased. */
+static text *
+uf_lida(const text *uf)
+{
+	const char *s = VARDATA_ANY(uf);
+	int			n = (int) VARSIZE_ANY_EXHDR(uf);
+	int			codificacao = GetDatabaseEncoding();
+	int			fim = 0;
+	int			k;
+	char	   *lida;
+
+	for (k = 0; k < 2 && fim < n; k++)
+		fim += comprimento_caractere(codificacao, s + fim, n - fim);
+	lida = pnstrdup(s, (Size) fim);
+	for (k = 0; k < fim; k++)
+		if (lida[k] >= 'a' && lida[k] <= 'z')
+			lida[k] = (char) (lida[k] - 'a' + 'A');
+	return cstring_to_text_with_len(lida, fim);
+}
+
 /* The option word for a `regras` argument; anything unknown is an error. */
 static uint32
 regras(const text *t)
@@ -243,8 +278,8 @@ regras(const text *t)
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
 			 errmsg("regras desconhecidas: \"%s%s\"", pnstrdup(s, (Size) mostrado),
 					mostrado < n ? "..." : ""),
-			 errhint("Use 'atuais' (as regras de hoje, o padrão) ou 'exportadas' "
-					 "(as de ConsisteInscricaoEstadual).")));
+			 errhint("%s", pt("Use 'atuais' (as regras de hoje, o padrão) ou 'exportadas' "
+							  "(as de ConsisteInscricaoEstadual)."))));
 	pg_unreachable();
 }
 
@@ -282,6 +317,34 @@ mensagem(const fiscolib_ie_resultado *r)
 	return de_utf8(saida, n);
 }
 
+/*
+ * The message for a result on registration ie. A character outside ASCII is
+ * named as the database holds it, not as the byte the library was given.
+ */
+static text *
+explica(const text *ie, const text *uf, const fiscolib_ie_resultado *r)
+{
+	const char *nome = pt(fiscolib_ie_motivo_nome(r->motivo));
+	text	   *c = NULL;
+
+	if (GetDatabaseEncoding() == PG_SQL_ASCII)
+		return mensagem(r);
+	if (r->motivo == FISCOLIB_IE_MOTIVO_CARACTERE || r->motivo == FISCOLIB_IE_MOTIVO_DIGITO)
+		c = caractere_em(ie, r->posicao);
+	else if (r->motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA)
+		c = uf_lida(uf);
+	if (c == NULL || so_ascii(VARDATA_ANY(c), VARSIZE_ANY_EXHDR(c)))
+		return mensagem(r);
+	if (r->motivo == FISCOLIB_IE_MOTIVO_CARACTERE)
+		return cstring_to_text(psprintf(pt("%s na posição %d: '%s'"), nome, (int) r->posicao,
+										text_to_cstring(c)));
+	if (r->motivo == FISCOLIB_IE_MOTIVO_DIGITO)
+		return cstring_to_text(psprintf(pt("%s na posição %d: esperado %c, encontrado '%s'"), nome,
+										(int) r->posicao, r->esperado ? r->esperado : '?',
+										text_to_cstring(c)));
+	return cstring_to_text(psprintf("%s: %s", nome, text_to_cstring(c)));
+}
+
 PG_FUNCTION_INFO_V1(fiscolib_pg_consiste);
 Datum
 fiscolib_pg_consiste(PG_FUNCTION_ARGS)
@@ -304,7 +367,7 @@ fiscolib_pg_motivo(PG_FUNCTION_ARGS)
 
 	if (julga(fcinfo, &r) == FISCOLIB_IE_VALIDA)
 		PG_RETURN_NULL();
-	PG_RETURN_TEXT_P(mensagem(&r));
+	PG_RETURN_TEXT_P(explica(PG_GETARG_TEXT_PP(0), PG_GETARG_TEXT_PP(1), &r));
 }
 
 /* The lengths a COMPRIMENTO result accepts, as "9, 10, 11". */
@@ -340,13 +403,12 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 	bool		nulos[CAMPOS];
 	text	   *esperado = NULL;
 	text	   *encontrado = NULL;
-	const char *nome;
 	int			i;
 
 	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
 		ereport(ERROR,
 				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-				 errmsg("fiscolib.detalha deve ser chamada onde se aceita um registro")));
+				 errmsg("%s", pt("fiscolib.detalha deve ser chamada onde se aceita um registro"))));
 	descritor = BlessTupleDesc(descritor);
 
 	julga(fcinfo, &r);
@@ -372,13 +434,7 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 			esperado = de_utf8(r.aceitos, strlen(r.aceitos));
 			break;
 		case FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA:
-			{
-				int			n;
-				char	   *uf = converte(r.uf, (int) strnlen(r.uf, sizeof r.uf), PG_LATIN1,
-										  GetDatabaseEncoding(), &n);
-
-				encontrado = cstring_to_text_with_len(uf, n);
-			}
+			encontrado = uf_lida(PG_GETARG_TEXT_PP(1));
 			break;
 		default:
 			break;
@@ -388,8 +444,7 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 		nulos[i] = false;
 	valores[CODIGO] = Int32GetDatum(r.codigo);
 	valores[MOTIVO] = Int32GetDatum(r.motivo);
-	nome = fiscolib_ie_motivo_nome(r.motivo);
-	valores[NOME] = PointerGetDatum(de_utf8(nome, strlen(nome)));
+	valores[NOME] = CStringGetTextDatum(pt(fiscolib_ie_motivo_nome(r.motivo)));
 	valores[POSICAO] = Int32GetDatum(r.posicao);
 	nulos[POSICAO] = r.posicao <= 0;
 	valores[ESPERADO] = PointerGetDatum(esperado);
@@ -398,7 +453,7 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 	nulos[ENCONTRADO] = encontrado == NULL;
 	valores[FORMA] = PointerGetDatum(de_utf8(r.forma, strlen(r.forma)));
 	nulos[FORMA] = r.forma[0] == '\0';
-	valores[MENSAGEM] = PointerGetDatum(mensagem(&r));
+	valores[MENSAGEM] = PointerGetDatum(explica(PG_GETARG_TEXT_PP(0), PG_GETARG_TEXT_PP(1), &r));
 	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
 }
 
@@ -447,7 +502,6 @@ static void
 recusa_uf_ou_forma(const Geracao *g)
 {
 	StringInfoData lista;
-	const char *uf = pnstrdup(g->uf, g->uf_tam);
 	int32		formas = fiscolib_ie_quantas_formas(g->uf, g->uf_tam);
 	int32		i;
 
@@ -458,8 +512,8 @@ recusa_uf_ou_forma(const Geracao *g)
 			appendStringInfo(&lista, "%s%s", i ? ", " : "", fiscolib_ie_uf(i));
 		ereport(ERROR,
 				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("UF desconhecida: \"%s\"", text_to_cstring(de_utf8(uf, strlen(uf)))),
-				 errhint("As UFs são %s.", lista.data)));
+				 errmsg("UF desconhecida: \"%s\"", g->uf_dada),
+				 errhint("%s", psprintf(pt("As UFs são %s."), lista.data))));
 	}
 	for (i = 0; i < formas; i++)
 	{
@@ -470,10 +524,8 @@ recusa_uf_ou_forma(const Geracao *g)
 	}
 	ereport(ERROR,
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("forma desconhecida para a UF %s: \"%s\"",
-					text_to_cstring(de_utf8(uf, strlen(uf))), g->forma),
-			 errhint("As formas de %s são %s.", text_to_cstring(de_utf8(uf, strlen(uf))),
-					 lista.data)));
+			 errmsg("forma desconhecida para a UF %s: \"%s\"", g->uf_dada, g->forma),
+			 errhint("%s", psprintf(pt("As formas de %s são %s."), g->uf_dada, lista.data))));
 }
 
 /* One number from g's generator, which it advances. */
@@ -524,6 +576,7 @@ fiscolib_pg_gera(PG_FUNCTION_ARGS)
 
 			g->uf = pnstrdup(uf.dados, uf.tam);
 			g->uf_tam = uf.tam;
+			g->uf_dada = text_to_cstring(PG_GETARG_TEXT_PP(0));
 		}
 		g->semente = PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2);
 		g->forma = PG_ARGISNULL(3) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(3));
@@ -541,7 +594,11 @@ fiscolib_pg_gera(PG_FUNCTION_ARGS)
 	contexto = SRF_PERCALL_SETUP();
 	g = contexto->user_fctx;
 	if (contexto->call_cntr < contexto->max_calls)
-		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(g)));
+	{
+		Datum		numero = PointerGetDatum(gera_um(g));
+
+		SRF_RETURN_NEXT(contexto, numero);
+	}
 	SRF_RETURN_DONE(contexto);
 }
 
@@ -559,8 +616,45 @@ fiscolib_pg_ufs(PG_FUNCTION_ARGS)
 	}
 	contexto = SRF_PERCALL_SETUP();
 	if (contexto->call_cntr < contexto->max_calls)
-		SRF_RETURN_NEXT(contexto, CStringGetTextDatum(fiscolib_ie_uf((int32) contexto->call_cntr)));
+	{
+		/* Read before SRF_RETURN_NEXT, which advances call_cntr first. */
+		Datum		uf = CStringGetTextDatum(fiscolib_ie_uf((int32) contexto->call_cntr));
+
+		SRF_RETURN_NEXT(contexto, uf);
+	}
 	SRF_RETURN_DONE(contexto);
+}
+
+/* formas(uf): the forms a state issues or still recognises, current first. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_formas);
+Datum
+fiscolib_pg_formas(PG_FUNCTION_ARGS)
+{
+	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+	Texto		uf = latin1(PG_GETARG_TEXT_PP(0));
+	int32		formas = fiscolib_ie_quantas_formas(uf.dados, uf.tam);
+	int32		i;
+
+	InitMaterializedSRF(fcinfo, 0);
+	for (i = 0; i < formas; i++)
+	{
+		fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+		Datum		valores[7];
+		bool		nulos[7] = {false, false, false, false, false, false, false};
+
+		if (fiscolib_ie_descreve_forma(uf.dados, uf.tam, i, &f) != FISCOLIB_IE_OK)
+			falha(FISCOLIB_IE_ERRO_INTERNO);
+		valores[0] = CStringGetTextDatum(f.codigo);
+		valores[1] = PointerGetDatum(de_utf8(f.nome, strlen(f.nome)));
+		valores[2] = Int32GetDatum(f.comprimento);
+		valores[3] = BoolGetDatum(f.antiga != 0);
+		valores[4] = CStringGetTextDatum(f.mascara);
+		valores[5] = PointerGetDatum(de_utf8(f.prefixos, strlen(f.prefixos)));
+		nulos[5] = f.prefixos[0] == '\0';
+		valores[6] = CStringGetTextDatum(f.exemplo);
+		tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, valores, nulos);
+	}
+	return (Datum) 0;
 }
 
 PG_FUNCTION_INFO_V1(fiscolib_pg_versao);

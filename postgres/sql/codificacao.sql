@@ -1,0 +1,45 @@
+-- Texts in the database's encoding. The library reads Latin-1, one byte per
+-- character: a character Latin-1 lacks is one character no rule accepts, and
+-- positions count characters, not bytes.
+SET client_min_messages = warning;
+CREATE EXTENSION IF NOT EXISTS fiscolib;
+RESET client_min_messages;
+SHOW server_encoding;
+
+-- UTF-8: accented Latin-1 letters, a Cyrillic letter, the euro sign, an emoji.
+SELECT ie, d.codigo, d.motivo, d.posicao, d.encontrado, d.mensagem
+FROM (VALUES ('01.004.823/001-1é'), ('01.004.823/001-1Ж'), ('€0100482300112'),
+             ('0100482300112😀'), ('01.004.😀823/001-12')) AS t(ie),
+     fiscolib.detalha(ie, 'AC') AS d;
+-- Exported rules: each such character is one byte, as a '?' would be; a
+-- Latin-1 letter is its own byte.
+SELECT ie, fiscolib.consiste(ie, 'AC', 'exportadas') AS exportadas,
+       fiscolib.motivo(ie, 'AC', 'exportadas') AS motivo
+FROM (VALUES ('010048230011Ж'), ('010048230011?'), ('01004823001Ж'), ('0100482300112Ж'),
+             ('ISENTOЖ'), ('ÁC')) AS t(ie);
+-- A state code outside ASCII names no state; nothing raises.
+SELECT fiscolib.consiste('0100482300112', 'ÁC') AS a, fiscolib.consiste('0100482300112', 'A€') AS b,
+       (fiscolib.detalha('0100482300112', 'Ác')).encontrado AS lida,
+       fiscolib.formata('0100482300112', 'AЖ') AS formata, fiscolib.motivo('😀', '😀') AS motivo;
+SELECT count(*) FROM fiscolib.gera('Ж', 0);
+
+-- LATIN1: the same texts arrive from the client in UTF-8 and are stored one
+-- byte each; answers and messages come back converted.
+SELECT current_database() AS base \gset
+DROP DATABASE IF EXISTS fiscolib_latin1;
+CREATE DATABASE fiscolib_latin1 TEMPLATE template0 ENCODING 'LATIN1' LOCALE 'C';
+\c fiscolib_latin1
+CREATE EXTENSION fiscolib;
+SHOW server_encoding;
+SELECT ie, uf, fiscolib.consiste(ie, uf) AS atuais, fiscolib.consiste(ie, uf, 'exportadas') AS exportadas,
+       fiscolib.motivo(ie, uf) AS motivo
+FROM (VALUES ('01.004.823/001-12', 'AC'), ('01.004.823/001-13', 'AC'), ('01.004.823/001-1é', 'AC'),
+             ('0100482300112é', 'AC'), ('ISENTO', 'ÁC'), ('0100482300112', 'ÁC')) AS t(ie, uf);
+SELECT d.* FROM fiscolib.detalha('0218763458000', 'AC') AS d;
+SELECT nome, prefixos FROM fiscolib.formas('GO');
+SELECT fiscolib.formata(g, 'MG') IS NOT NULL AS formatada FROM fiscolib.gera('MG', 1, 3) AS g;
+\set VERBOSITY default
+SELECT fiscolib.gera('SÃ', 1);
+SELECT fiscolib.valida('1', 'SP', 'atuaïs');
+\c :base
+DROP DATABASE fiscolib_latin1;

@@ -1,0 +1,122 @@
+-- The SQL functions over both rule sets: verdicts, reasons, masks, the
+-- generator, nulls and misuse.
+CREATE EXTENSION fiscolib;
+\set VERBOSITY sqlstate
+
+-- The schema holds every function, each immutable and parallel safe; strict
+-- wherever a null argument can only give null.
+SELECT p.proname, p.provolatile, p.proparallel, p.proisstrict
+FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+WHERE n.nspname = 'fiscolib' ORDER BY 1;
+
+-- The extension's version is the library's major.minor.
+SELECT extversion = substring(fiscolib.versao() from '^\d+\.\d+') AS segue_a_biblioteca
+FROM pg_extension WHERE extname = 'fiscolib';
+
+-- Verdicts under both rule sets, masked and unmasked.
+SELECT ie, uf,
+       fiscolib.consiste(ie, uf) AS atuais,
+       fiscolib.consiste(ie, uf, 'exportadas') AS exportadas,
+       fiscolib.valida(ie, uf) AS valida
+FROM (VALUES
+  -- valid under both
+  ('0100482300112', 'AC'), ('110042490114', 'SP'), ('12345678-50', 'PR'),
+  ('123456785089', 'SP'),
+  -- masks: dropped today, a non-digit to the exported function
+  ('01.004.823/001-12', 'AC'), ('110.042.490.114', 'SP'), ('P-01100424.3/002', 'SP'),
+  ('1234567-48', 'BA'), ('29.022.783-6', 'TO'), ('062.307.904/0081', 'MG'),
+  -- where the rule sets disagree: AC's prefix, AM's padding, BA's 9 digits,
+  -- SP's lower-case "p"
+  ('0018763458000', 'AC'), ('04806352', 'AM'), ('123456748', 'BA'), ('p011004243002', 'SP'),
+  -- a wrong check digit, a wrong length
+  ('0100482300113', 'AC'), ('11004249011', 'SP'),
+  -- the state code: case, first two characters, not trimmed
+  ('0100482300112', 'ac'), ('0100482300112', 'ACRE'), ('0100482300112', ' AC'),
+  ('0100482300112', 'ZZ'), ('0100482300112', ''),
+  -- the exemption marker, whatever the state code
+  ('isento', 'XX'), (' ISENTO ', ''), ('ISENTO.', 'SP'),
+  -- empty, blanks, a stray letter
+  ('', 'SP'), ('   ', 'SP'), ('11004249011x', 'SP')
+) AS t(ie, uf);
+
+-- Every reason, field by field.
+SELECT ie, uf, regras, d.*
+FROM (VALUES
+  ('01.004.823/001-12', 'AC', 'atuais'),      -- VALIDA
+  ('Isento', 'SP', 'atuais'),                 -- ISENTA
+  ('0100482300112', '', 'atuais'),            -- UF_VAZIA
+  ('0100482300112', 'ZZ', 'atuais'),          -- UF_DESCONHECIDA
+  (' .-/ ', 'SP', 'atuais'),                  -- VAZIA
+  ('110.042_490.114', 'SP', 'atuais'),        -- CARACTERE
+  ('1100424901', 'SP', 'atuais'),             -- COMPRIMENTO
+  ('0218763458000', 'AC', 'atuais'),          -- PREFIXO
+  ('29040227836', 'TO', 'exportadas'),        -- FAIXA
+  ('01.004.823/001-13', 'AC', 'atuais'),      -- DIGITO, at its place in the text as given
+  ('1x0042490114', 'SP', 'exportadas'),       -- a character the exported rule converts
+  ('0100482300113', 'AC', 'exportadas')
+) AS t(ie, uf, regras), fiscolib.detalha(ie, uf, regras) AS d;
+
+-- motivo: null for a valid number, else the message.
+SELECT ie, uf, fiscolib.motivo(ie, uf) AS atuais, fiscolib.motivo(ie, uf, 'exportadas') AS exportadas
+FROM (VALUES ('110042490114', 'SP'), ('110.042.490.114', 'SP'), ('110042490115', 'SP'),
+             ('ISENTO', 'ZZ'), ('030000004', 'AP')) AS t(ie, uf);
+
+-- formata and normaliza: today's rules only; null when not valid.
+SELECT ie, uf, fiscolib.formata(ie, uf) AS formata, fiscolib.normaliza(ie, uf) AS normaliza
+FROM (VALUES ('0100482300112', 'AC'), (' 01.004.823/001-12 ', 'ac'), ('p011004243002', 'SP'),
+             ('110042490114', 'SP'), ('0100482300113', 'AC'), ('0018763458000', 'AC'),
+             ('01004823001x2', 'AC'), ('0100482300112', 'ZZ')) AS t(ie, uf);
+
+-- regras: the two names, in any case; anything else is refused.
+SELECT fiscolib.consiste('0100482300112', 'AC', 'ATUAIS'), fiscolib.valida('0100482300112', 'AC', 'Exportadas');
+SELECT fiscolib.consiste('0100482300112', 'AC', 'hoje');
+SELECT fiscolib.valida('0100482300112', 'AC', '');
+SELECT fiscolib.detalha('0100482300112', 'AC', 'atuais ');
+SELECT fiscolib.motivo('0100482300112', 'AC', repeat('x', 100000));
+\set VERBOSITY default
+SELECT fiscolib.consiste('0100482300112', 'AC', 'exportada');
+SELECT fiscolib.consiste('0100482300112', 'AC', repeat('regras', 20));
+\set VERBOSITY sqlstate
+-- ...even where the answer would not need it.
+SELECT fiscolib.valida('ISENTO', 'SP', 'nenhuma');
+
+-- Nulls in, null out; a null regras too.
+SELECT fiscolib.consiste(NULL, 'SP') IS NULL AS a, fiscolib.consiste('1', NULL) IS NULL AS b,
+       fiscolib.valida('1', 'SP', NULL) IS NULL AS c, fiscolib.motivo(NULL, 'SP') IS NULL AS d,
+       fiscolib.detalha('1', NULL) IS NULL AS e, fiscolib.formata(NULL, 'SP') IS NULL AS f,
+       fiscolib.normaliza('1', NULL) IS NULL AS g;
+SELECT count(*) AS nenhum FROM fiscolib.gera(NULL, 5);
+SELECT count(*) AS nenhum FROM fiscolib.gera('SP', NULL);
+
+-- Bad input: a megabyte, every byte of ASCII, never an error.
+SELECT fiscolib.consiste(repeat('1', 1000000), 'SP') AS megabyte,
+       fiscolib.consiste(repeat('.', 1000000) || '110042490114', 'SP') AS mascara_longa,
+       (fiscolib.detalha(repeat('1', 1000000), 'SP')).motivo AS motivo;
+SELECT fiscolib.consiste(chr(c) || '110042490114', 'SP') AS verdict, count(*)
+FROM generate_series(1, 127) AS c GROUP BY 1 ORDER BY 1;
+
+-- gera: numbers valid under today's rules, the same for the same seed, for
+-- every state and every form.
+SELECT u.uf, count(*) AS numeros, bool_and(fiscolib.valida(g, u.uf)) AS validos,
+       count(DISTINCT g) > 1 AS variados
+FROM fiscolib.ufs() AS u(uf), fiscolib.gera(u.uf, 50, 2026) AS g
+GROUP BY u.uf ORDER BY u.uf;
+SELECT array(SELECT fiscolib.gera('SP', 3, 7)) = array(SELECT fiscolib.gera('sp', 3, 7)) AS mesma_semente,
+       array(SELECT fiscolib.gera('SP', 3, 7)) <> array(SELECT fiscolib.gera('SP', 3, 8)) AS outra_semente,
+       array(SELECT fiscolib.gera('SP', 3)) = array(SELECT fiscolib.gera('SP', 3, 0)) AS semente_nula;
+SELECT (fiscolib.detalha(g, 'SP')).forma, count(*)
+FROM fiscolib.gera('SP', 20, 1, 'produtor-rural') AS g GROUP BY 1;
+SELECT g, fiscolib.consiste(g, 'PE') FROM fiscolib.gera('PE', 2, 5, '14-digitos') AS g;
+SELECT count(*) AS zero FROM fiscolib.gera('SP', 0);
+SELECT fiscolib.gera('SP', -1);
+SELECT fiscolib.gera('XX', 1);
+SELECT fiscolib.gera('', 0);
+SELECT fiscolib.gera('SP', 1, 1, 'nenhuma');
+\set VERBOSITY default
+SELECT fiscolib.gera('ZZ', 1);
+SELECT fiscolib.gera('SP', 1, 1, '9-digitos');
+
+-- formas: what gera takes, with a valid example of each.
+SELECT codigo, comprimento, antiga, mascara, fiscolib.valida(exemplo, 'PE') AS exemplo_valido
+FROM fiscolib.formas('pe');
+SELECT count(*) AS nenhuma FROM fiscolib.formas('XX');
