@@ -40,18 +40,24 @@ chmod 755 "$dir"
 [ ${#como[@]} -eq 0 ] || chown "$usuario" "$dir"
 dados=$dir/dados
 
+# The server's programs run from the temporary directory: the unprivileged
+# user may not be able to enter the caller's.
+servidor() {
+  (cd "$dir" && "${como[@]}" "$@")
+}
+
 encerra() {
-  "${como[@]}" "$PG_BIN/pg_ctl" -D "$dados" -m fast -w stop >/dev/null 2>&1 || true
+  servidor "$PG_BIN/pg_ctl" -D "$dados" -m fast -w stop >/dev/null 2>&1 || true
   rm -rf "$dir"
 }
 trap encerra EXIT
 
-"${como[@]}" "$PG_BIN/initdb" -D "$dados" -U "$usuario" -A trust -E UTF8 --locale=C >"$dir/initdb.log" 2>&1 || {
+servidor "$PG_BIN/initdb" -D "$dados" -U "$usuario" -A trust -E UTF8 --locale=C >"$dir/initdb.log" 2>&1 || {
   cat "$dir/initdb.log" >&2
   exit 1
 }
 # No TCP at all: the socket in the temporary directory is the only way in.
-if ! "${como[@]}" "$PG_BIN/pg_ctl" -D "$dados" -l "$dir/servidor.log" -w -t 60 start \
+if ! servidor "$PG_BIN/pg_ctl" -D "$dados" -l "$dir/servidor.log" -w -t 60 start \
   -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=off ${configuracoes[*]}" \
   >/dev/null; then
   cat "$dir/servidor.log" >&2

@@ -22,5 +22,6 @@ apt-get install -y -qq --no-install-recommends \
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 \
   wine wine32 wine64 \
   dpkg-dev file lintian man-db \
+  postgresql-15 postgresql-server-dev-15 \
   >/dev/null
 echo "setup: done"

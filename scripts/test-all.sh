@@ -17,6 +17,7 @@ passos=(
   scripts/ci/analise.sh
   scripts/ci/windows.sh
   scripts/ci/pacotes.sh
+  scripts/ci/postgres.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then
