@@ -39,8 +39,6 @@ typedef struct Texto
 	size_t		tam;
 } Texto;
 
-static char *converte(const char *s, int n, int de, int para, int *tam);
-static void falha(int32 codigo) pg_attribute_noreturn();
 /* What gera keeps from one row to the next. */
 typedef struct Geracao
 {
@@ -51,6 +49,8 @@ typedef struct Geracao
 	char	   *forma;
 } Geracao;
 
+static char *converte(const char *s, int n, int de, int para, int *tam);
+static void falha(int32 codigo) pg_attribute_noreturn();
 static void recusa_uf_ou_forma(const Geracao *g) pg_attribute_noreturn();
 
 /*
@@ -73,15 +73,33 @@ falha(int32 codigo)
 			 errmsg("%s", psprintf(pt("fiscolib: falha interna da biblioteca (código %d)"), (int) codigo))));
 }
 
-static bool
+/* Whether s holds ASCII only: eight bytes at a time, on every row. */
+static inline bool
 so_ascii(const char *s, size_t n)
 {
-	unsigned char acumulado = 0;
-	size_t		i;
+	uint64		acumulado = 0;
+	size_t		i = 0;
 
-	for (i = 0; i < n; i++)
+	for (; i + 8 <= n; i += 8)
+	{
+		uint64		palavra;
+
+		memcpy(&palavra, s + i, 8);
+		acumulado |= palavra;
+	}
+	for (; i < n; i++)
 		acumulado |= (unsigned char) s[i];
-	return acumulado < 0x80;
+	return (acumulado & UINT64CONST(0x8080808080808080)) == 0;
+}
+
+/* A text argument, detoasted only when it has to be (never for a short one). */
+static inline text *
+argumento(FunctionCallInfo fcinfo, int n)
+{
+	struct varlena *v = (struct varlena *) DatumGetPointer(PG_GETARG_DATUM(n));
+
+	return (VARATT_IS_EXTERNAL(v) || VARATT_IS_COMPRESSED(v)) ? (text *) pg_detoast_datum_packed(v)
+		: (text *) v;
 }
 
 /* The length of the character at s in encoding `codificacao`, never past n. */
@@ -182,7 +200,7 @@ utf8_para_latin1(const unsigned char *s, size_t n, char *saida)
  * or SQL_ASCII database, goes as it is; anything else is converted into
  * memory of the current call.
  */
-static Texto
+static inline Texto
 latin1(const text *t)
 {
 	Texto		r;
@@ -269,6 +287,9 @@ regras(const text *t)
 	int			n = (int) VARSIZE_ANY_EXHDR(t);
 	int			mostrado;
 
+	/* The default, spelled as written, costs one comparison per row. */
+	if (n == 6 && memcmp(s, "atuais", 6) == 0)
+		return FISCOLIB_IE_ATUAIS;
 	if (n == 6 && pg_strncasecmp(s, "atuais", 6) == 0)
 		return FISCOLIB_IE_ATUAIS;
 	if (n == 10 && pg_strncasecmp(s, "exportadas", 10) == 0)
@@ -287,9 +308,9 @@ regras(const text *t)
 static int32
 julga(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r)
 {
-	uint32		opcoes = regras(PG_GETARG_TEXT_PP(2));
-	Texto		ie = latin1(PG_GETARG_TEXT_PP(0));
-	Texto		uf = latin1(PG_GETARG_TEXT_PP(1));
+	uint32		opcoes = regras(argumento(fcinfo, 2));
+	Texto		ie = latin1(argumento(fcinfo, 0));
+	Texto		uf = latin1(argumento(fcinfo, 1));
 	int32		codigo = r ? fiscolib_ie_valida(ie.dados, ie.tam, uf.dados, uf.tam, opcoes, r)
 		: fiscolib_ie_consiste(ie.dados, ie.tam, uf.dados, uf.tam, opcoes);
 

@@ -17,7 +17,7 @@ set -euo pipefail
 aqui=$(cd "$(dirname "$0")" && pwd)
 linhas=${1:-10000000}
 trabalhadores=${2:-4}
-rodadas=${FISCOLIB_BENCH_RODADAS:-3}
+rodadas=${FISCOLIB_BENCH_RODADAS:-5}
 
 if [ -z "${FISCOLIB_BENCH_DENTRO:-}" ]; then
   export FISCOLIB_BENCH_DENTRO=1

@@ -113,9 +113,9 @@ SELECT u.uf,
 FROM fiscolib.ufs() AS u(uf),
      fiscolib.gera(u.uf, (:linhas + 26) / 27, 2026) WITH ORDINALITY AS x(g, i);
 VACUUM (FREEZE, ANALYZE) cadastro_bench;
+-- What the table holds; on SP and BA the peer must agree with the extension.
 SELECT count(*) AS linhas, pg_size_pretty(pg_relation_size('cadastro_bench')) AS tamanho,
        count(*) FILTER (WHERE fiscolib.valida(ie, uf)) AS validas,
-       count(*) FILTER (WHERE valida_ie_plpgsql(ie, uf)) AS validas_plpgsql,
-       count(*) FILTER (WHERE uf IN ('SP', 'BA') AND fiscolib.valida(ie, uf) <> valida_ie_plpgsql(ie, uf))
-         AS divergencias_sp_ba
+       (SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf) <> valida_ie_plpgsql(ie, uf))
+        FROM cadastro_bench WHERE uf IN ('SP', 'BA')) AS divergencias_sp_ba
 FROM cadastro_bench;

@@ -26,7 +26,9 @@ SELECT count(*) FROM fiscolib.gera('Ж', 0);
 -- LATIN1: the same texts arrive from the client in UTF-8 and are stored one
 -- byte each; answers and messages come back converted.
 SELECT current_database() AS base \gset
+SET client_min_messages = warning;
 DROP DATABASE IF EXISTS fiscolib_latin1;
+RESET client_min_messages;
 CREATE DATABASE fiscolib_latin1 TEMPLATE template0 ENCODING 'LATIN1' LOCALE 'C';
 \c fiscolib_latin1
 CREATE EXTENSION fiscolib;
@@ -43,3 +45,19 @@ SELECT fiscolib.gera('SÃ', 1);
 SELECT fiscolib.valida('1', 'SP', 'atuaïs');
 \c :base
 DROP DATABASE fiscolib_latin1;
+
+-- Any other encoding goes through UTF-8: in WIN1252, "é" is Latin-1's own
+-- byte and "€" a character Latin-1 lacks.
+SET client_min_messages = warning;
+DROP DATABASE IF EXISTS fiscolib_win1252;
+RESET client_min_messages;
+CREATE DATABASE fiscolib_win1252 TEMPLATE template0 ENCODING 'WIN1252' LOCALE 'C';
+\c fiscolib_win1252
+CREATE EXTENSION fiscolib;
+SELECT ie, fiscolib.consiste(ie, 'AC') AS atuais, fiscolib.consiste(ie, 'AC', 'exportadas') AS exportadas,
+       fiscolib.motivo(ie, 'AC') AS motivo, fiscolib.motivo(ie, 'AC', 'exportadas') AS motivo_exportadas
+FROM (VALUES ('01.004.823/001-12'), ('01.004.823/001-1é'), ('€0100482300112'), ('010048230011€'),
+             ('010048230011é')) AS t(ie);
+SELECT (fiscolib.detalha('0100482300112', '€C')).encontrado, fiscolib.motivo('0100482300112', '€C');
+\c :base
+DROP DATABASE fiscolib_win1252;
