@@ -240,16 +240,46 @@ function escreveUf(v) {
   return n;
 }
 
+// UTF-8 bytes [p, fim) to a string. Texts out are short (messages, names):
+// decoded here, which costs far less than a TextDecoder call for so few bytes.
+function deUtf8(p, fim) {
+  const m = m8;
+  let s = "";
+  for (let i = p; i < fim; ) {
+    const b = m[i];
+    if (b < 0x80) {
+      s += String.fromCharCode(b);
+      i += 1;
+    } else if (b >= 0xc0 && b < 0xe0 && i + 1 < fim) {
+      s += String.fromCharCode(((b & 0x1f) << 6) | (m[i + 1] & 0x3f));
+      i += 2;
+    } else if (b >= 0xe0 && b < 0xf0 && i + 2 < fim) {
+      s += String.fromCharCode(((b & 0x0f) << 12) | ((m[i + 1] & 0x3f) << 6) | (m[i + 2] & 0x3f));
+      i += 3;
+    } else {
+      return utf8.decode(m.subarray(p, fim));
+    }
+  }
+  return s;
+}
+
+// A NUL-terminated text of the library. Those it points to are static, so
+// each is decoded once.
+const estaticos = new Map();
 function textoC(p) {
   if (p === 0) {
     return "";
   }
-  let fim = p;
-  const m = m8;
-  while (m[fim] !== 0) {
-    fim++;
+  let s = estaticos.get(p);
+  if (s === undefined) {
+    let fim = p;
+    while (m8[fim] !== 0) {
+      fim++;
+    }
+    s = deUtf8(p, fim);
+    estaticos.set(p, s);
   }
-  return utf8.decode(m.subarray(p, fim));
+  return s;
 }
 
 function caractere(byte) {
@@ -312,7 +342,7 @@ function comSaida(fn) {
 }
 
 function textoSaida() {
-  return utf8.decode(m8.subarray(area.saida, area.saida + le32(area.comprimento)));
+  return deUtf8(area.saida, area.saida + le32(area.comprimento));
 }
 
 function mensagemDoResultado() {
@@ -462,21 +492,56 @@ function reservaLote(bytes) {
   return area.lote;
 }
 
-// Lays the texts of `lista` end to end at p (`total` code units in all) and
-// their lengths at pTams.
-function escreveLista(lista, junto, p, pTams) {
+// The texts of `lista` chained into one string (null and undefined as empty,
+// anything else through String()), and the list of texts if some were not.
+function encadeia(lista) {
   const n = lista.length;
+  let junto = "";
+  let todasTexto = true;
+  for (let i = 0; i < n; i++) {
+    const v = lista[i];
+    if (typeof v === "string") {
+      junto += v;
+    } else {
+      todasTexto = false;
+      junto += texto(v);
+    }
+  }
+  return { junto, fonte: todasTexto ? lista : Array.from(lista, texto) };
+}
+
+// The chained texts at p, in one native pass when they are all ASCII (the
+// usual case), byte by byte as Latin-1 otherwise; their lengths at pTams.
+function escreveLista(fonte, junto, p, pTams) {
+  const n = fonte.length;
   const t = m32;
   const base = pTams >> 2;
   for (let i = 0; i < n; i++) {
-    const v = lista[i];
-    t[base + i] = v == null ? 0 : typeof v === "string" ? v.length : String(v).length;
+    t[base + i] = fonte[i].length;
   }
-  // One native pass for an all-ASCII batch, the usual case; Latin-1 by hand
-  // otherwise.
   const r = codificador.encodeInto(junto, m8.subarray(p, p + junto.length));
   if (r.read !== junto.length) {
     latin1(junto, p);
+  }
+}
+
+// The first two characters of each state code (all that is read of one), at
+// p, with their count per row at pTams.
+function escreveUfs(lista, p, pTams) {
+  const n = lista.length;
+  const m = m8;
+  const t = m32;
+  const base = pTams >> 2;
+  let q = p;
+  for (let i = 0; i < n; i++) {
+    const v = lista[i];
+    const s = typeof v === "string" ? v : texto(v);
+    const k = s.length < 2 ? s.length : 2;
+    for (let j = 0; j < k; j++) {
+      const c = s.charCodeAt(j);
+      m[q++] = c < 256 ? c : SUBSTITUTO;
+    }
+    t[base + i] = k;
   }
 }
 
@@ -492,28 +557,27 @@ function consisteLote(inscricoes, ufs, opcoes) {
       "fiscolib: " + n + " inscrições e " + listaUf.length + " UFs: dê uma UF por inscrição, ou uma só para todas",
     );
   }
-  const junto = lista.join("");
-  const juntoUf = porLinha ? listaUf.join("") : texto(ufs);
-  // [tamanhos n x 4][tamanhos das UFs n x 4][códigos n][textos][UFs]
-  const pTams = 0;
+  const { junto, fonte } = encadeia(lista);
+  // [tamanhos n x 4][tamanhos das UFs n x 4][códigos n][UFs 2n][textos]
   const pUfTams = 4 * n;
   const pCodigos = 8 * n;
-  const pTextos = 9 * n;
-  const pUfs = pTextos + junto.length;
-  const base = reservaLote(pUfs + juntoUf.length + 1);
-  escreveLista(lista, junto, base + pTextos, base + pTams);
+  const pUfs = 9 * n;
+  const pTextos = 11 * n;
+  const base = reservaLote(pTextos + junto.length);
+  let ufUnica = 0;
   if (porLinha) {
-    escreveLista(listaUf, juntoUf, base + pUfs, base + pUfTams);
+    escreveUfs(listaUf, base + pUfs, base + pUfTams);
   } else {
-    latin1(juntoUf, base + pUfs);
+    ufUnica = escreveUf(ufs);
   }
+  escreveLista(fonte, junto, base + pTextos, base);
   const r = exp.fiscolib_js_consiste_lote(
     n,
     base + pTextos,
-    base + pTams,
-    base + pUfs,
+    base,
+    porLinha ? base + pUfs : area.uf,
     porLinha ? base + pUfTams : 0,
-    porLinha ? 0 : juntoUf.length,
+    ufUnica,
     op,
     base + pCodigos,
   );

@@ -1,0 +1,116 @@
+// Per-call time of consiste and valida, and per-row time of consisteLote, in
+// Node over 100,000 generated inputs of all 27 states, next to a floor: a
+// plain-JavaScript loop over the same strings that takes each one's length
+// and one weighted sum modulo 11, the least a check-digit rule can do.
+//
+//   npm --prefix js run bench            (FISCOLIB_BENCH_N=20000 for a quick run)
+import os from "node:os";
+
+import { consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
+
+const N = Number(process.env.FISCOLIB_BENCH_N || 100000);
+const REPETICOES = 7;
+const METAS = { consiste: 3, consisteLote: 1.5 };
+
+await pronto();
+
+// A fixed mix: valid numbers of every form of every state, some masked, some
+// with a wrong last digit, some with a stray letter.
+function corpus() {
+  const inscricoes = [];
+  const estados = [];
+  const lista = ufs();
+  let semente = 20261223;
+  for (let i = 0; inscricoes.length < N; i++) {
+    const uf = lista[i % lista.length];
+    const n = gera(uf, { semente: semente++ });
+    let v = n;
+    switch (i % 10) {
+      case 0:
+      case 1:
+        v = formata(n, uf);
+        break;
+      case 2:
+        v = n.slice(0, -1) + ((Number(n.at(-1)) + 1) % 10);
+        break;
+      case 3:
+        v = n.slice(0, 2) + "A" + n.slice(3);
+        break;
+    }
+    inscricoes.push(v);
+    estados.push(uf);
+  }
+  return { inscricoes, estados };
+}
+
+const { inscricoes, estados } = corpus();
+const PESOS = [2, 3, 4, 5, 6, 7, 8, 9];
+
+function piso() {
+  let acc = 0;
+  for (let k = 0; k < inscricoes.length; k++) {
+    const s = inscricoes[k];
+    let soma = 0;
+    for (let i = 0; i < s.length; i++) {
+      soma += s.charCodeAt(i) * PESOS[i & 7];
+    }
+    acc += s.length + (soma % 11);
+  }
+  return acc;
+}
+
+function porChamada() {
+  let acc = 0;
+  for (let k = 0; k < inscricoes.length; k++) {
+    acc += consiste(inscricoes[k], estados[k]);
+  }
+  return acc;
+}
+
+function validaPorChamada() {
+  let acc = 0;
+  for (let k = 0; k < inscricoes.length; k++) {
+    acc += valida(inscricoes[k], estados[k]).posicao;
+  }
+  return acc;
+}
+
+function lote() {
+  return consisteLote(inscricoes, estados)[inscricoes.length - 1];
+}
+
+// Best of REPETICOES runs, after one warm-up, in ns per input. The floor is
+// measured around each contender so that both see the same machine state.
+function mede(fn) {
+  fn();
+  let melhor = Infinity;
+  for (let r = 0; r < REPETICOES; r++) {
+    const t0 = process.hrtime.bigint();
+    fn();
+    const ns = Number(process.hrtime.bigint() - t0) / inscricoes.length;
+    melhor = Math.min(melhor, ns);
+  }
+  return melhor;
+}
+
+const linhas = [
+  ["consiste", porChamada],
+  ["valida", validaPorChamada],
+  ["consisteLote", lote],
+];
+
+console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states, Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
+console.log("| call | floor ns | ns per input | x floor | goal | verdict |");
+console.log("|---|---|---|---|---|---|");
+let todas = true;
+for (const [nome, fn] of linhas) {
+  const chao = mede(piso);
+  const ns = mede(fn);
+  const razao = ns / chao;
+  const meta = METAS[nome];
+  const ok = meta === undefined || razao <= meta;
+  todas &&= ok;
+  const veredito = meta === undefined ? "(no goal)" : ok ? "met" : "NOT met";
+  console.log(`| ${nome} | ${chao.toFixed(1)} | ${ns.toFixed(1)} | ${razao.toFixed(2)} | ${meta === undefined ? "-" : "<= " + meta + "x"} | ${veredito} |`);
+}
+console.log(todas ? "bench: every goal met" : "bench: a goal was not met");

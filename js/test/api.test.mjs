@@ -1,0 +1,361 @@
+// The package's API in Node, through the ES module.
+import assert from "node:assert/strict";
+import { before, describe, test } from "node:test";
+
+import fiscolib, {
+  consiste,
+  consisteLote,
+  formas,
+  formata,
+  gera,
+  normaliza,
+  pronto,
+  ufs,
+  valida,
+  versao,
+} from "../dist/index.mjs";
+import { casos } from "./casos.mjs";
+
+const EXPORTADAS = { regras: "exportadas" };
+
+before(async () => {
+  assert.equal(await pronto(), fiscolib);
+});
+
+describe("the exported rules: the library's case tables", () => {
+  const tabela = casos();
+  test("the tables were read", () => {
+    assert.ok(tabela.length > 300, "rows read: " + tabela.length);
+  });
+  test("every row, one call at a time", () => {
+    const errados = tabela
+      .filter((c) => consiste(c.inscricao, c.uf, EXPORTADAS) !== c.esperado)
+      .map((c) => `${c.arquivo}: ${JSON.stringify(c.inscricao)} ${JSON.stringify(c.uf)} -> ` +
+        `${consiste(c.inscricao, c.uf, EXPORTADAS)}, esperado ${c.esperado} (${c.porque})`);
+    assert.deepEqual(errados, []);
+  });
+  test("every row, in one batch", () => {
+    const lote = consisteLote(tabela.map((c) => c.inscricao), tabela.map((c) => c.uf), EXPORTADAS);
+    assert.deepEqual(Array.from(lote), tabela.map((c) => c.esperado));
+  });
+});
+
+// inscricao, uf, exportadas, atuais: numbers whose answer differs between the
+// rule sets, and the input handling of today's rules.
+const CONTRASTE = [
+  ["0018763458000", "AC", 0, 1],
+  ["04806352", "AM", 0, 1],
+  ["030000009", "AP", 1, 0],
+  ["123456748", "BA", 1, 0],
+  ["0635718-30", "BA", 1, 0],
+  ["", "CE", 0, 1],
+  ["0842163500190", "DF", 1, 0],
+  ["082000765", "ES", 0, 1],
+  ["110944021", "GO", 1, 0],
+  ["PR1234567", "MG", 0, 2],
+  ["500000000", "MS", 1, 0],
+  ["30000017", "MT", 0, 1],
+  ["750000023", "PA", 1, 0],
+  ["032141840", "PE", 1, 0],
+  ["ABC123455", "RO", 0, 2],
+  ["024006150", "RR", 0, 1],
+  ["123456789", "RS", 0, 1],
+  ["25123456784", "SC", 0, 1],
+  ["1123456789", "SE", 0, 1],
+  ["p011004243002", "SP", 1, 0],
+  ["P645098352111", "SP", 0, 1],
+  ["110.042.490.114", "SP", 1, 0],
+  [".\t110042490114", "SP", 1, 2],
+  ["\t.110042490114.\t", "SP", 1, 0],
+  ["ISENTO.", "SP", 1, 2],
+  ["29+10123453", "TO", 0, 2],
+  ["625X45372", "RJ", 1, 2],
+  // examples of today's forms
+  ["01.004.823/001-12", "AC", 1, 0],
+  ["0100482300112", "AC", 0, 0],
+  ["123456785089", "SP", 0, 0],
+  ["P-01100424.3/002", "SP", 1, 0],
+  ["123.45678-50", "PR", 1, 0],
+  ["1234567-48", "BA", 1, 0],
+  ["29.022.783-6", "TO", 1, 0],
+  ["062.307.904/0081", "MG", 1, 0],
+];
+
+describe("both rule sets", () => {
+  test("contrast cases, per call and in one batch", () => {
+    for (const [inscricao, uf, exportada, atual] of CONTRASTE) {
+      assert.equal(consiste(inscricao, uf, EXPORTADAS), exportada, `exportadas ${inscricao} ${uf}`);
+      assert.equal(consiste(inscricao, uf), atual, `atuais ${inscricao} ${uf}`);
+      assert.equal(consiste(inscricao, uf, { regras: "atuais" }), atual);
+      assert.equal(valida(inscricao, uf, EXPORTADAS).codigo, exportada);
+      assert.equal(valida(inscricao, uf).codigo, atual);
+    }
+    const i = CONTRASTE.map((c) => c[0]);
+    const u = CONTRASTE.map((c) => c[1]);
+    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), CONTRASTE.map((c) => c[2]));
+    assert.deepEqual(Array.from(consisteLote(i, u)), CONTRASTE.map((c) => c[3]));
+  });
+
+  test("an unknown rule set is a TypeError; null options are the default", () => {
+    for (const regras of ["ATUAIS", "toString", "", 1]) {
+      assert.throws(() => consiste("0100482300112", "AC", { regras }), TypeError);
+      assert.throws(() => consisteLote(["0100482300112"], "AC", { regras }), TypeError);
+    }
+    assert.equal(consiste("01.004.823/001-12", "AC", null), 0);
+    assert.equal(consiste("01.004.823/001-12", "AC", {}), 0);
+    assert.equal(consiste("01.004.823/001-12", "AC", { regras: undefined }), 0);
+  });
+});
+
+describe("reasons", () => {
+  // inscricao, uf, codigo, motivo, fields the result must hold
+  const MOTIVOS = [
+    ["01.004.823/001-12", "AC", 0, "valida", { posicao: 0, uf: "AC" }],
+    ["isento", "XX", 0, "isenta", {}],
+    ["0100482300112", "", 2, "uf-vazia", { uf: "" }],
+    ["0100482300112", null, 2, "uf-vazia", {}],
+    ["0100482300112", "XX", 1, "uf-desconhecida", { uf: "XX" }],
+    ["", "AC", 1, "vazia", {}],
+    [" ./- ", "AC", 1, "vazia", {}],
+    ["01.0A4.823/001-12", "AC", 2, "caractere", { posicao: 5, encontrado: "A" }],
+    ["010048230011", "AC", 1, "comprimento", { comprimento: 12, comprimentos: [13] }],
+    ["0018763458000", "AC", 1, "prefixo", { posicao: 1, prefixo: "00" }],
+    ["01.004.823/001-13", "AC", 1, "digito", { posicao: 17, esperado: "2", encontrado: "3" }],
+    ["190000007", "GO", 1, null, {}],
+  ];
+  for (const [inscricao, uf, codigo, motivo, campos] of MOTIVOS) {
+    test(`${JSON.stringify(inscricao)} ${uf}: ${motivo ?? "prefix or range"}`, () => {
+      const r = valida(inscricao, uf);
+      assert.equal(r.codigo, codigo);
+      assert.equal(r.valida, codigo === 0);
+      if (motivo !== null) {
+        assert.equal(r.motivo, motivo);
+      } else {
+        assert.ok(r.motivo === "prefixo" || r.motivo === "faixa", r.motivo);
+        assert.notEqual(r.aceitos, "");
+      }
+      for (const [campo, valor] of Object.entries(campos)) {
+        assert.deepEqual(r[campo], valor, campo);
+      }
+      assert.ok(r.mensagem.length > 0);
+      assert.equal(consiste(inscricao, uf), codigo);
+    });
+  }
+
+  test("every reason the library gives is named, with a message", () => {
+    const vistos = new Set();
+    for (const c of [...casos(), ...CONTRASTE.map(([inscricao, uf]) => ({ inscricao, uf }))]) {
+      for (const opcoes of [undefined, EXPORTADAS]) {
+        const r = valida(c.inscricao, c.uf, opcoes);
+        assert.match(r.motivo, /^[a-z-]+$/);
+        assert.ok(r.mensagem.length > 0, r.motivo);
+        vistos.add(r.motivo);
+      }
+    }
+    for (const m of ["valida", "isenta", "uf-vazia", "uf-desconhecida", "vazia", "caractere", "comprimento", "prefixo", "digito"]) {
+      assert.ok(vistos.has(m), m);
+    }
+  });
+
+  test("a result has every field", () => {
+    const r = valida("0100482300112", "AC");
+    assert.deepEqual(Object.keys(r).sort(), [
+      "aceitos", "codigo", "comprimento", "comprimentos", "encontrado", "esperado", "forma", "mensagem",
+      "motivo", "posicao", "prefixo", "uf", "valida",
+    ]);
+    assert.notEqual(r.forma, "");
+  });
+});
+
+describe("texts in", () => {
+  test("null and undefined read as the empty text", () => {
+    for (const opcoes of [undefined, EXPORTADAS]) {
+      for (const vazio of [null, undefined]) {
+        assert.equal(consiste(vazio, "AC", opcoes), consiste("", "AC", opcoes));
+        assert.equal(consiste("0100482300112", vazio, opcoes), 2);
+        assert.deepEqual(valida(vazio, "CE", opcoes), valida("", "CE", opcoes));
+      }
+      assert.equal(consiste(null, null, opcoes), 2);
+    }
+    assert.equal(consiste(null, "AC"), 1);
+    assert.equal(consiste(), 2);
+  });
+
+  test("Latin-1 characters go through as their byte", () => {
+    // Byte 0xA0 is not trimmed; "á" is not upper-cased to "A".
+    assert.equal(consiste("ISENTO\u00a0", "AC", EXPORTADAS), 1);
+    assert.equal(consiste("0100482300112", "\u00e1c", EXPORTADAS), 1);
+    const r = valida("0100482300\u00e912", "AC");
+    assert.equal(r.codigo, 2);
+    assert.equal(r.motivo, "caractere");
+    assert.equal(r.posicao, 11);
+    assert.equal(r.encontrado, "\u00e9");
+  });
+
+  test("a character outside Latin-1 is a character not allowed, never a throw", () => {
+    for (const estranho of ["\u20ac", "\u0100", "\ud83d\ude00", "\ud800", "\ufffd"]) {
+      const texto = "01004823" + estranho + "00112";
+      const r = valida(texto, "AC");
+      assert.equal(r.codigo, 2, JSON.stringify(texto));
+      assert.equal(r.motivo, "caractere");
+      assert.equal(r.posicao, 9);
+      assert.equal(r.encontrado, estranho.length === 2 ? estranho : estranho[0]);
+      // The exported rules never take it for a digit either.
+      assert.notEqual(consiste(texto, "AC", EXPORTADAS), 0);
+      assert.equal(consiste("0100482300112", "A" + estranho, EXPORTADAS), 1);
+      assert.equal(consiste("ISENTO" + estranho, "AC"), 2);
+      assert.equal(formata(texto, "AC"), null);
+    }
+  });
+
+  test("numbers and other values read through String()", () => {
+    assert.equal(consiste(123456785089, "SP"), consiste("123456785089", "SP"));
+    assert.deepEqual(Array.from(consisteLote([123456785089, null, undefined], "SP")), [0, 1, 1]);
+  });
+
+  test("texts of megabytes", () => {
+    const grande = "0".repeat(4 << 20);
+    assert.equal(consiste(grande, "AC"), 1);
+    assert.equal(consiste(grande + "x", "AC"), 2);
+    assert.equal(valida(grande + "x", "AC").posicao, (4 << 20) + 1);
+    assert.equal(consiste(grande, "AC", EXPORTADAS), 1);
+    assert.deepEqual(Array.from(consisteLote([grande, "0100482300112"], "AC")), [1, 0]);
+    assert.equal(consiste("0100482300112", "AC"), 0);
+  });
+});
+
+describe("masks", () => {
+  // inscricao, uf, formata, normaliza
+  const TABELA = [
+    ["0100482300112", "AC", "01.004.823/001-12", "0100482300112"],
+    [" 01.004.823/001-12 ", "AC", "01.004.823/001-12", "0100482300112"],
+    ["110042490114", "SP", "110.042.490.114", "110042490114"],
+    ["p011004243002", "SP", "P-01100424.3/002", "P011004243002"],
+    ["0623079040081", "MG", "062.307.904/0081", "0623079040081"],
+    ["290227836", "TO", "29.022.783-6", "290227836"],
+  ];
+  for (const [inscricao, uf, mascarada, limpa] of TABELA) {
+    test(`${inscricao} ${uf}`, () => {
+      assert.equal(formata(inscricao, uf), mascarada);
+      assert.equal(normaliza(inscricao, uf), limpa);
+      assert.equal(normaliza(mascarada, uf), limpa);
+      assert.equal(formata(limpa, uf), mascarada);
+    });
+  }
+  test("not valid today: null", () => {
+    for (const [inscricao, uf] of [["0100482300113", "AC"], ["ISENTO", "AC"], ["", "AC"], ["0100482300112", "XX"], [null, null]]) {
+      assert.equal(formata(inscricao, uf), null, inscricao);
+      assert.equal(normaliza(inscricao, uf), null, inscricao);
+    }
+  });
+});
+
+describe("states, forms and the generator", () => {
+  test("27 states, with their forms", () => {
+    const lista = ufs();
+    assert.equal(lista.length, 27);
+    assert.deepEqual([...lista].sort(), lista);
+    for (const uf of lista) {
+      const fs = formas(uf);
+      assert.ok(fs.length >= 1, uf);
+      assert.equal(fs[0].antiga, false, uf);
+      for (const f of fs) {
+        assert.match(f.codigo, /^[a-z0-9-]+$/, uf);
+        assert.equal(consiste(f.exemplo, uf), 0, `${uf} ${f.codigo} ${f.exemplo}`);
+        assert.equal(formata(f.exemplo, uf), f.exemplo, `${uf} ${f.codigo}`);
+        assert.ok(f.mascara.includes("#"));
+      }
+    }
+    assert.deepEqual(formas("XX"), []);
+    assert.deepEqual(formas(null), []);
+  });
+
+  test("every form of every state generates valid numbers of that form", () => {
+    for (const uf of ufs()) {
+      for (const f of formas(uf)) {
+        const numeros = gera(uf, { forma: f.codigo, quantidade: 25, semente: 7 });
+        assert.equal(numeros.length, 25);
+        for (const n of numeros) {
+          const r = valida(n, uf);
+          assert.equal(r.codigo, 0, `${uf} ${f.codigo} ${n}: ${r.mensagem}`);
+          assert.equal(r.forma, f.nome, `${uf} ${n}`);
+          assert.equal(normaliza(n, uf), n);
+        }
+        assert.deepEqual(Array.from(consisteLote(numeros, uf)), numeros.map(() => 0));
+      }
+      assert.equal(consiste(gera(uf), uf), 0);
+    }
+  });
+
+  test("the same seed gives the same numbers; the default seed varies", () => {
+    assert.deepEqual(gera("SP", { quantidade: 5, semente: 42 }), gera("SP", { quantidade: 5, semente: 42n }));
+    assert.notDeepEqual(gera("SP", { quantidade: 5, semente: 42 }), gera("SP", { quantidade: 5, semente: 43 }));
+    assert.equal(gera("SP", { semente: 42 }), gera("SP", { quantidade: 1, semente: 42 })[0]);
+    assert.equal(new Set(gera("SP", { quantidade: 20 })).size > 1, true);
+    assert.equal(new Set(Array.from({ length: 10 }, () => gera("MG"))).size > 1, true);
+    assert.deepEqual(gera("AC", { quantidade: 0 }), []);
+    assert.equal(typeof gera("AC", { semente: 2n ** 64n - 1n }), "string");
+  });
+
+  test("misuse of the generator throws RangeError", () => {
+    assert.throws(() => gera("XX"), RangeError);
+    assert.throws(() => gera("SP", { forma: "nenhuma" }), RangeError);
+    assert.throws(() => gera("SP", { semente: -1 }), RangeError);
+    assert.throws(() => gera("SP", { semente: 1.5 }), RangeError);
+    assert.throws(() => gera("SP", { quantidade: -1 }), RangeError);
+  });
+});
+
+describe("the batch call", () => {
+  // Valid numbers of every state, each also with its last character changed,
+  // a letter put in, masked, padded, under both rule sets.
+  function mistura() {
+    const inscricoes = [];
+    const estados = [];
+    for (const uf of ufs()) {
+      for (const n of gera(uf, { quantidade: 40, semente: 11 })) {
+        const ultimo = n.at(-1) === "9" ? "0" : String(Number(n.at(-1)) + 1);
+        for (const v of [n, n.slice(0, -1) + ultimo, "X" + n, formata(n, uf), " " + n + "\r\n", n + "1", null, "\u00e9" + n, n + "\u20ac"]) {
+          inscricoes.push(v);
+          estados.push(uf);
+        }
+      }
+    }
+    estados[5] = "";
+    estados[6] = "xx";
+    estados[7] = null;
+    estados[8] = "s\u20ac";
+    return { inscricoes, estados };
+  }
+
+  test("answers what one call at a time answers", () => {
+    const { inscricoes, estados } = mistura();
+    for (const opcoes of [undefined, EXPORTADAS]) {
+      const lote = consisteLote(inscricoes, estados, opcoes);
+      assert.ok(lote instanceof Int8Array);
+      assert.equal(lote.length, inscricoes.length);
+      const um = inscricoes.map((t, i) => consiste(t, estados[i], opcoes));
+      assert.deepEqual(Array.from(lote), um);
+      assert.ok(new Set(um).size === 3);
+    }
+  });
+
+  test("one state code for every row; iterables; the empty batch", () => {
+    const numeros = gera("MG", { quantidade: 50, semente: 3 });
+    assert.deepEqual(Array.from(consisteLote(numeros, "MG")), numeros.map(() => 0));
+    assert.deepEqual(Array.from(consisteLote(new Set(numeros), "mg")), numeros.map(() => 0));
+    assert.deepEqual(Array.from(consisteLote(numeros, null)), numeros.map(() => 2));
+    assert.deepEqual(Array.from(consisteLote([], [])), []);
+    assert.deepEqual(Array.from(consisteLote([], "SP")), []);
+  });
+
+  test("a state code array of another length is a RangeError", () => {
+    assert.throws(() => consisteLote(["1", "2"], ["SP"]), RangeError);
+  });
+});
+
+test("versions", () => {
+  const v = versao();
+  assert.match(v.biblioteca, /^\d+\.\d+\.\d+$/);
+  assert.match(v.regras, /^\d{4}-\d{2}$/);
+});

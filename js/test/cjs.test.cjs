@@ -1,0 +1,35 @@
+// The CommonJS module: loaded with require(), answering as the ES module does.
+const assert = require("node:assert/strict");
+const { test } = require("node:test");
+
+const fiscolib = require("../dist/index.cjs");
+
+test("require() before pronto(): every call says to wait", () => {
+  assert.throws(() => fiscolib.consiste("0100482300112", "AC"), /pronto\(\)/);
+  assert.throws(() => fiscolib.consisteLote([], "AC"), /pronto\(\)/);
+});
+
+test("after pronto(), the same answers as the ES module", async () => {
+  const esm = await import("../dist/index.mjs");
+  assert.equal(await fiscolib.pronto(), fiscolib);
+  assert.equal(fiscolib.default, fiscolib);
+  await esm.pronto();
+  assert.notEqual(esm.consiste, fiscolib.consiste);
+  for (const [inscricao, uf] of [
+    ["01.004.823/001-12", "AC"],
+    ["0100482300113", "AC"],
+    ["110.042.490.114", "SP"],
+    ["PR1234567", "MG"],
+  ]) {
+    assert.equal(fiscolib.consiste(inscricao, uf), esm.consiste(inscricao, uf));
+    assert.deepEqual(fiscolib.valida(inscricao, uf), esm.valida(inscricao, uf));
+    assert.deepEqual(
+      fiscolib.valida(inscricao, uf, { regras: "exportadas" }),
+      esm.valida(inscricao, uf, { regras: "exportadas" }),
+    );
+  }
+  assert.deepEqual(fiscolib.gera("SP", { semente: 9, quantidade: 3 }), esm.gera("SP", { semente: 9, quantidade: 3 }));
+  // Concurrent loads share one instance.
+  const [a, b] = await Promise.all([fiscolib.pronto(), fiscolib.pronto()]);
+  assert.equal(a, b);
+});

@@ -1,0 +1,202 @@
+// The demo page in Debian's headless Chromium, opened from file:// as a person
+// would: typing registrations, switching rule sets and generating examples
+// from the keyboard, checking what the page shows against the library's own
+// answers in Node. Leaves a screenshot in <root>/build/js/demo.png.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+import * as fiscolib from "../dist/index.mjs";
+
+const pacote = join(dirname(fileURLToPath(import.meta.url)), "..");
+const captura = join(pacote, "..", "build", "js", "demo.png");
+
+function navegador() {
+  if (process.env.CHROMIUM) {
+    return process.env.CHROMIUM;
+  }
+  for (const nome of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", "command -v " + nome], { encoding: "utf8" }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error("chromium não encontrado no PATH (apt-get install chromium)");
+}
+
+let browser;
+let page;
+let perfil;
+const errosDaPagina = [];
+
+before(async () => {
+  await fiscolib.pronto();
+  perfil = mkdtempSync(join(tmpdir(), "fiscolib-chromium-"));
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--user-data-dir=" + perfil,
+    "--window-size=1000,1100",
+  ];
+  if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+  }
+  browser = await puppeteer.launch({ executablePath: navegador(), ignoreDefaultArgs: true, args, pipe: true });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 1100 });
+  page.on("pageerror", (e) => errosDaPagina.push(e.message));
+  page.on("console", (m) => {
+    if (m.type() === "error") errosDaPagina.push(m.text());
+  });
+  await page.goto(pathToFileURL(join(pacote, "demo", "index.html")).href);
+  await page.waitForSelector("body[data-pronto=sim]", { timeout: 15000 });
+});
+
+after(async () => {
+  await browser?.close();
+  if (perfil) {
+    rmSync(perfil, { recursive: true, force: true });
+  }
+});
+
+async function mostrado() {
+  return page.evaluate(() => ({
+    valor: document.getElementById("inscricao").value,
+    codigo: document.getElementById("veredito").dataset.codigo,
+    veredito: document.getElementById("veredito").textContent,
+    motivo: document.getElementById("motivo").textContent,
+    invalida: document.getElementById("inscricao").getAttribute("aria-invalid"),
+  }));
+}
+
+async function escolheUf(uf) {
+  await page.select("#uf", uf);
+}
+
+async function digita(texto) {
+  await page.click("#inscricao", { clickCount: 3 });
+  await page.focus("#inscricao");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type(texto);
+}
+
+async function regras(qual) {
+  await page.focus(qual === "atuais" ? "#regras-exportadas" : "#regras-atuais");
+  await page.keyboard.press(qual === "atuais" ? "ArrowUp" : "ArrowDown");
+  const marcada = await page.$eval("input[name=regras]:checked", (e) => e.value);
+  assert.equal(marcada, qual);
+}
+
+// The reason as the page words it: the library's message, capitalised.
+function motivoEsperado(texto, uf, opcoes) {
+  const r = fiscolib.valida(texto, uf, opcoes);
+  return r.mensagem.charAt(0).toUpperCase() + r.mensagem.slice(1) + ".";
+}
+
+describe("demo page", () => {
+  test("every control has a label", async () => {
+    const semRotulo = await page.evaluate(() =>
+      [...document.querySelectorAll("input, select")]
+        .filter((e) => e.labels === null || e.labels.length === 0)
+        .map((e) => e.id),
+    );
+    assert.deepEqual(semRotulo, []);
+    const estados = await page.$$eval("#uf option", (os) => os.map((o) => o.value));
+    assert.deepEqual(estados, fiscolib.ufs());
+  });
+
+  // typed, state, shown in the field, verdict
+  const digitados = [
+    ["110042490114", "SP", "110.042.490.114", "0"],
+    ["p011004243002", "SP", null, "0"],
+    ["0100482300112", "AC", "01.004.823/001-12", "0"],
+    ["1234567-48", "BA", "1234567-48", "0"],
+    ["0100482300113", "AC", "01.004.823/001-13", "1"],
+    ["11004249011", "SP", null, "1"],
+    ["1100X", "SP", null, "2"],
+    ["062307904/0081", "MG", "062.307.904/0081", "0"],
+  ];
+  for (const [texto, uf, valor, codigo] of digitados) {
+    test(`typing ${texto} for ${uf}`, async () => {
+      await escolheUf(uf);
+      await digita(texto);
+      const v = await mostrado();
+      if (valor !== null) {
+        assert.equal(v.valor, valor);
+      }
+      assert.equal(v.codigo, codigo, v.veredito + " / " + v.motivo);
+      assert.equal(v.codigo, String(fiscolib.consiste(v.valor, uf)));
+      assert.equal(v.invalida, codigo === "0" ? "false" : "true");
+      if (codigo === "0") {
+        assert.equal(v.valor, fiscolib.formata(texto, uf));
+        assert.match(v.veredito, /^Válida/);
+        assert.equal(v.motivo, "");
+      } else {
+        assert.equal(v.motivo, motivoEsperado(v.valor, uf));
+      }
+    });
+  }
+
+  test("the mask follows what is typed, one character at a time", async () => {
+    await escolheUf("AC");
+    await digita("");
+    const vistos = [];
+    for (const c of "0100482") {
+      await page.keyboard.type(c);
+      vistos.push(await page.$eval("#inscricao", (e) => e.value));
+    }
+    assert.deepEqual(vistos, ["0", "01", "01.0", "01.00", "01.004", "01.004.8", "01.004.82"]);
+    assert.equal((await mostrado()).codigo, "1");
+  });
+
+  test("switching rule sets from the keyboard changes the verdict", async () => {
+    await escolheUf("BA");
+    await digita("123456748");
+    assert.equal((await mostrado()).codigo, "0");
+    await regras("exportadas");
+    const v = await mostrado();
+    assert.equal(v.codigo, "1");
+    assert.equal(v.motivo.startsWith(motivoEsperado("123456748", "BA", { regras: "exportadas" })), true, v.motivo);
+    await regras("atuais");
+    assert.equal((await mostrado()).codigo, "0");
+  });
+
+  test("the generate button, from the keyboard, fills in a valid number in its mask", async () => {
+    for (const uf of ["SP", "MG", "RJ", "TO"]) {
+      await escolheUf(uf);
+      await page.focus("#forma");
+      await page.keyboard.press("Tab");
+      const foco = await page.evaluate(() => document.activeElement.id);
+      assert.equal(foco, "gera");
+      await page.keyboard.press("Enter");
+      const v = await mostrado();
+      assert.equal(v.codigo, "0", uf + ": " + v.valor + " " + v.motivo);
+      assert.equal(v.valor, fiscolib.formata(v.valor, uf));
+      assert.equal(await page.evaluate(() => document.activeElement.id), "inscricao");
+    }
+  });
+
+  test("screenshot", async () => {
+    await escolheUf("SP");
+    await regras("atuais");
+    await digita("110042490115");
+    mkdirSync(dirname(captura), { recursive: true });
+    await page.screenshot({ path: captura, fullPage: true });
+    assert.deepEqual(errosDaPagina, []);
+  });
+});
