@@ -9,7 +9,7 @@ import os from "node:os";
 import { consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
 
 const N = Number(process.env.FISCOLIB_BENCH_N || 100000);
-const REPETICOES = 7;
+const REPETICOES = 15;
 const METAS = { consiste: 3, consisteLote: 1.5 };
 
 await pronto();
@@ -40,7 +40,8 @@ function corpus() {
     inscricoes.push(v);
     estados.push(uf);
   }
-  return { inscricoes, estados };
+  // Flat strings, as texts read from a file or a JSON body are.
+  return JSON.parse(JSON.stringify({ inscricoes, estados }));
 }
 
 const { inscricoes, estados } = corpus();
@@ -79,18 +80,24 @@ function lote() {
   return consisteLote(inscricoes, estados)[inscricoes.length - 1];
 }
 
-// Best of REPETICOES runs, after one warm-up, in ns per input. The floor is
-// measured around each contender so that both see the same machine state.
+// Best of REPETICOES runs after one warm-up, in ns per input, for the
+// contender and for the floor, their runs interleaved so that both see the
+// same machine state.
 function mede(fn) {
-  fn();
-  let melhor = Infinity;
-  for (let r = 0; r < REPETICOES; r++) {
+  const uma = (f) => {
     const t0 = process.hrtime.bigint();
-    fn();
-    const ns = Number(process.hrtime.bigint() - t0) / inscricoes.length;
-    melhor = Math.min(melhor, ns);
+    f();
+    return Number(process.hrtime.bigint() - t0) / inscricoes.length;
+  };
+  piso();
+  fn();
+  let chao = Infinity;
+  let ns = Infinity;
+  for (let r = 0; r < REPETICOES; r++) {
+    chao = Math.min(chao, uma(piso));
+    ns = Math.min(ns, uma(fn));
   }
-  return melhor;
+  return { chao, ns };
 }
 
 const linhas = [
@@ -104,8 +111,7 @@ console.log("| call | floor ns | ns per input | x floor | goal | verdict |");
 console.log("|---|---|---|---|---|---|");
 let todas = true;
 for (const [nome, fn] of linhas) {
-  const chao = mede(piso);
-  const ns = mede(fn);
+  const { chao, ns } = mede(fn);
   const razao = ns / chao;
   const meta = METAS[nome];
   const ok = meta === undefined || razao <= meta;

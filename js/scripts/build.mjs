@@ -53,7 +53,7 @@ const exportadas = [
   "fiscolib_ie_quantas_ufs",
   "fiscolib_ie_uf",
   "fiscolib_ie_quantas_formas",
-  "fiscolib_ie_forma",
+  "fiscolib_ie_descreve_forma",
   "fiscolib_js_deslocamentos",
   "fiscolib_js_consiste_lote",
   "malloc",

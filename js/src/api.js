@@ -356,14 +356,20 @@ function leResultado(codigo, s) {
   const posicao = le32(p + D.posicao);
   const bytEncontrado = m8[p + D.encontrado];
   const temCaractere = motivo === MOTIVO_CARACTERE || motivo === MOTIVO_DIGITO;
+  const encontrado = temCaractere ? original(s, posicao, bytEncontrado) : caractere(bytEncontrado);
+  let mensagem = mensagemDoResultado();
+  // The library saw the stand-in; name the character that was given.
+  if (motivo === MOTIVO_CARACTERE && encontrado.charCodeAt(0) > 0xff && mensagem.endsWith("'?'")) {
+    mensagem = mensagem.slice(0, -3) + "'" + encontrado + "'";
+  }
   return {
     codigo,
     valida: codigo === 0,
     motivo: MOTIVOS[motivo] ?? String(motivo),
-    mensagem: mensagemDoResultado(),
+    mensagem,
     posicao,
     esperado: caractere(m8[p + D.esperado]),
-    encontrado: temCaractere ? original(s, posicao, bytEncontrado) : caractere(bytEncontrado),
+    encontrado,
     forma: textoC(m32[(p + D.formaResultado) >> 2]),
     comprimento: le32(p + D.comprimento),
     comprimentos: leComprimentos(m32[(p + D.comprimentos) >> 2]),
@@ -606,7 +612,7 @@ function formas(uf) {
   for (let i = 0; i < n; i++) {
     m8.fill(0, p, p + D.forma);
     m32[p >> 2] = D.forma;
-    if (exp.fiscolib_ie_forma(area.texto, m, i, p) < 0) {
+    if (exp.fiscolib_ie_descreve_forma(area.texto, m, i, p) < 0) {
       break;
     }
     lista.push({

@@ -33,14 +33,14 @@ __attribute__((used, visibility("default"))) int32_t fiscolib_js_deslocamentos(i
       offsetof(fiscolib_ie_resultado, prefixo),
       offsetof(fiscolib_ie_resultado, aceitos),
       offsetof(fiscolib_ie_resultado, forma),
-      sizeof(struct fiscolib_ie_forma),
-      offsetof(struct fiscolib_ie_forma, codigo),
-      offsetof(struct fiscolib_ie_forma, nome),
-      offsetof(struct fiscolib_ie_forma, comprimento),
-      offsetof(struct fiscolib_ie_forma, antiga),
-      offsetof(struct fiscolib_ie_forma, mascara),
-      offsetof(struct fiscolib_ie_forma, prefixos),
-      offsetof(struct fiscolib_ie_forma, exemplo),
+      sizeof(fiscolib_ie_forma),
+      offsetof(fiscolib_ie_forma, codigo),
+      offsetof(fiscolib_ie_forma, nome),
+      offsetof(fiscolib_ie_forma, comprimento),
+      offsetof(fiscolib_ie_forma, antiga),
+      offsetof(fiscolib_ie_forma, mascara),
+      offsetof(fiscolib_ie_forma, prefixos),
+      offsetof(fiscolib_ie_forma, exemplo),
   };
   constexpr auto quantos = static_cast<int32_t>(sizeof(valores) / sizeof(valores[0]));
   if (saida == nullptr || capacidade < quantos) {

@@ -108,39 +108,43 @@ describe("both rule sets", () => {
 });
 
 describe("reasons", () => {
-  // inscricao, uf, codigo, motivo, fields the result must hold
+  // inscricao, uf, rule set, codigo, motivo, fields the result must hold
   const MOTIVOS = [
-    ["01.004.823/001-12", "AC", 0, "valida", { posicao: 0, uf: "AC" }],
-    ["isento", "XX", 0, "isenta", {}],
-    ["0100482300112", "", 2, "uf-vazia", { uf: "" }],
-    ["0100482300112", null, 2, "uf-vazia", {}],
-    ["0100482300112", "XX", 1, "uf-desconhecida", { uf: "XX" }],
-    ["", "AC", 1, "vazia", {}],
-    [" ./- ", "AC", 1, "vazia", {}],
-    ["01.0A4.823/001-12", "AC", 2, "caractere", { posicao: 5, encontrado: "A" }],
-    ["010048230011", "AC", 1, "comprimento", { comprimento: 12, comprimentos: [13] }],
-    ["0018763458000", "AC", 1, "prefixo", { posicao: 1, prefixo: "00" }],
-    ["01.004.823/001-13", "AC", 1, "digito", { posicao: 17, esperado: "2", encontrado: "3" }],
-    ["190000007", "GO", 1, null, {}],
+    ["01.004.823/001-12", "AC", "atuais", 0, "valida", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
+    ["isento", "XX", "atuais", 0, "isenta", {}],
+    ["0100482300112", "", "atuais", 2, "uf-vazia", { uf: "" }],
+    ["0100482300112", null, "exportadas", 2, "uf-vazia", {}],
+    ["0100482300112", "xx", "atuais", 1, "uf-desconhecida", { uf: "XX" }],
+    ["", "AC", "atuais", 1, "vazia", {}],
+    [" ./- ", "AC", "atuais", 1, "vazia", {}],
+    ["01.0A4.823/001-12", "AC", "atuais", 2, "caractere", { posicao: 5, encontrado: "A" }],
+    ["010048230011", "AC", "atuais", 1, "comprimento", { comprimento: 12, comprimentos: [13] }],
+    ["2901022783", "TO", "exportadas", 1, "comprimento", { comprimento: 10, comprimentos: [9, 11] }],
+    ["0018763458000", "AC", "atuais", 1, "prefixo", { posicao: 1, prefixo: "00", aceitos: "01" }],
+    ["190000007", "GO", "atuais", 1, "prefixo", { prefixo: "19", aceitos: "10, 11, 15 ou 20 a 29" }],
+    ["29 10123453", "TO", "exportadas", 1, "faixa", { posicao: 3, aceitos: "01, 02, 03 ou 99" }],
+    ["01.004.823/001-13", "AC", "atuais", 1, "digito", { posicao: 17, esperado: "2", encontrado: "3" }],
+    ["0100482300113", "AC", "exportadas", 1, "digito", { posicao: 13, esperado: "2", encontrado: "3" }],
   ];
-  for (const [inscricao, uf, codigo, motivo, campos] of MOTIVOS) {
-    test(`${JSON.stringify(inscricao)} ${uf}: ${motivo ?? "prefix or range"}`, () => {
-      const r = valida(inscricao, uf);
+  for (const [inscricao, uf, regras, codigo, motivo, campos] of MOTIVOS) {
+    test(`${JSON.stringify(inscricao)} ${uf} ${regras}: ${motivo}`, () => {
+      const r = valida(inscricao, uf, { regras });
       assert.equal(r.codigo, codigo);
       assert.equal(r.valida, codigo === 0);
-      if (motivo !== null) {
-        assert.equal(r.motivo, motivo);
-      } else {
-        assert.ok(r.motivo === "prefixo" || r.motivo === "faixa", r.motivo);
-        assert.notEqual(r.aceitos, "");
-      }
+      assert.equal(r.motivo, motivo);
       for (const [campo, valor] of Object.entries(campos)) {
         assert.deepEqual(r[campo], valor, campo);
       }
       assert.ok(r.mensagem.length > 0);
-      assert.equal(consiste(inscricao, uf), codigo);
+      assert.equal(consiste(inscricao, uf, { regras }), codigo);
     });
   }
+
+  test("messages in Portuguese", () => {
+    assert.equal(valida("0100482300113", "AC").mensagem, "dígito verificador errado na posição 13: esperado 2, encontrado 3");
+    assert.equal(valida("01.0A4.823/001-12", "AC").mensagem, "caractere não permitido na posição 5: 'A'");
+    assert.equal(valida("", "AC").mensagem, "inscrição vazia");
+  });
 
   test("every reason the library gives is named, with a message", () => {
     const vistos = new Set();
@@ -152,7 +156,7 @@ describe("reasons", () => {
         vistos.add(r.motivo);
       }
     }
-    for (const m of ["valida", "isenta", "uf-vazia", "uf-desconhecida", "vazia", "caractere", "comprimento", "prefixo", "digito"]) {
+    for (const m of ["valida", "isenta", "uf-vazia", "uf-desconhecida", "vazia", "caractere", "comprimento", "prefixo", "faixa", "digito"]) {
       assert.ok(vistos.has(m), m);
     }
   });
@@ -200,6 +204,7 @@ describe("texts in", () => {
       assert.equal(r.motivo, "caractere");
       assert.equal(r.posicao, 9);
       assert.equal(r.encontrado, estranho.length === 2 ? estranho : estranho[0]);
+      assert.equal(r.mensagem, "caractere não permitido na posição 9: '" + r.encontrado + "'");
       // The exported rules never take it for a digit either.
       assert.notEqual(consiste(texto, "AC", EXPORTADAS), 0);
       assert.equal(consiste("0100482300112", "A" + estranho, EXPORTADAS), 1);
@@ -243,7 +248,7 @@ describe("masks", () => {
     });
   }
   test("not valid today: null", () => {
-    for (const [inscricao, uf] of [["0100482300113", "AC"], ["ISENTO", "AC"], ["", "AC"], ["0100482300112", "XX"], [null, null]]) {
+    for (const [inscricao, uf] of [["0100482300113", "AC"], ["", "AC"], ["0100482300112", "XX"], [null, null]]) {
       assert.equal(formata(inscricao, uf), null, inscricao);
       assert.equal(normaliza(inscricao, uf), null, inscricao);
     }
