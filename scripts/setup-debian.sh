@@ -23,5 +23,6 @@ apt-get install -y -qq --no-install-recommends \
   wine wine32 wine64 \
   dpkg-dev file lintian man-db \
   postgresql-15 postgresql-server-dev-15 \
+  emscripten chromium \
   >/dev/null
 echo "setup: done"

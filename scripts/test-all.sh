@@ -18,6 +18,7 @@ passos=(
   scripts/ci/windows.sh
   scripts/ci/pacotes.sh
   scripts/ci/postgres.sh
+  scripts/ci/js.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then

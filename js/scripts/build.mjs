@@ -8,7 +8,9 @@
 // EMCC names the compiler (default: emcc on PATH). EM_CACHE, when set, is
 // passed through; Debian's emscripten otherwise uses its prebuilt system
 // libraries as they are.
-import { execFileSync } from "node:child_process";
+import { execFile } from "node:child_process";
+import { availableParallelism } from "node:os";
+import { promisify } from "node:util";
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -76,14 +78,9 @@ const avisos = [
 mkdirSync(obra, { recursive: true });
 mkdirSync(dist, { recursive: true });
 const wasm = join(obra, "fiscolib.wasm");
-const args = [
-  "-std=c++20",
+const compila = ["-std=c++20", "-O3", "-DFISCOLIB_IE_STATIC", "-DNDEBUG", "-I" + raiz, "-I" + join(raiz, "include"), ...avisos];
+const liga = [
   "-O3",
-  "-DFISCOLIB_IE_STATIC",
-  "-DNDEBUG",
-  "-I" + raiz,
-  "-I" + join(raiz, "include"),
-  ...avisos,
   // A reactor module: no main, no JavaScript glue, memory that grows with
   // the texts; the loader in src/api.js is all the host it needs.
   "--no-entry",
@@ -92,14 +89,37 @@ const args = [
   "-sINITIAL_MEMORY=1MB",
   "-sTOTAL_STACK=256KB",
   "-sEXPORTED_FUNCTIONS=" + exportadas.map((f) => "_" + f).join(","),
-  "-o",
-  wasm,
-  join(pacote, "src", "ponte.cpp"),
-  ...nucleo,
 ];
 const emcc = process.env.EMCC || "emcc";
-console.log("build: " + emcc + " (" + (nucleo.length + 1) + " fontes) -> " + relative(pacote, wasm));
-execFileSync(emcc, args, { stdio: "inherit", cwd: obra });
+const executa = promisify(execFile);
+const todas = [join(pacote, "src", "ponte.cpp"), ...nucleo];
+const objetos = todas.map((f, i) => join(obra, "obj", i + "-" + f.split("/").pop().replace(/\.cpp$/, ".o")));
+mkdirSync(join(obra, "obj"), { recursive: true });
+console.log("build: " + emcc + " (" + todas.length + " fontes) -> " + relative(pacote, wasm));
+
+// At most four compilers at once: the machine is shared.
+async function compilaTodas() {
+  let proxima = 0;
+  const trabalhador = async () => {
+    while (proxima < todas.length) {
+      const i = proxima++;
+      try {
+        await executa(emcc, [...compila, "-c", todas[i], "-o", objetos[i]], { cwd: obra, maxBuffer: 1 << 24 });
+      } catch (e) {
+        process.stderr.write(e.stderr || String(e));
+        throw new Error("build: falhou a compilação de " + relative(raiz, todas[i]));
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(4, availableParallelism()) }, trabalhador));
+}
+try {
+  await compilaTodas();
+  await executa(emcc, [...liga, ...objetos, "-o", wasm], { cwd: obra, maxBuffer: 1 << 24 });
+} catch (e) {
+  process.stderr.write((e.stderr || "") + (e.message || String(e)) + "\n");
+  process.exit(1);
+}
 
 const bytes = readFileSync(wasm);
 const base64 = bytes.toString("base64");

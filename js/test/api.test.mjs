@@ -14,7 +14,7 @@ import fiscolib, {
   valida,
   versao,
 } from "../dist/index.mjs";
-import { casos } from "./casos.mjs";
+import { casosComMotivo, casosExportados, contrastes, mensagens } from "./casos.mjs";
 
 const EXPORTADAS = { regras: "exportadas" };
 
@@ -23,7 +23,7 @@ before(async () => {
 });
 
 describe("the exported rules: the library's case tables", () => {
-  const tabela = casos();
+  const tabela = casosExportados();
   test("the tables were read", () => {
     assert.ok(tabela.length > 300, "rows read: " + tabela.length);
   });
@@ -40,60 +40,53 @@ describe("the exported rules: the library's case tables", () => {
   });
 });
 
-// inscricao, uf, exportadas, atuais: numbers whose answer differs between the
-// rule sets, and the input handling of today's rules.
-const CONTRASTE = [
-  ["0018763458000", "AC", 0, 1],
-  ["04806352", "AM", 0, 1],
-  ["030000009", "AP", 1, 0],
-  ["123456748", "BA", 1, 0],
-  ["0635718-30", "BA", 1, 0],
-  ["", "CE", 0, 1],
-  ["0842163500190", "DF", 1, 0],
-  ["082000765", "ES", 0, 1],
-  ["110944021", "GO", 1, 0],
-  ["PR1234567", "MG", 0, 2],
-  ["500000000", "MS", 1, 0],
-  ["30000017", "MT", 0, 1],
-  ["750000023", "PA", 1, 0],
-  ["032141840", "PE", 1, 0],
-  ["ABC123455", "RO", 0, 2],
-  ["024006150", "RR", 0, 1],
-  ["123456789", "RS", 0, 1],
-  ["25123456784", "SC", 0, 1],
-  ["1123456789", "SE", 0, 1],
-  ["p011004243002", "SP", 1, 0],
-  ["P645098352111", "SP", 0, 1],
-  ["110.042.490.114", "SP", 1, 0],
-  [".\t110042490114", "SP", 1, 2],
-  ["\t.110042490114.\t", "SP", 1, 0],
-  ["ISENTO.", "SP", 1, 2],
-  ["29+10123453", "TO", 0, 2],
-  ["625X45372", "RJ", 1, 2],
-  // examples of today's forms
-  ["01.004.823/001-12", "AC", 1, 0],
-  ["0100482300112", "AC", 0, 0],
-  ["123456785089", "SP", 0, 0],
-  ["P-01100424.3/002", "SP", 1, 0],
-  ["123.45678-50", "PR", 1, 0],
-  ["1234567-48", "BA", 1, 0],
-  ["29.022.783-6", "TO", 1, 0],
-  ["062.307.904/0081", "MG", 1, 0],
-];
+describe("both rule sets: the library's tables of reasons and contrasts", () => {
+  const tabela = casosComMotivo();
+  const CONTRASTES = contrastes();
 
-describe("both rule sets", () => {
-  test("contrast cases, per call and in one batch", () => {
-    for (const [inscricao, uf, exportada, atual] of CONTRASTE) {
-      assert.equal(consiste(inscricao, uf, EXPORTADAS), exportada, `exportadas ${inscricao} ${uf}`);
-      assert.equal(consiste(inscricao, uf), atual, `atuais ${inscricao} ${uf}`);
-      assert.equal(consiste(inscricao, uf, { regras: "atuais" }), atual);
-      assert.equal(valida(inscricao, uf, EXPORTADAS).codigo, exportada);
-      assert.equal(valida(inscricao, uf).codigo, atual);
+  test("the tables were read", () => {
+    assert.ok(tabela.length > 150, "rows read: " + tabela.length);
+    assert.ok(CONTRASTES.length > 25, "contrasts read: " + CONTRASTES.length);
+    assert.deepEqual(new Set(tabela.map((c) => c.regras)), new Set(["atuais", "exportadas"]));
+  });
+
+  test("verdict, reason and position of every row, per call and in one batch", () => {
+    const errados = [];
+    for (const c of tabela) {
+      const r = valida(c.inscricao, c.uf, { regras: c.regras });
+      const obtido = [r.codigo, r.motivo, r.posicao, consiste(c.inscricao, c.uf, { regras: c.regras })];
+      const esperado = [c.codigo, c.motivo, c.posicao, c.codigo];
+      if (JSON.stringify(obtido) !== JSON.stringify(esperado)) {
+        errados.push(`${c.tabela}: ${JSON.stringify(c.inscricao)} ${c.uf} ${c.regras} -> ${obtido}, esperado ${esperado} (${c.porque})`);
+      }
     }
-    const i = CONTRASTE.map((c) => c[0]);
-    const u = CONTRASTE.map((c) => c[1]);
-    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), CONTRASTE.map((c) => c[2]));
-    assert.deepEqual(Array.from(consisteLote(i, u)), CONTRASTE.map((c) => c[3]));
+    assert.deepEqual(errados, []);
+    for (const regras of ["atuais", "exportadas"]) {
+      const linhas = tabela.filter((c) => c.regras === regras);
+      const lote = consisteLote(linhas.map((c) => c.inscricao), linhas.map((c) => c.uf), { regras });
+      assert.deepEqual(Array.from(lote), linhas.map((c) => c.codigo));
+    }
+  });
+
+  test("contrasts, per call and in one batch", () => {
+    for (const c of CONTRASTES) {
+      assert.equal(consiste(c.inscricao, c.uf, EXPORTADAS), c.exportada, `exportadas ${c.inscricao} ${c.uf}`);
+      assert.equal(consiste(c.inscricao, c.uf), c.atual, `atuais ${c.inscricao} ${c.uf}`);
+      assert.equal(valida(c.inscricao, c.uf, EXPORTADAS).codigo, c.exportada);
+      assert.equal(valida(c.inscricao, c.uf, { regras: "atuais" }).codigo, c.atual);
+    }
+    const i = CONTRASTES.map((c) => c.inscricao);
+    const u = CONTRASTES.map((c) => c.uf);
+    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), CONTRASTES.map((c) => c.exportada));
+    assert.deepEqual(Array.from(consisteLote(i, u)), CONTRASTES.map((c) => c.atual));
+  });
+
+  test("messages in Portuguese", () => {
+    const lista = mensagens();
+    assert.ok(lista.length > 10);
+    for (const c of lista) {
+      assert.equal(valida(c.inscricao, c.uf, { regras: c.regras }).mensagem, c.mensagem, c.inscricao);
+    }
   });
 
   test("an unknown rule set is a TypeError; null options are the default", () => {
@@ -107,7 +100,7 @@ describe("both rule sets", () => {
   });
 });
 
-describe("reasons", () => {
+describe("reasons: what each field of a result holds in JavaScript", () => {
   // inscricao, uf, rule set, codigo, motivo, fields the result must hold
   const MOTIVOS = [
     ["01.004.823/001-12", "AC", "atuais", 0, "valida", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
@@ -140,15 +133,9 @@ describe("reasons", () => {
     });
   }
 
-  test("messages in Portuguese", () => {
-    assert.equal(valida("0100482300113", "AC").mensagem, "dígito verificador errado na posição 13: esperado 2, encontrado 3");
-    assert.equal(valida("01.0A4.823/001-12", "AC").mensagem, "caractere não permitido na posição 5: 'A'");
-    assert.equal(valida("", "AC").mensagem, "inscrição vazia");
-  });
-
   test("every reason the library gives is named, with a message", () => {
     const vistos = new Set();
-    for (const c of [...casos(), ...CONTRASTE.map(([inscricao, uf]) => ({ inscricao, uf }))]) {
+    for (const c of [...casosExportados(), ...casosComMotivo(), ...contrastes()]) {
       for (const opcoes of [undefined, EXPORTADAS]) {
         const r = valida(c.inscricao, c.uf, opcoes);
         assert.match(r.motivo, /^[a-z-]+$/);

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The JavaScript package: the core built to WebAssembly with Debian's emcc,
+# the API tested in Node (ES module, CommonJS, TypeScript declarations, the
+# packed tarball), the demo page in headless Chromium (screenshot in
+# build/js/demo.png), and the benchmark run once for its figures.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ] || ! command -v npm >/dev/null; then
+  echo "js: Node 20 or later with npm is needed (found: $(node --version 2>/dev/null || echo none))" >&2
+  exit 1
+fi
+
+npm --prefix js ci --no-audit --no-fund
+npm --prefix js run build
+npm --prefix js test
+npm --prefix js run bench
