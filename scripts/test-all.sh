@@ -19,6 +19,7 @@ passos=(
   scripts/ci/pacotes.sh
   scripts/ci/postgres.sh
   scripts/ci/js.sh
+  scripts/ci/python.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then

@@ -1,0 +1,166 @@
+"""Benchmark of the fiscolib package, with its floors measured in the same run.
+
+    /usr/bin/python3 python/bench.py [--linhas N] [--repeticoes R]
+
+with the package installed (see the README). Exits 3 when a goal is not met.
+
+Rows: N registrations (1,000,000 by default) of all 27 states from a fixed
+seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
+stray letter, ISENTO, blanks around. Each figure is the best of R runs.
+
+Goals:
+  consiste_lote per row  <= 0.05 x the pure-Python floor per row: a loop that
+                            does only len(x) and one weighted sum modulo 11
+                            over the same rows, the least any validator
+                            written in Python does;
+  consiste per call      <= 2 x one call of str.startswith(x, uf), a C
+                            builtin with two string arguments, in the same
+                            loop over the same rows.
+"""
+
+from __future__ import annotations
+
+import argparse
+import gc
+import platform
+import random
+import sys
+import time
+
+import fiscolib
+
+PESOS = (2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7)
+
+
+def linhas(n: int) -> tuple[list[str], list[str]]:
+    sorteio = random.Random(2026)
+    por_uf = -(-n // len(fiscolib.UFS))
+    numeros = {uf: fiscolib.gera(uf, quantidade=por_uf, semente=k) for k, uf in enumerate(fiscolib.UFS)}
+    inscricoes, ufs = [], []
+    for i in range(n):
+        uf = fiscolib.UFS[i % len(fiscolib.UFS)]
+        x = numeros[uf][i // len(fiscolib.UFS)]
+        tipo = sorteio.randrange(10)
+        if tipo in (1, 2):
+            x = fiscolib.formata(x, uf)
+        elif tipo == 3:
+            x = x[:-1] + str((int(x[-1]) + 1) % 10)
+        elif tipo == 4:
+            x = x[:-1]
+        elif tipo == 5:
+            x = x[:2] + "A" + x[3:]
+        elif tipo == 6:
+            x = f"  {x}\r\n"
+        elif tipo == 7 and i % 7 == 0:
+            x = "ISENTO"
+        inscricoes.append(x)
+        ufs.append(uf)
+    return inscricoes, ufs
+
+
+def piso_python(inscricoes: list[str], ufs: list[str]) -> None:
+    for x in inscricoes:
+        n = len(x)
+        s = 0
+        for p, c in zip(PESOS, x):
+            s += p * (ord(c) - 48)
+        s % 11
+        n
+
+
+def chamadas_startswith(inscricoes: list[str], ufs: list[str]) -> None:
+    startswith = str.startswith
+    for x, u in zip(inscricoes, ufs):
+        startswith(x, u)
+
+
+def chamadas_consiste(inscricoes: list[str], ufs: list[str]) -> None:
+    consiste = fiscolib.consiste
+    for x, u in zip(inscricoes, ufs):
+        consiste(x, u)
+
+
+def chamadas_valida(inscricoes: list[str], ufs: list[str]) -> None:
+    valida = fiscolib.valida
+    for x, u in zip(inscricoes, ufs):
+        valida(x, u)
+
+
+def lote(inscricoes, ufs) -> None:
+    fiscolib.consiste_lote(inscricoes, ufs)
+
+
+def lote_1(inscricoes, ufs) -> None:
+    fiscolib.consiste_lote(inscricoes, ufs, threads=1)
+
+
+def melhor(funcao, inscricoes, ufs, repeticoes: int) -> float:
+    """Best time per row, in nanoseconds."""
+    funcao(inscricoes[:1000], ufs[:1000])  # imports and first-call costs out of the way
+    tempos = []
+    for _ in range(repeticoes):
+        gc.collect()
+        gc.disable()
+        inicio = time.perf_counter_ns()
+        funcao(inscricoes, ufs)
+        tempos.append(time.perf_counter_ns() - inicio)
+        gc.enable()
+    return min(tempos) / len(inscricoes)
+
+
+def main() -> int:
+    args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    args.add_argument("--linhas", type=int, default=1_000_000)
+    args.add_argument("--repeticoes", type=int, default=5)
+    opcoes = args.parse_args()
+
+    inscricoes, ufs = linhas(opcoes.linhas)
+    r = opcoes.repeticoes
+    print(f"fiscolib {fiscolib.__version__} (rules {fiscolib.versao_regras()}), Python {platform.python_version()} "
+          f"({sys.executable}), {platform.machine()}, {len(inscricoes):,} rows, best of {r}")
+
+    figuras = {
+        "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
+        "consiste_lote, list, per row": melhor(lote, inscricoes, ufs, r),
+        "consiste_lote, list, one thread, per row": melhor(lote_1, inscricoes, ufs, r),
+        "str.startswith(x, uf), per call": melhor(chamadas_startswith, inscricoes, ufs, r),
+        "consiste(x, uf), per call": melhor(chamadas_consiste, inscricoes, ufs, r),
+        "valida(x, uf), per call": melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2)),
+    }
+    try:
+        import numpy as np
+    except ImportError:
+        pass
+    else:
+        figuras["consiste_lote, NumPy str array, per row"] = melhor(lote, np.array(inscricoes), np.array(ufs), r)
+        try:
+            import pandas as pd
+        except ImportError:
+            pass
+        else:
+            df = pd.DataFrame({"ie": inscricoes, "uf": ufs})
+            figuras["consiste_lote, pandas Series, per row"] = melhor(lambda a, b: lote(df.ie, df.uf), inscricoes,
+                                                                      ufs, r)
+
+    largura = max(map(len, figuras))
+    for nome, ns in figuras.items():
+        print(f"  {nome:<{largura}}  {ns:9.1f} ns")
+
+    piso = figuras["pure-Python floor (len + weighted sum mod 11), per row"]
+    por_linha = figuras["consiste_lote, list, per row"]
+    builtin = figuras["str.startswith(x, uf), per call"]
+    chamada = figuras["consiste(x, uf), per call"]
+    metas = [
+        ("consiste_lote per row <= 0.05 x pure-Python floor", por_linha / piso, 0.05),
+        ("consiste per call <= 2 x str.startswith call", chamada / builtin, 2.0),
+    ]
+    falhou = False
+    for nome, razao, limite in metas:
+        ok = razao <= limite
+        falhou |= not ok
+        print(f"goal: {nome}: {razao:.3f} x -> {'met' if ok else 'NOT MET'}")
+    return 3 if falhou else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,944 @@
+// fiscolib._fiscolib: the fiscolib-ie C library, linked in, behind the CPython
+// API. consiste and eh_valida are the module's functions themselves (vectorcall,
+// no Python wrapper in between), so that one validation costs about one builtin
+// call; the package's Python layer builds results and raises exceptions.
+//
+// Texts: str is read as Latin-1 (in place when every character fits in one
+// byte) and a character outside Latin-1 becomes '?', a byte no rule takes for a
+// digit, drops as a mask or trims; bytes are read as they are; None is the
+// empty text. The module keeps no state: every call works on its arguments.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <fiscolib/ie.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char kForaLatin1 = '?';
+
+// A text argument as the C library takes it.
+struct Texto {
+  const char* dados = nullptr;
+  size_t tam = 0;
+};
+
+// Appends str `s`, Latin-1 encoded, to `destino`.
+void AcrescentaLatin1(PyObject* s, std::string& destino) {
+  const int tipo = PyUnicode_KIND(s);
+  const void* dados = PyUnicode_DATA(s);
+  const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    const Py_UCS4 c = PyUnicode_READ(tipo, dados, i);
+    destino.push_back(c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : kForaLatin1);
+  }
+}
+
+// Sets exception `tipo` with the message made of `partes` (texts, numbers,
+// and objects, shown by repr). Python's own formatting takes ASCII formats
+// only, and the messages are in Portuguese.
+std::string Parte(const char* s) { return s; }
+std::string Parte(Py_ssize_t n) { return std::to_string(n); }
+std::string Parte(PyObject* o) {
+  PyObject* r = PyObject_Repr(o);
+  const char* u = r != nullptr ? PyUnicode_AsUTF8(r) : nullptr;
+  std::string s = u != nullptr ? u : "?";
+  Py_XDECREF(r);
+  PyErr_Clear();
+  return s;
+}
+
+template <typename... Partes>
+void Erro(PyObject* tipo, const Partes&... partes) {
+  std::string mensagem;
+  (mensagem.append(Parte(partes)), ...);
+  PyErr_SetString(tipo, mensagem.c_str());
+}
+
+const char* NomeDoTipo(PyObject* o) { return Py_TYPE(o)->tp_name; }
+
+bool Pronta(PyObject* s) {
+#if PY_VERSION_HEX < 0x030C0000
+  return PyUnicode_READY(s) == 0;
+#else
+  (void)s;
+  return true;
+#endif
+}
+
+void ErroTipo(const char* nome, PyObject* o) {
+  Erro(PyExc_TypeError, nome, " deve ser str, bytes ou None, não ", NomeDoTipo(o));
+}
+
+// Reads `o` into `t`. A str outside one byte per character, or a bytearray
+// (mutable), is copied into `copia`, which must outlive `t`. False with an
+// exception set for any other type.
+bool LeTexto(PyObject* o, const char* nome, std::string& copia, Texto& t) {
+  if (PyUnicode_Check(o)) {
+    if (!Pronta(o)) return false;
+    if (PyUnicode_KIND(o) == PyUnicode_1BYTE_KIND) {
+      t.dados = reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(o));
+      t.tam = static_cast<size_t>(PyUnicode_GET_LENGTH(o));
+      return true;
+    }
+    copia.clear();
+    AcrescentaLatin1(o, copia);
+    t.dados = copia.data();
+    t.tam = copia.size();
+    return true;
+  }
+  if (PyBytes_Check(o)) {
+    t.dados = PyBytes_AS_STRING(o);
+    t.tam = static_cast<size_t>(PyBytes_GET_SIZE(o));
+    return true;
+  }
+  if (o == Py_None) {
+    t = Texto{};
+    return true;
+  }
+  if (PyByteArray_Check(o)) {
+    copia.assign(PyByteArray_AS_STRING(o), static_cast<size_t>(PyByteArray_GET_SIZE(o)));
+    t.dados = copia.data();
+    t.tam = copia.size();
+    return true;
+  }
+  ErroTipo(nome, o);
+  return false;
+}
+
+bool LeRegras(PyObject* o, uint32_t& opcoes) {
+  if (o == nullptr) {
+    opcoes = FISCOLIB_IE_ATUAIS;
+    return true;
+  }
+  if (PyUnicode_Check(o)) {
+    if (PyUnicode_CompareWithASCIIString(o, "atuais") == 0) {
+      opcoes = FISCOLIB_IE_ATUAIS;
+      return true;
+    }
+    if (PyUnicode_CompareWithASCIIString(o, "exportadas") == 0) {
+      opcoes = FISCOLIB_IE_EXPORTADAS;
+      return true;
+    }
+  }
+  Erro(PyExc_ValueError, "regras deve ser 'atuais' ou 'exportadas', não ", o);
+  return false;
+}
+
+// Places positional and keyword arguments by name into `saida` (null for one
+// not given). The first `obrigatorios` must be given.
+bool Argumentos(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                const char* const* nomes, Py_ssize_t n, Py_ssize_t obrigatorios, PyObject** saida) {
+  if (nargs > n) {
+    Erro(PyExc_TypeError, funcao, "() recebe no máximo ", n, " argumentos (", nargs, " dados)");
+    return false;
+  }
+  for (Py_ssize_t i = 0; i < n; ++i) saida[i] = i < nargs ? args[i] : nullptr;
+  if (kwnames != nullptr) {
+    const Py_ssize_t nk = PyTuple_GET_SIZE(kwnames);
+    for (Py_ssize_t k = 0; k < nk; ++k) {
+      PyObject* nome = PyTuple_GET_ITEM(kwnames, k);
+      Py_ssize_t i = 0;
+      while (i < n && PyUnicode_CompareWithASCIIString(nome, nomes[i]) != 0) ++i;
+      if (i == n) {
+        Erro(PyExc_TypeError, funcao, "() recebeu um argumento inesperado ", nome);
+        return false;
+      }
+      if (saida[i] != nullptr) {
+        Erro(PyExc_TypeError, funcao, "() recebeu o argumento '", nomes[i], "' duas vezes");
+        return false;
+      }
+      saida[i] = args[nargs + k];
+    }
+  }
+  for (Py_ssize_t i = 0; i < obrigatorios; ++i) {
+    if (saida[i] == nullptr) {
+      Erro(PyExc_TypeError, funcao, "() requer o argumento '", nomes[i], "'");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The arguments (inscricao, uf, regras) of the validating functions, read.
+struct Pedido {
+  PyObject* inscricao_obj = nullptr;
+  Texto inscricao;
+  Texto uf;
+  uint32_t opcoes = FISCOLIB_IE_ATUAIS;
+  std::string copia_inscricao;
+  std::string copia_uf;
+};
+
+bool LePedido(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, bool com_regras,
+              Pedido& p) {
+  static const char* const kNomes[] = {"inscricao", "uf", "regras"};
+  PyObject* a[3];
+  if (nargs == 2 && kwnames == nullptr) {
+    a[0] = args[0];
+    a[1] = args[1];
+    a[2] = nullptr;
+  } else if (!Argumentos(funcao, args, nargs, kwnames, kNomes, com_regras ? 3 : 2, 2, a)) {
+    return false;
+  }
+  if (!com_regras) a[2] = nullptr;
+  p.inscricao_obj = a[0];
+  return LeTexto(a[0], "inscricao", p.copia_inscricao, p.inscricao) && LeTexto(a[1], "uf", p.copia_uf, p.uf) &&
+         LeRegras(a[2], p.opcoes);
+}
+
+PyObject* ErroInterno(int32_t codigo) {
+  Erro(PyExc_SystemError, "fiscolib-ie respondeu ", static_cast<Py_ssize_t>(codigo));
+  return nullptr;
+}
+
+PyObject* Consiste(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido("consiste", args, nargs, kwnames, true, p)) return nullptr;
+  const int32_t r = fiscolib_ie_consiste(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes);
+  if (r < 0) return ErroInterno(r);
+  return PyLong_FromLong(r);
+}
+
+PyObject* EhValida(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido("eh_valida", args, nargs, kwnames, true, p)) return nullptr;
+  const int32_t r = fiscolib_ie_consiste(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes);
+  if (r < 0) return ErroInterno(r);
+  return PyBool_FromLong(r == FISCOLIB_IE_VALIDA);
+}
+
+PyObject* Utf8(const char* s) { return PyUnicode_DecodeUTF8(s, static_cast<Py_ssize_t>(std::strlen(s)), "replace"); }
+
+// One character of the result as str ("" for none). For a str input the
+// character is taken from the text itself, so that one outside Latin-1 is
+// reported as it was given and not as the byte that stood for it.
+PyObject* Caractere(char c, PyObject* texto, int32_t posicao) {
+  if (c == 0) return PyUnicode_FromStringAndSize("", 0);
+  if (texto != nullptr && PyUnicode_Check(texto) && posicao >= 1 && posicao <= PyUnicode_GET_LENGTH(texto)) {
+    return PyUnicode_Substring(texto, posicao - 1, posicao);
+  }
+  const Py_UCS4 u = static_cast<unsigned char>(c);
+  return PyUnicode_FromOrdinal(static_cast<int>(u));
+}
+
+PyObject* Mensagem(const fiscolib_ie_resultado& r) {
+  char curta[256];
+  size_t comprimento = 0;
+  int32_t e = fiscolib_ie_mensagem(&r, curta, sizeof curta, &comprimento);
+  if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
+  if (e != FISCOLIB_IE_ERRO_ESPACO) return ErroInterno(e);
+  std::string longa(comprimento + 1, '\0');
+  e = fiscolib_ie_mensagem(&r, longa.data(), longa.size(), &comprimento);
+  if (e != FISCOLIB_IE_OK) return ErroInterno(e);
+  return PyUnicode_DecodeUTF8(longa.data(), static_cast<Py_ssize_t>(comprimento), "replace");
+}
+
+// The fields of a result, in the order fiscolib.Resultado takes them:
+// codigo, motivo, mensagem, posicao, esperado, encontrado, forma, uf,
+// comprimento, comprimentos, prefixo, aceitos.
+PyObject* Campos(const fiscolib_ie_resultado& r, PyObject* texto) {
+  PyObject* comprimentos = PyList_New(0);
+  if (comprimentos == nullptr) return nullptr;
+  for (int n = 0; n < 32; ++n) {
+    if ((r.comprimentos >> n) & 1u) {
+      PyObject* v = PyLong_FromLong(n);
+      if (v == nullptr || PyList_Append(comprimentos, v) < 0) {
+        Py_XDECREF(v);
+        Py_DECREF(comprimentos);
+        return nullptr;
+      }
+      Py_DECREF(v);
+    }
+  }
+  PyObject* tupla_comprimentos = PyList_AsTuple(comprimentos);
+  Py_DECREF(comprimentos);
+  if (tupla_comprimentos == nullptr) return nullptr;
+  const char esperado[2] = {r.esperado, '\0'};
+  return Py_BuildValue("(iiNiNNNNiNNN)", static_cast<int>(r.codigo), static_cast<int>(r.motivo), Mensagem(r),
+                       static_cast<int>(r.posicao), PyUnicode_FromString(esperado),
+                       Caractere(r.encontrado, texto, r.posicao), Utf8(r.forma),
+                       PyUnicode_DecodeLatin1(r.uf, static_cast<Py_ssize_t>(std::strlen(r.uf)), nullptr),
+                       static_cast<int>(r.comprimento),
+                       tupla_comprimentos, PyUnicode_DecodeLatin1(r.prefixo, static_cast<Py_ssize_t>(std::strlen(r.prefixo)), "strict"),
+                       Utf8(r.aceitos));
+}
+
+PyObject* Valida(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido("valida", args, nargs, kwnames, true, p)) return nullptr;
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  const int32_t e = fiscolib_ie_valida(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes, &r);
+  if (e < 0) return ErroInterno(e);
+  return Campos(r, p.inscricao_obj);
+}
+
+using FuncaoTexto = int32_t (*)(const char*, size_t, const char*, size_t, char*, size_t, size_t*,
+                                fiscolib_ie_resultado*);
+
+// formata and normaliza: the text, or the result's fields when the number is
+// not valid (the package raises then).
+PyObject* Reescreve(const char* funcao, FuncaoTexto f, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido(funcao, args, nargs, kwnames, false, p)) return nullptr;
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  char saida[64];
+  size_t comprimento = 0;
+  int32_t e = f(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, saida, sizeof saida, &comprimento, &r);
+  if (e == FISCOLIB_IE_ERRO_ESPACO) {
+    std::string longa(comprimento + 1, '\0');
+    e = f(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, longa.data(), longa.size(), &comprimento, &r);
+    if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeLatin1(longa.data(), static_cast<Py_ssize_t>(comprimento), nullptr);
+  }
+  if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeLatin1(saida, static_cast<Py_ssize_t>(comprimento), nullptr);
+  if (e == FISCOLIB_IE_ERRO_INVALIDA) return Campos(r, p.inscricao_obj);
+  return ErroInterno(e);
+}
+
+PyObject* Formata(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Reescreve("formata", fiscolib_ie_formata, args, nargs, kwnames);
+}
+
+PyObject* Normaliza(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Reescreve("normaliza", fiscolib_ie_normaliza, args, nargs, kwnames);
+}
+
+// gera(uf, forma, quantidade, semente) -> (numbers, the seed state after them).
+// The package checks the arguments' ranges and draws a seed when none is given.
+PyObject* Gera(PyObject*, PyObject* args) {
+  PyObject* uf_obj = nullptr;
+  const char* forma = nullptr;
+  Py_ssize_t quantidade = 0;
+  unsigned long long semente = 0;
+  if (!PyArg_ParseTuple(args, "OznK", &uf_obj, &forma, &quantidade, &semente)) return nullptr;
+  std::string copia;
+  Texto uf;
+  if (!LeTexto(uf_obj, "uf", copia, uf)) return nullptr;
+  if (quantidade < 0) {
+    PyErr_SetString(PyExc_ValueError, "quantidade deve ser zero ou mais");
+    return nullptr;
+  }
+  uint64_t estado = semente;
+  PyObject* lista = PyList_New(quantidade);
+  if (lista == nullptr) return nullptr;
+  for (Py_ssize_t i = 0; i < quantidade; ++i) {
+    char saida[64];
+    size_t comprimento = 0;
+    const int32_t e = fiscolib_ie_gera(uf.dados, uf.tam, forma, &estado, saida, sizeof saida, &comprimento);
+    if (e != FISCOLIB_IE_OK) {
+      Py_DECREF(lista);
+      if (e == FISCOLIB_IE_ERRO_UF) {
+        if (fiscolib_ie_quantas_formas(uf.dados, uf.tam) < 0) {
+          Erro(PyExc_ValueError, "UF desconhecida: ", uf_obj);
+        } else {
+          Erro(PyExc_ValueError, "forma desconhecida para ", uf_obj, ": '", forma, "'");
+        }
+        return nullptr;
+      }
+      return ErroInterno(e);
+    }
+    PyObject* numero = PyUnicode_DecodeLatin1(saida, static_cast<Py_ssize_t>(comprimento), nullptr);
+    if (numero == nullptr) {
+      Py_DECREF(lista);
+      return nullptr;
+    }
+    PyList_SET_ITEM(lista, i, numero);
+  }
+  return Py_BuildValue("(NK)", lista, static_cast<unsigned long long>(estado));
+}
+
+PyObject* Ufs(PyObject*, PyObject*) {
+  const int32_t n = fiscolib_ie_quantas_ufs();
+  PyObject* t = PyTuple_New(n);
+  if (t == nullptr) return nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    PyObject* uf = PyUnicode_FromString(fiscolib_ie_uf(i));
+    if (uf == nullptr) {
+      Py_DECREF(t);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(t, i, uf);
+  }
+  return t;
+}
+
+// formas(uf) -> [(codigo, nome, comprimento, antiga, mascara, prefixos, exemplo)].
+PyObject* Formas(PyObject*, PyObject* uf_obj) {
+  std::string copia;
+  Texto uf;
+  if (!LeTexto(uf_obj, "uf", copia, uf)) return nullptr;
+  const int32_t n = fiscolib_ie_quantas_formas(uf.dados, uf.tam);
+  if (n < 0) {
+    Erro(PyExc_ValueError, "UF desconhecida: ", uf_obj);
+    return nullptr;
+  }
+  PyObject* lista = PyList_New(n);
+  if (lista == nullptr) return nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+    const int32_t e = fiscolib_ie_descreve_forma(uf.dados, uf.tam, i, &f);
+    PyObject* item = e == FISCOLIB_IE_OK
+                         ? Py_BuildValue("(NNiNNNN)", Utf8(f.codigo), Utf8(f.nome), static_cast<int>(f.comprimento),
+                                         PyBool_FromLong(f.antiga), Utf8(f.mascara), Utf8(f.prefixos),
+                                         Utf8(f.exemplo))
+                         : ErroInterno(e);
+    if (item == nullptr) {
+      Py_DECREF(lista);
+      return nullptr;
+    }
+    PyList_SET_ITEM(lista, i, item);
+  }
+  return lista;
+}
+
+// ---------------------------------------------------------------------------
+// The batch, in blocks of rows. For each block the GIL is held to read the
+// block's texts (only that needs Python objects: they are copied into the
+// block's arena, so nothing refers to them once the GIL is released), then
+// the GIL is released while the C library's batch function validates the
+// block, split over a few threads when the batch is large. Buffers of one
+// block, reused, keep memory small and in cache: fresh memory for a whole
+// million-row batch costs more in page faults than the validation itself.
+
+constexpr size_t kBloco = 32768;
+
+// One column of a batch: a list or tuple of texts, a 1-D NumPy array of
+// objects (read through its array interface: its items are PyObject*), a
+// NumPy-style buffer of fixed-width strings ("<n>s" bytes or "<n>w" UCS-4),
+// or one text for every row.
+class Coluna {
+ public:
+  Coluna() = default;
+  Coluna(const Coluna&) = delete;
+  Coluna& operator=(const Coluna&) = delete;
+  ~Coluna() {
+    if (tem_buffer_) PyBuffer_Release(&buffer_);
+  }
+
+  // Takes `o` (borrowed: the caller's arguments keep it alive); false with an
+  // exception set when it is none of the above.
+  bool Abre(PyObject* o, const char* nome, bool aceita_escalar) {
+    nome_ = nome;
+    if (PyList_Check(o) || PyTuple_Check(o)) {
+      itens_ = reinterpret_cast<const char*>(PySequence_Fast_ITEMS(o));
+      passo_ = static_cast<Py_ssize_t>(sizeof(PyObject*));
+      n_ = PySequence_Fast_GET_SIZE(o);
+      return true;
+    }
+    if (PyUnicode_Check(o) || PyBytes_Check(o) || o == Py_None || PyByteArray_Check(o)) {
+      if (!aceita_escalar) {
+        Erro(PyExc_TypeError, nome, " deve ser uma sequência de textos, não ", NomeDoTipo(o));
+        return false;
+      }
+      escalar_ = true;
+      Texto t;
+      if (!LeTexto(o, nome, unico_, t)) return false;
+      if (t.dados != unico_.data()) unico_.assign(t.dados != nullptr ? t.dados : "", t.tam);
+      return true;
+    }
+    const int objetos = AbreArrayDeObjetos(o);
+    if (objetos != 0) return objetos > 0;
+    if (PyObject_CheckBuffer(o)) {
+      if (PyObject_GetBuffer(o, &buffer_, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) < 0) return false;
+      tem_buffer_ = true;
+      const char* f = buffer_.format != nullptr ? buffer_.format : "B";
+      if (*f == '@' || *f == '=') ++f;
+      while (*f >= '0' && *f <= '9') ++f;
+      if (buffer_.ndim != 1 || (std::strcmp(f, "s") != 0 && std::strcmp(f, "w") != 0)) {
+        Erro(PyExc_TypeError, nome, ": um buffer deve ser de uma dimensão, de textos de largura fixa (formato ",
+             buffer_.format != nullptr ? buffer_.format : "B", ")");
+        return false;
+      }
+      ucs4_ = *f == 'w';
+      largura_ = static_cast<size_t>(buffer_.itemsize);
+      n_ = buffer_.shape[0];
+      return true;
+    }
+    Erro(PyExc_TypeError, nome, " deve ser uma lista, uma tupla ou um array de textos, não ", NomeDoTipo(o));
+    return false;
+  }
+
+  bool escalar() const { return escalar_; }
+  Py_ssize_t n() const { return n_; }
+
+  // With the GIL held: the block of rows [de, ate). A sequence's texts are
+  // copied into the arena; running no Python code, this cannot see the
+  // sequence change. `ausente` (may be null) and a float NaN are missing
+  // values, read as the empty text, as None is.
+  bool Le(size_t de, size_t ate, PyObject* ausente) {
+    const size_t linhas = ate - de;  // at most what Reserva made room for
+    inicio_ = de;
+    if (tem_buffer_ && ucs4_) arena_.resize(linhas * (largura_ / 4));
+    if (itens_ == nullptr) return true;
+    arena_.clear();
+    std::string copia;
+    // The texts last seen, by address: a column of state codes holds a few
+    // objects many times over, each copied once per block.
+    struct Visto {
+      PyObject* o;
+      size_t deslocamento;
+      size_t tam;
+    };
+    std::array<Visto, 64> vistos{};
+    for (size_t j = 0; j < linhas; ++j) {
+      // Reading the objects is what this loop waits on: ask for the ones a
+      // few rows ahead (the item array itself is read in order).
+      if (j + kAdiante < linhas) Antecipa(Item(de + j + kAdiante));
+      PyObject* o = Item(de + j);
+      Visto& visto = vistos[(reinterpret_cast<uintptr_t>(o) >> 4) % vistos.size()];
+      if (visto.o != o) {
+        const char* dados = nullptr;
+        size_t tam = 0;
+        if (PyUnicode_CheckExact(o) && PyUnicode_KIND(o) == PyUnicode_1BYTE_KIND) {  // not ready: kind 0
+          dados = reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(o));
+          tam = static_cast<size_t>(PyUnicode_GET_LENGTH(o));
+        } else if (o == ausente || (PyFloat_CheckExact(o) && std::isnan(PyFloat_AS_DOUBLE(o)))) {
+          tam = 0;
+        } else {
+          Texto t;
+          if (!LeTexto(o, "", copia, t)) {
+            PyErr_Clear();
+            Erro(PyExc_TypeError, nome_, "[", static_cast<Py_ssize_t>(de + j), "] deve ser str, bytes ou None, não ",
+                 NomeDoTipo(o));
+            return false;
+          }
+          dados = t.dados;
+          tam = t.tam;
+        }
+        visto = Visto{o, arena_.size(), tam};
+        if (tam != 0) arena_.append(dados, tam);
+      }
+      // The offset for now: Localiza makes it a pointer once the arena is whole.
+      deslocamentos_[j] = visto.deslocamento;
+      tams_[j] = visto.tam;
+    }
+    return true;
+  }
+
+  // Without the GIL: rows [j0, j1) of the block located. Slices are
+  // disjoint, so threads may locate different slices at once.
+  void Localiza(size_t j0, size_t j1) {
+    if (escalar_) {
+      for (size_t j = j0; j < j1; ++j) {
+        ptrs_[j] = unico_.data();
+        tams_[j] = unico_.size();
+      }
+    } else if (itens_ != nullptr) {
+      const char* base = arena_.data();
+      for (size_t j = j0; j < j1; ++j) ptrs_[j] = base + deslocamentos_[j];
+    } else if (!ucs4_) {
+      const char* base = static_cast<const char*>(buffer_.buf);
+      for (size_t j = j0; j < j1; ++j) {
+        const char* item = base + (inicio_ + j) * largura_;
+        size_t tam = largura_;
+        while (tam > 0 && item[tam - 1] == '\0') --tam;  // NULs pad the field, as NumPy reads it
+        ptrs_[j] = item;
+        tams_[j] = tam;
+      }
+    } else {
+      // UCS-4 to Latin-1, one byte per character: row j at j * chars.
+      const char* base = static_cast<const char*>(buffer_.buf);
+      const size_t chars = largura_ / 4;
+      for (size_t j = j0; j < j1; ++j) {
+        const char* item = base + (inicio_ + j) * largura_;
+        char* destino = arena_.data() + j * chars;
+        size_t tam = 0;
+        for (size_t k = 0; k < chars; ++k) {
+          uint32_t c = 0;
+          std::memcpy(&c, item + 4 * k, 4);
+          destino[k] = c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : kForaLatin1;
+          if (c != 0) tam = k + 1;
+        }
+        ptrs_[j] = destino;
+        tams_[j] = tam;
+      }
+    }
+  }
+
+  const char* const* ptrs() const { return ptrs_.data(); }
+  const size_t* tams() const { return tams_.data(); }
+
+  PyObject* Item(size_t i) const {
+    return *reinterpret_cast<PyObject* const*>(itens_ + static_cast<Py_ssize_t>(i) * passo_);
+  }
+
+  static void Antecipa(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+  }
+
+  static constexpr size_t kAdiante = 12;
+
+  // Sizes the block buffers; with the GIL held, before the first block.
+  void Reserva(size_t linhas) {
+    ptrs_.resize(linhas);
+    tams_.resize(linhas);
+    if (itens_ != nullptr) {
+      deslocamentos_.resize(linhas);
+      arena_.reserve(linhas * 16);
+    }
+  }
+
+ private:
+  // 1 when `o` is a 1-D array of objects (its items taken), 0 when it is no
+  // such array, -1 with an exception set.
+  int AbreArrayDeObjetos(PyObject* o) {
+    PyObject* interface = PyObject_GetAttrString(o, "__array_interface__");
+    if (interface == nullptr) {
+      PyErr_Clear();
+      return 0;
+    }
+    int r = 0;
+    PyObject* tipo = PyDict_Check(interface) ? PyDict_GetItemString(interface, "typestr") : nullptr;
+    if (tipo != nullptr && PyUnicode_Check(tipo) && PyUnicode_CompareWithASCIIString(tipo, "|O") == 0) {
+      PyObject* forma = PyDict_GetItemString(interface, "shape");
+      PyObject* dados = PyDict_GetItemString(interface, "data");
+      PyObject* passos = PyDict_GetItemString(interface, "strides");
+      if (forma == nullptr || !PyTuple_Check(forma) || PyTuple_GET_SIZE(forma) != 1) {
+        Erro(PyExc_ValueError, nome_, " deve ter uma dimensão");
+        r = -1;
+      } else if (dados == nullptr || !PyTuple_Check(dados) || PyTuple_GET_SIZE(dados) < 1) {
+        Erro(PyExc_TypeError, nome_, ": interface de array sem dados");
+        r = -1;
+      } else {
+        n_ = PyLong_AsSsize_t(PyTuple_GET_ITEM(forma, 0));
+        itens_ = static_cast<const char*>(PyLong_AsVoidPtr(PyTuple_GET_ITEM(dados, 0)));
+        passo_ = static_cast<Py_ssize_t>(sizeof(PyObject*));
+        if (passos != nullptr && PyTuple_Check(passos) && PyTuple_GET_SIZE(passos) == 1) {
+          passo_ = PyLong_AsSsize_t(PyTuple_GET_ITEM(passos, 0));
+        }
+        r = PyErr_Occurred() != nullptr ? -1 : 1;
+        if (r > 0 && n_ > 0 && itens_ == nullptr) {
+          Erro(PyExc_TypeError, nome_, ": interface de array sem dados");
+          r = -1;
+        }
+      }
+    }
+    Py_DECREF(interface);
+    return r;
+  }
+
+  const char* nome_ = "";
+  const char* itens_ = nullptr;  // a sequence's PyObject*, passo_ bytes apart
+  Py_ssize_t passo_ = 0;
+  Py_buffer buffer_{};
+  bool tem_buffer_ = false;
+  bool ucs4_ = false;
+  size_t largura_ = 0;
+  bool escalar_ = false;
+  std::string unico_;
+  Py_ssize_t n_ = 0;
+  size_t inicio_ = 0;  // the block's first row
+  std::vector<const char*> ptrs_;
+  std::vector<size_t> tams_;
+  std::vector<size_t> deslocamentos_;
+  std::string arena_;
+};
+
+// Helper threads for one batch call: each block is split into as many
+// contiguous slices as there are threads, the calling thread taking the
+// first. Threads that cannot be started are done without.
+class Equipe {
+ public:
+  using Tarefa = void (*)(void* contexto, size_t j0, size_t j1);
+
+  explicit Equipe(unsigned threads) {
+    try {
+      for (unsigned k = 1; k < threads; ++k) ajudantes_.emplace_back([this, k] { Trabalha(k); });
+    } catch (...) {
+      // Fewer helpers.
+    }
+  }
+  Equipe(const Equipe&) = delete;
+  Equipe& operator=(const Equipe&) = delete;
+  ~Equipe() {
+    {
+      std::lock_guard<std::mutex> trava(mutex_);
+      parar_ = true;
+    }
+    acorda_.notify_all();
+    for (std::thread& t : ajudantes_) t.join();
+  }
+
+  // Runs tarefa over [0, n) split among the team; returns when every slice is done.
+  void Executa(Tarefa tarefa, void* contexto, size_t n) {
+    const size_t partes = ajudantes_.size() + 1;
+    if (partes == 1) {
+      tarefa(contexto, 0, n);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> trava(mutex_);
+      tarefa_ = tarefa;
+      contexto_ = contexto;
+      n_ = n;
+      pendentes_ = ajudantes_.size();
+      ++rodada_;
+    }
+    acorda_.notify_all();
+    tarefa(contexto, 0, Fim(0, n, partes));
+    std::unique_lock<std::mutex> trava(mutex_);
+    feito_.wait(trava, [this] { return pendentes_ == 0; });
+  }
+
+ private:
+  static size_t Fim(size_t k, size_t n, size_t partes) { return n * (k + 1) / partes; }
+
+  void Trabalha(unsigned k) {
+    uint64_t vista = 0;
+    for (;;) {
+      Tarefa tarefa = nullptr;
+      void* contexto = nullptr;
+      size_t n = 0;
+      {
+        std::unique_lock<std::mutex> trava(mutex_);
+        acorda_.wait(trava, [&] { return parar_ || rodada_ != vista; });
+        if (parar_) return;
+        vista = rodada_;
+        tarefa = tarefa_;
+        contexto = contexto_;
+        n = n_;
+      }
+      const size_t partes = ajudantes_.size() + 1;
+      tarefa(contexto, Fim(k - 1, n, partes), Fim(k, n, partes));
+      {
+        std::lock_guard<std::mutex> trava(mutex_);
+        if (--pendentes_ == 0) feito_.notify_one();
+      }
+    }
+  }
+
+  std::vector<std::thread> ajudantes_;
+  std::mutex mutex_;
+  std::condition_variable acorda_;
+  std::condition_variable feito_;
+  bool parar_ = false;
+  uint64_t rodada_ = 0;
+  Tarefa tarefa_ = nullptr;
+  void* contexto_ = nullptr;
+  size_t n_ = 0;
+  size_t pendentes_ = 0;
+};
+
+// Rows per thread below which another thread costs more than it saves.
+constexpr size_t kLinhasPorThread = 50000;
+constexpr unsigned kMaxThreads = 8;
+
+unsigned QuantasThreads(size_t n, Py_ssize_t pedidas) {
+  if (pedidas > 0) return static_cast<unsigned>(std::min<Py_ssize_t>(pedidas, 64));
+  const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>({n / kLinhasPorThread, nucleos, kMaxThreads})));
+}
+
+// One block being validated.
+struct Bloco {
+  Coluna* inscricoes;
+  Coluna* ufs;
+  uint32_t opcoes;
+  int8_t* saida;  // the block's first verdict
+  std::atomic<int32_t> erro{FISCOLIB_IE_OK};
+};
+
+void ValidaFatia(void* contexto, size_t j0, size_t j1) {
+  Bloco& b = *static_cast<Bloco*>(contexto);
+  if (j0 >= j1) return;
+  b.inscricoes->Localiza(j0, j1);
+  b.ufs->Localiza(j0, j1);
+  const int32_t e = fiscolib_ie_consiste_lote(j1 - j0, b.inscricoes->ptrs() + j0, b.inscricoes->tams() + j0,
+                                              b.ufs->ptrs() + j0, b.ufs->tams() + j0, b.opcoes, b.saida + j0);
+  if (e != FISCOLIB_IE_OK) b.erro.store(e);
+}
+
+// All blocks of the batch: false with an exception set.
+bool ValidaLote(Coluna& inscricoes, Coluna& ufs, uint32_t opcoes, PyObject* ausente, int8_t* saida, size_t n,
+                unsigned threads) {
+  const size_t bloco = std::min(n, kBloco);
+  inscricoes.Reserva(bloco);
+  ufs.Reserva(bloco);
+  std::optional<Equipe> equipe;
+  Py_BEGIN_ALLOW_THREADS
+  equipe.emplace(threads);
+  Py_END_ALLOW_THREADS
+  for (size_t de = 0; de < n; de += bloco) {
+    const size_t ate = std::min(n, de + bloco);
+    if (!inscricoes.Le(de, ate, ausente) || !ufs.Le(de, ate, ausente)) return false;
+    Bloco b{&inscricoes, &ufs, opcoes, saida + de};
+    Py_BEGIN_ALLOW_THREADS
+    try {
+      equipe->Executa(ValidaFatia, &b, ate - de);
+    } catch (...) {
+      b.erro.store(FISCOLIB_IE_ERRO_INTERNO);  // nothing may leave with the GIL released
+    }
+    Py_END_ALLOW_THREADS
+    if (b.erro.load() != FISCOLIB_IE_OK) {
+      ErroInterno(b.erro.load());
+      return false;
+    }
+  }
+  Py_BEGIN_ALLOW_THREADS
+  equipe.reset();
+  Py_END_ALLOW_THREADS
+  return true;
+}
+
+// _consiste_lote(inscricoes, ufs, regras, saida, threads, ausente): saida (a
+// writable buffer of bytes, one per row) gets each row's verdict; threads 0
+// chooses; ausente is pandas' missing-value marker, or None.
+PyObject* ConsisteLote(PyObject*, PyObject* args) {
+  PyObject* inscricoes_obj = nullptr;
+  PyObject* ufs_obj = nullptr;
+  PyObject* regras = nullptr;
+  PyObject* saida_obj = nullptr;
+  Py_ssize_t threads = 0;
+  PyObject* ausente = nullptr;
+  if (!PyArg_ParseTuple(args, "OOOOnO", &inscricoes_obj, &ufs_obj, &regras, &saida_obj, &threads, &ausente)) {
+    return nullptr;
+  }
+  if (ausente == Py_None) ausente = nullptr;
+  uint32_t opcoes = 0;
+  if (!LeRegras(regras, opcoes)) return nullptr;
+  Coluna inscricoes;
+  Coluna ufs;
+  if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false) || !ufs.Abre(ufs_obj, "ufs", true)) return nullptr;
+  const Py_ssize_t n = inscricoes.n();
+  if (!ufs.escalar() && ufs.n() != n) {
+    Erro(PyExc_ValueError, "inscricoes e ufs têm tamanhos diferentes (", n, " e ", ufs.n(), ")");
+    return nullptr;
+  }
+  Py_buffer saida;
+  if (PyObject_GetBuffer(saida_obj, &saida, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) < 0) return nullptr;
+  if (saida.itemsize != 1 || saida.len < n) {
+    PyBuffer_Release(&saida);
+    PyErr_SetString(PyExc_ValueError, "saida deve ter um byte por linha");
+    return nullptr;
+  }
+  const size_t linhas = static_cast<size_t>(n);
+  bool ok = false;
+  try {
+    ok = ValidaLote(inscricoes, ufs, opcoes, ausente, static_cast<int8_t*>(saida.buf), linhas,
+                    QuantasThreads(linhas, threads));
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (...) {
+    PyErr_SetString(PyExc_SystemError, "consiste_lote: falha inesperada");
+  }
+  PyBuffer_Release(&saida);
+  if (!ok) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyObject* Versao(PyObject*, PyObject*) { return PyUnicode_FromString(fiscolib_ie_versao()); }
+PyObject* VersaoRegras(PyObject*, PyObject*) { return PyUnicode_FromString(fiscolib_ie_versao_regras()); }
+
+template <typename F>
+PyCFunction Funcao(F f) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+PyDoc_STRVAR(kDocConsiste,
+             "consiste(inscricao, uf, regras='atuais')\n"
+             "--\n\n"
+             "The verdict on a registration for a state: 0 valid, 1 invalid, 2 error.\n\n"
+             "Error (2) is a character no rule takes or an empty state code; an\n"
+             "unknown state code is invalid (1). regras='exportadas' answers exactly\n"
+             "as ConsisteInscricaoEstadual.\n\n"
+             ">>> consiste('01.004.823/001-12', 'AC')\n"
+             "0\n"
+             ">>> consiste('01.004.823/001-13', 'AC')\n"
+             "1\n"
+             ">>> consiste('01A0482300112', 'AC')\n"
+             "2\n"
+             ">>> consiste('0100482300112', 'AC', regras='exportadas')\n"
+             "0\n");
+
+PyDoc_STRVAR(kDocEhValida,
+             "eh_valida(inscricao, uf, regras='atuais')\n"
+             "--\n\n"
+             "Whether the registration is valid for the state (consiste(...) == 0).\n\n"
+             ">>> eh_valida('110.042.490.114', 'SP')\n"
+             "True\n"
+             ">>> eh_valida('110.042.490.115', 'SP')\n"
+             "False\n");
+
+PyMethodDef kMetodos[] = {
+    {"consiste", Funcao(Consiste), METH_FASTCALL | METH_KEYWORDS, kDocConsiste},
+    {"eh_valida", Funcao(EhValida), METH_FASTCALL | METH_KEYWORDS, kDocEhValida},
+    {"_valida", Funcao(Valida), METH_FASTCALL | METH_KEYWORDS, nullptr},
+    {"_formata", Funcao(Formata), METH_FASTCALL | METH_KEYWORDS, nullptr},
+    {"_normaliza", Funcao(Normaliza), METH_FASTCALL | METH_KEYWORDS, nullptr},
+    {"_gera", Funcao(Gera), METH_VARARGS, nullptr},
+    {"_formas", Funcao(Formas), METH_O, nullptr},
+    {"_ufs", Funcao(Ufs), METH_NOARGS, nullptr},
+    {"_consiste_lote", Funcao(ConsisteLote), METH_VARARGS, nullptr},
+    {"versao", Funcao(Versao), METH_NOARGS, "The version of the fiscolib-ie library linked in."},
+    {"versao_regras", Funcao(VersaoRegras), METH_NOARGS, "The date of today's rules the library carries."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+struct Constante {
+  const char* nome;
+  long valor;
+};
+
+constexpr Constante kConstantes[] = {
+    {"MOTIVO_VALIDA", FISCOLIB_IE_MOTIVO_VALIDA},
+    {"MOTIVO_ISENTA", FISCOLIB_IE_MOTIVO_ISENTA},
+    {"MOTIVO_UF_VAZIA", FISCOLIB_IE_MOTIVO_UF_VAZIA},
+    {"MOTIVO_UF_DESCONHECIDA", FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA},
+    {"MOTIVO_VAZIA", FISCOLIB_IE_MOTIVO_VAZIA},
+    {"MOTIVO_CARACTERE", FISCOLIB_IE_MOTIVO_CARACTERE},
+    {"MOTIVO_COMPRIMENTO", FISCOLIB_IE_MOTIVO_COMPRIMENTO},
+    {"MOTIVO_PREFIXO", FISCOLIB_IE_MOTIVO_PREFIXO},
+    {"MOTIVO_FAIXA", FISCOLIB_IE_MOTIVO_FAIXA},
+    {"MOTIVO_DIGITO", FISCOLIB_IE_MOTIVO_DIGITO},
+    {"VALIDA", FISCOLIB_IE_VALIDA},
+    {"INVALIDA", FISCOLIB_IE_INVALIDA},
+    {"ERRO", FISCOLIB_IE_ERRO},
+};
+
+int Executa(PyObject* modulo) {
+  for (const Constante& c : kConstantes) {
+    if (PyModule_AddIntConstant(modulo, c.nome, c.valor) < 0) return -1;
+  }
+  return 0;
+}
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Executa)},
+    {0, nullptr},
+};
+
+PyModuleDef kModulo = {
+    PyModuleDef_HEAD_INIT,
+    "fiscolib._fiscolib",
+    "The fiscolib-ie library, linked in; use the fiscolib package.",
+    0,
+    kMetodos,
+    kSlots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__fiscolib(void) { return PyModuleDef_Init(&kModulo); }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Python package: installed with pip from the checkout into a scratch
+# virtual environment that sees Debian's NumPy, pandas, pytest and Hypothesis,
+# warnings as errors; its tests; the wheel and sdist built; the benchmark run
+# briefly so that it keeps working (its goals are judged on a full run).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+raiz=$PWD
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+/usr/bin/python3 -m venv --system-site-packages "$tmp/venv"
+py="$tmp/venv/bin/python"
+FISCOLIB_WERROR=1 "$py" -m pip install --no-build-isolation --no-index --quiet ./python
+# From elsewhere, so that the tests import the installed package.
+(cd "$tmp" && "$py" -m pytest -q -p no:cacheprovider "$raiz/python/tests")
+(cd "$tmp" && "$py" "$raiz/python/bench.py" --linhas 20000 --repeticoes 1) || [ $? -eq 3 ]
+
+# The wheel, and an sdist that builds on its own, with no index.
+/usr/bin/python3 -m build --no-isolation --outdir "$tmp/dist" python >/dev/null
+"$tmp/venv/bin/python" -m pip install --no-index --quiet --force-reinstall "$tmp"/dist/fiscolib-*.whl
+(cd "$tmp" && "$py" -c 'import fiscolib; assert fiscolib.consiste("0100482300112", "AC") == 0')
+echo "python: ok"
