@@ -1,6 +1,10 @@
 -- fiscolib 1.0: the fiscolib-ie library's validation in SQL.
 \echo Use "CREATE EXTENSION fiscolib" to load this file. \quit
 
+-- Whoever may run a query may validate: the schema is open to all, as the
+-- functions are.
+GRANT USAGE ON SCHEMA @extschema@ TO PUBLIC;
+
 -- Every function depends on its arguments alone: immutable (indexes,
 -- constraints, generated columns) and safe in parallel workers. A null
 -- registration or state code gives null.

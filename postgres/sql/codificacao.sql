@@ -22,6 +22,10 @@ SELECT fiscolib.consiste('0100482300112', 'ÁC') AS a, fiscolib.consiste('010048
        (fiscolib.detalha('0100482300112', 'Ác')).encontrado AS lida,
        fiscolib.formata('0100482300112', 'AЖ') AS formata, fiscolib.motivo('😀', '😀') AS motivo;
 SELECT count(*) FROM fiscolib.gera('Ж', 0);
+-- Long texts outside ASCII: converted whole, never an error.
+SELECT fiscolib.consiste(repeat('é', 500000), 'SP') AS atuais,
+       fiscolib.consiste(repeat('Ж', 500000), 'SP', 'exportadas') AS exportadas,
+       (fiscolib.detalha(repeat('.', 300000) || '😀', 'SP')).posicao AS posicao;
 
 -- LATIN1: the same texts arrive from the client in UTF-8 and are stored one
 -- byte each; answers and messages come back converted.
@@ -59,5 +63,9 @@ SELECT ie, fiscolib.consiste(ie, 'AC') AS atuais, fiscolib.consiste(ie, 'AC', 'e
 FROM (VALUES ('01.004.823/001-12'), ('01.004.823/001-1é'), ('€0100482300112'), ('010048230011€'),
              ('010048230011é')) AS t(ie);
 SELECT (fiscolib.detalha('0100482300112', '€C')).encontrado, fiscolib.motivo('0100482300112', '€C');
+-- Converted a few kilobytes at a time: lengths and positions still count
+-- characters.
+SELECT d.motivo, d.encontrado AS comprimento FROM fiscolib.detalha(repeat('é€', 3000), 'AC', 'exportadas') AS d;
+SELECT (fiscolib.detalha(repeat('.', 9000) || '€', 'SP')).posicao;
 \c :base
 DROP DATABASE fiscolib_win1252;

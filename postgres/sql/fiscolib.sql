@@ -120,3 +120,24 @@ SELECT fiscolib.gera('SP', 1, 1, '9-digitos');
 SELECT codigo, comprimento, antiga, mascara, fiscolib.valida(exemplo, 'PE') AS exemplo_valido
 FROM fiscolib.formas('pe');
 SELECT count(*) AS nenhuma FROM fiscolib.formas('XX');
+
+-- The extension is trusted: an owner of a database without superuser rights
+-- installs it.
+DROP EXTENSION fiscolib;
+CREATE ROLE fiscolib_dono;
+SELECT current_database() AS base \gset
+GRANT CREATE ON DATABASE :"base" TO fiscolib_dono;
+SET ROLE fiscolib_dono;
+CREATE EXTENSION fiscolib;
+SELECT fiscolib.valida('110.042.490.114', 'SP');
+RESET ROLE;
+-- ...and any other role calls the functions.
+CREATE ROLE fiscolib_usuario;
+SET ROLE fiscolib_usuario;
+SELECT fiscolib.consiste('110.042.490.114', 'SP');
+RESET ROLE;
+DROP ROLE fiscolib_usuario;
+DROP EXTENSION fiscolib;
+REVOKE CREATE ON DATABASE :"base" FROM fiscolib_dono;
+DROP ROLE fiscolib_dono;
+CREATE EXTENSION fiscolib;
