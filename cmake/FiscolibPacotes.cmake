@@ -151,6 +151,8 @@ else()
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The three come from one source, whose name the changelog's entries carry.
+  set(CPACK_DEBIAN_PACKAGE_SOURCE fiscolib)
   # Dependencies on the C and C++ run-times from dpkg-shlibdeps; on each other
   # from the components', at this exact version.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
