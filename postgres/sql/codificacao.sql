@@ -22,6 +22,11 @@ SELECT fiscolib.consiste('0100482300112', 'ÁC') AS a, fiscolib.consiste('010048
        (fiscolib.detalha('0100482300112', 'Ác')).encontrado AS lida,
        fiscolib.formata('0100482300112', 'AЖ') AS formata, fiscolib.motivo('😀', '😀') AS motivo;
 SELECT count(*) FROM fiscolib.gera('Ж', 0);
+-- Every character up to U+07FF before a valid number: today a malformed
+-- number, to the exported rules one byte too many.
+SELECT c < 256 AS latin1, fiscolib.consiste(chr(c) || '0100482300112', 'AC') AS atuais,
+       fiscolib.consiste(chr(c) || '0100482300112', 'AC', 'exportadas') AS exportadas, count(*)
+FROM generate_series(128, 2047) AS c GROUP BY 1, 2, 3 ORDER BY 1, 2, 3;
 -- Long texts outside ASCII: converted whole, never an error.
 SELECT fiscolib.consiste(repeat('é', 500000), 'SP') AS atuais,
        fiscolib.consiste(repeat('Ж', 500000), 'SP', 'exportadas') AS exportadas,
@@ -42,6 +47,10 @@ SELECT ie, uf, fiscolib.consiste(ie, uf) AS atuais, fiscolib.consiste(ie, uf, 'e
 FROM (VALUES ('01.004.823/001-12', 'AC'), ('01.004.823/001-13', 'AC'), ('01.004.823/001-1é', 'AC'),
              ('0100482300112é', 'AC'), ('ISENTO', 'ÁC'), ('0100482300112', 'ÁC')) AS t(ie, uf);
 SELECT d.* FROM fiscolib.detalha('0218763458000', 'AC') AS d;
+-- Every byte above ASCII, as the exported function would read it.
+SELECT fiscolib.consiste(chr(c) || '0100482300112', 'AC') AS atuais,
+       fiscolib.consiste('010048230011' || chr(c), 'AC', 'exportadas') AS exportadas, count(*)
+FROM generate_series(128, 255) AS c GROUP BY 1, 2 ORDER BY 1, 2;
 SELECT nome, prefixos FROM fiscolib.formas('GO');
 SELECT fiscolib.formata(g, 'MG') IS NOT NULL AS formatada FROM fiscolib.gera('MG', 1, 3) AS g;
 \set VERBOSITY default
