@@ -35,6 +35,7 @@ let browser;
 let page;
 let perfil;
 const errosDaPagina = [];
+const pedidos = [];
 
 before(async () => {
   await fiscolib.pronto();
@@ -57,6 +58,7 @@ before(async () => {
   page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 1100 });
   page.on("pageerror", (e) => errosDaPagina.push(e.message));
+  page.on("request", (r) => pedidos.push(r.url()));
   page.on("console", (m) => {
     if (m.type() === "error") errosDaPagina.push(m.text());
   });
@@ -162,6 +164,37 @@ describe("demo page", () => {
     }
     assert.deepEqual(vistos, ["0", "01", "01.0", "01.00", "01.004", "01.004.8", "01.004.82"]);
     assert.equal((await mostrado()).codigo, "1");
+    assert.equal(await page.$eval("#mascara", (e) => e.textContent), "Máscara: ##.###.###/###-##");
+  });
+
+  // state, typed one character at a time, the field after each
+  const passoAPasso = [
+    ["SP", "P0110042", ["P", "P-0", "P-01", "P-011", "P-0110", "P-01100", "P-011004", "P-0110042"]],
+    ["SP", "1100424", ["1", "11", "110", "110.0", "110.04", "110.042", "110.042.4"]],
+    ["BA", "1234567", ["1", "12", "123", "1234", "12345", "123456", "1234567"]],
+    ["MT", "0130000019", ["0", "01", "01.3", "01.30", "01.300", "01.300.0", "01.300.00", "01.300.000", "01.300.000-1", "013000001-9"]],
+  ];
+  for (const [uf, texto, esperados] of passoAPasso) {
+    test(`the mask of ${uf} while typing ${texto}`, async () => {
+      await escolheUf(uf);
+      await digita("");
+      const vistos = [];
+      for (const c of texto) {
+        await page.keyboard.type(c);
+        vistos.push(await page.$eval("#inscricao", (e) => e.value));
+      }
+      assert.deepEqual(vistos, esperados);
+    });
+  }
+
+  test("a character typed in the middle keeps the caret after it", async () => {
+    await escolheUf("AC");
+    await digita("010048230011");
+    for (let i = 0; i < 6; i++) await page.keyboard.press("ArrowLeft");
+    await page.keyboard.type("9");
+    const v = await page.$eval("#inscricao", (e) => [e.value, e.selectionStart]);
+    // "01.004.823|/001-1": the 9 goes in after the 8th digit.
+    assert.deepEqual(v, ["01.004.823/900-11", 12]);
   });
 
   test("switching rule sets from the keyboard changes the verdict", async () => {
@@ -198,5 +231,7 @@ describe("demo page", () => {
     mkdirSync(dirname(captura), { recursive: true });
     await page.screenshot({ path: captura, fullPage: true });
     assert.deepEqual(errosDaPagina, []);
+    // Opened from the file system, it fetched nothing from anywhere else.
+    assert.deepEqual(pedidos.filter((u) => !u.startsWith("file://")), []);
   });
 });
