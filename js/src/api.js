@@ -241,26 +241,32 @@ function escreveUf(v) {
 }
 
 // UTF-8 bytes [p, fim) to a string. Texts out are short (messages, names):
-// decoded here, which costs far less than a TextDecoder call for so few bytes.
+// decoded here into code units and made a string at once, which costs far
+// less than a TextDecoder call for so few bytes.
+let unidades = new Uint16Array(256);
 function deUtf8(p, fim) {
   const m = m8;
-  let s = "";
+  if (fim - p > unidades.length) {
+    unidades = new Uint16Array(fim - p);
+  }
+  const u = unidades;
+  let k = 0;
   for (let i = p; i < fim; ) {
     const b = m[i];
     if (b < 0x80) {
-      s += String.fromCharCode(b);
+      u[k++] = b;
       i += 1;
-    } else if (b >= 0xc0 && b < 0xe0 && i + 1 < fim) {
-      s += String.fromCharCode(((b & 0x1f) << 6) | (m[i + 1] & 0x3f));
+    } else if (b >= 0xc2 && b < 0xe0 && i + 1 < fim) {
+      u[k++] = ((b & 0x1f) << 6) | (m[i + 1] & 0x3f);
       i += 2;
     } else if (b >= 0xe0 && b < 0xf0 && i + 2 < fim) {
-      s += String.fromCharCode(((b & 0x0f) << 12) | ((m[i + 1] & 0x3f) << 6) | (m[i + 2] & 0x3f));
+      u[k++] = ((b & 0x0f) << 12) | ((m[i + 1] & 0x3f) << 6) | (m[i + 2] & 0x3f);
       i += 3;
     } else {
       return utf8.decode(m.subarray(p, fim));
     }
   }
-  return s;
+  return String.fromCharCode.apply(null, u.subarray(0, k));
 }
 
 // A NUL-terminated text of the library. Those it points to are static, so
@@ -297,9 +303,12 @@ function original(s, posicao, byte) {
 }
 
 function limpaResultado() {
-  const p = area.resultado;
-  m8.fill(0, p, p + D.resultado);
-  m32[p >> 2] = D.resultado;
+  const p = area.resultado >> 2;
+  const m = m32;
+  m[p] = D.resultado;
+  for (let i = 1, n = D.resultado >> 2; i < n; i++) {
+    m[p + i] = 0;
+  }
 }
 
 function le32(p) {
