@@ -35,7 +35,13 @@ endif()
 set(FISCOLIB_MANTENEDOR "Fiscolib developers <fiscolib@example.org>" CACHE STRING
   "Maintainer of the Debian packages, Name <address>")
 
-if(NOT WIN32)
+# The command's component, when the command is built.
+set(_componentes bibliotecas desenvolvimento)
+if(TARGET fiscolib_cli)
+  list(APPEND _componentes ferramenta)
+endif()
+
+if(NOT WIN32 AND TARGET fiscolib_cli)
   # The manual page, compressed as Debian ships them (gzip -9n: no name, no
   # time stamp, so that two builds give the same bytes).
   set(_manual ${PROJECT_BINARY_DIR}/man/fiscolib.1)
@@ -48,6 +54,9 @@ if(NOT WIN32)
   install(FILES ${_manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ferramenta)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/fiscolib.bash
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME fiscolib COMPONENT ferramenta)
+endif()
+
+if(NOT WIN32)
 
   # The changelog in Debian's format, written from CHANGELOG.md: each version's
   # items, its date as the entry's date.
@@ -106,7 +115,7 @@ set(FISCOLIB_PACOTE_bibliotecas libfiscolib${PROJECT_VERSION_MAJOR})
 set(FISCOLIB_PACOTE_desenvolvimento libfiscolib-dev)
 set(FISCOLIB_PACOTE_ferramenta fiscolib)
 if(NOT WIN32)
-  foreach(_componente bibliotecas desenvolvimento ferramenta)
+  foreach(_componente IN LISTS _componentes)
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${_doc}/changelog.gz
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${FISCOLIB_PACOTE_${_componente}} COMPONENT ${_componente})
   endforeach()
@@ -120,7 +129,7 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_COMPONENTS_ALL bibliotecas desenvolvimento ferramenta)
+set(CPACK_COMPONENTS_ALL ${_componentes})
 
 if(WIN32)
   # One zip per width: fiscolib-<version>-win32.zip, fiscolib-<version>-win64.zip,
