@@ -18,7 +18,8 @@ bool gAtuais = false;
 void Avisa(std::string_view onde, std::string_view valor) noexcept {
   std::string aviso = "Fiscolib: ";
   aviso.append(onde).append(" = \"").append(valor).append("\" não é reconhecido (aceitos: atuais, exportadas); ");
-  aviso.append("a biblioteca segue com as regras exportadas\n");
+  // The rules already chosen stay: on Windows, the file's may be today's.
+  aviso.append("a biblioteca segue com as regras ").append(gAtuais ? "atuais" : "exportadas").append("\n");
 #ifdef _WIN32
   OutputDebugStringA(aviso.c_str());
 #else

@@ -67,6 +67,21 @@ for preset in mingw32 mingw64; do
   (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe Fiscolib.dll fiscolib-ie.dll </dev/null) ||
     falhou "$preset: the version resources do not carry the version of fiscolib.h"
 done
+# The rules chosen at load: fiscolib_regras expects what FISCOLIB_REGRAS (set
+# here for the whole run, or unset) and the Fiscolib.ini it writes choose. An
+# unknown value goes to the debugger output, naming the rules that stay.
+depuracao=$(mktemp)
+for preset in mingw32 mingw64; do
+  for regras in - atuais exportadas outra; do
+    ambiente=(env FISCOLIB_REGRAS="$regras")
+    [ "$regras" = - ] && ambiente=(env -u FISCOLIB_REGRAS)
+    (cd "build/$preset/bin" && "${ambiente[@]}" WINEDEBUG=-all,+debugstr timeout 120 wine fiscolib_regras.exe \
+      </dev/null 2>"$depuracao" | tail -n 1) || falhou "$preset: fiscolib_regras with FISCOLIB_REGRAS=$regras failed"
+  done
+  grep -aqF 'FISCOLIB_REGRAS = \"outra\"' "$depuracao" && grep -aqF 'segue com as regras atuais' "$depuracao" ||
+    falhou "$preset: FISCOLIB_REGRAS=outra is not reported, with the rules of the Fiscolib.ini that stay"
+done
+rm -f "$depuracao"
 # The README's Windows snippets, exactly as printed, built for each width and
 # run beside the DLLs.
 trechos=$(mktemp -d)
