@@ -53,26 +53,6 @@ static char *converte(const char *s, int n, int de, int para, int *tam);
 static void falha(int32 codigo) pg_attribute_noreturn();
 static void recusa_uf_ou_forma(const Geracao *g) pg_attribute_noreturn();
 
-/*
- * A text of this module (UTF-8, like the source) in the database's encoding:
- * messages and their formats, before values of the database go in.
- */
-static const char *
-pt(const char *utf8)
-{
-	int			n;
-
-	return converte(utf8, (int) strlen(utf8), PG_UTF8, GetDatabaseEncoding(), &n);
-}
-
-static void
-falha(int32 codigo)
-{
-	ereport(ERROR,
-			(errcode(ERRCODE_INTERNAL_ERROR),
-			 errmsg("%s", psprintf(pt("fiscolib: falha interna da biblioteca (código %d)"), (int) codigo))));
-}
-
 /* Whether s holds ASCII only: eight bytes at a time, on every row. */
 static inline bool
 so_ascii(const char *s, size_t n)
@@ -100,6 +80,30 @@ argumento(FunctionCallInfo fcinfo, int n)
 
 	return (VARATT_IS_EXTERNAL(v) || VARATT_IS_COMPRESSED(v)) ? (text *) pg_detoast_datum_packed(v)
 		: (text *) v;
+}
+
+/*
+ * A text of this module (UTF-8, like the source) in the database's encoding:
+ * messages and their formats, before values of the database go in.
+ */
+static const char *
+pt(const char *utf8)
+{
+	int			codificacao = GetDatabaseEncoding();
+	size_t		n = strlen(utf8);
+	int			tam;
+
+	if (codificacao == PG_UTF8 || codificacao == PG_SQL_ASCII || so_ascii(utf8, n))
+		return utf8;
+	return converte(utf8, (int) n, PG_UTF8, codificacao, &tam);
+}
+
+static void
+falha(int32 codigo)
+{
+	ereport(ERROR,
+			(errcode(ERRCODE_INTERNAL_ERROR),
+			 errmsg("%s", psprintf(pt("fiscolib: falha interna da biblioteca (código %d)"), (int) codigo))));
 }
 
 /* The length of the character at s in encoding `codificacao`, never past n. */
@@ -236,9 +240,13 @@ latin1(const text *t)
 static text *
 de_utf8(const char *s, size_t n)
 {
+	int			codificacao = GetDatabaseEncoding();
 	int			tam;
-	char	   *convertido = converte(s, (int) n, PG_UTF8, GetDatabaseEncoding(), &tam);
+	char	   *convertido;
 
+	if (codificacao == PG_UTF8 || codificacao == PG_SQL_ASCII || so_ascii(s, n))
+		return cstring_to_text_with_len(s, (int) n);
+	convertido = converte(s, (int) n, PG_UTF8, codificacao, &tam);
 	return cstring_to_text_with_len(convertido, tam);
 }
 
@@ -345,7 +353,7 @@ mensagem(const fiscolib_ie_resultado *r)
 static text *
 explica(const text *ie, const text *uf, const fiscolib_ie_resultado *r)
 {
-	const char *nome = pt(fiscolib_ie_motivo_nome(r->motivo));
+	const char *nome;
 	text	   *c = NULL;
 
 	if (GetDatabaseEncoding() == PG_SQL_ASCII)
@@ -356,6 +364,7 @@ explica(const text *ie, const text *uf, const fiscolib_ie_resultado *r)
 		c = uf_lida(uf);
 	if (c == NULL || so_ascii(VARDATA_ANY(c), VARSIZE_ANY_EXHDR(c)))
 		return mensagem(r);
+	nome = pt(fiscolib_ie_motivo_nome(r->motivo));
 	if (r->motivo == FISCOLIB_IE_MOTIVO_CARACTERE)
 		return cstring_to_text(psprintf(pt("%s na posição %d: '%s'"), nome, (int) r->posicao,
 										text_to_cstring(c)));
