@@ -408,15 +408,23 @@ PyObject* Formas(PyObject*, PyObject* uf_obj) {
 }
 
 // ---------------------------------------------------------------------------
-// The batch, in blocks of rows. For each block the GIL is held to read the
-// block's texts (only that needs Python objects: they are copied into the
-// block's arena, so nothing refers to them once the GIL is released), then
-// the GIL is released while the C library's batch function validates the
-// block, split over a few threads when the batch is large. Buffers of one
-// block, reused, keep memory small and in cache: fresh memory for a whole
-// million-row batch costs more in page faults than the validation itself.
+// The batch, in blocks of rows, each split into contiguous slices over a few
+// threads when the batch is large. For a block:
+//   1. with the GIL held by the calling thread, which waits: each slice's
+//      texts are copied into the slice's arena. The threads only read str
+//      and bytes objects that the sequence keeps alive; no Python code runs
+//      anywhere meanwhile, so none can change or free them. What needs the
+//      Python API (a str subclass, a bytearray, a wrong type) is left to the
+//      calling thread, after;
+//   2. with the GIL released: each slice validated by the C library's batch
+//      function, reading the arenas only.
+// Buffers of one block, reused, keep memory small and in cache: fresh memory
+// for a million-row batch costs more in page faults than the validation.
 
 constexpr size_t kBloco = 32768;
+
+// Slice k of n rows split into `partes`: [Fim(k - 1), Fim(k)).
+size_t Fim(size_t k, size_t n, size_t partes) { return n * (k + 1) / partes; }
 
 // One column of a batch: a list or tuple of texts, a 1-D NumPy array of
 // objects (read through its array interface: its items are PyObject*), a
@@ -432,9 +440,11 @@ class Coluna {
   }
 
   // Takes `o` (borrowed: the caller's arguments keep it alive); false with an
-  // exception set when it is none of the above.
-  bool Abre(PyObject* o, const char* nome, bool aceita_escalar) {
+  // exception set when it is none of the above. `ausente` (may be null) and a
+  // float NaN are missing values, read as the empty text, as None is.
+  bool Abre(PyObject* o, const char* nome, bool aceita_escalar, PyObject* ausente) {
     nome_ = nome;
+    ausente_ = ausente;
     if (PyList_Check(o) || PyTuple_Check(o)) {
       itens_ = reinterpret_cast<const char*>(PySequence_Fast_ITEMS(o));
       passo_ = static_cast<Py_ssize_t>(sizeof(PyObject*));
@@ -477,70 +487,90 @@ class Coluna {
   bool escalar() const { return escalar_; }
   Py_ssize_t n() const { return n_; }
 
-  // With the GIL held: the block of rows [de, ate). A sequence's texts are
-  // copied into the arena; running no Python code, this cannot see the
-  // sequence change. `ausente` (may be null) and a float NaN are missing
-  // values, read as the empty text, as None is.
-  bool Le(size_t de, size_t ate, PyObject* ausente) {
-    const size_t linhas = ate - de;  // at most what Reserva made room for
+  // Room for blocks of `linhas` rows in `partes` slices.
+  void Reserva(size_t linhas, size_t partes) {
+    ptrs_.resize(linhas);
+    tams_.resize(linhas);
+    if (itens_ != nullptr) {
+      deslocamentos_.resize(linhas);
+      arenas_.resize(partes);
+      pendentes_.resize(partes);
+      for (std::string& a : arenas_) a.reserve(linhas / partes * 16 + 64);
+    }
+  }
+
+  // With the GIL held: the block of rows [de, ate) begins.
+  void Comeca(size_t de, size_t ate) {
     inicio_ = de;
-    if (tem_buffer_ && ucs4_) arena_.resize(linhas * (largura_ / 4));
-    if (itens_ == nullptr) return true;
-    arena_.clear();
-    std::string copia;
+    if (tem_buffer_ && ucs4_) arena_ucs4_.resize((ate - de) * (largura_ / 4));
+  }
+
+  // Step 1, slice k (rows [j0, j1) of the block): any thread, while the
+  // calling thread holds the GIL. Reads memory only.
+  void Le(size_t k, size_t j0, size_t j1) {
+    if (itens_ == nullptr) return;
+    std::string& arena = arenas_[k];
+    std::vector<size_t>& pendentes = pendentes_[k];
+    arena.clear();
+    pendentes.clear();
     // The texts last seen, by address: a column of state codes holds a few
-    // objects many times over, each copied once per block.
+    // objects many times over, each copied once per slice.
     struct Visto {
       PyObject* o;
       size_t deslocamento;
       size_t tam;
     };
     std::array<Visto, 64> vistos{};
-    for (size_t j = 0; j < linhas; ++j) {
+    for (size_t j = j0; j < j1; ++j) {
       // Reading the objects is what this loop waits on: ask for the ones a
       // few rows ahead (the item array itself is read in order).
-      if (j + kAdiante < linhas) Antecipa(Item(de + j + kAdiante));
-      PyObject* o = Item(de + j);
+      if (j + kAdiante < j1) Antecipa(Item(j + kAdiante));
+      PyObject* o = Item(j);
       Visto& visto = vistos[(reinterpret_cast<uintptr_t>(o) >> 4) % vistos.size()];
       if (visto.o != o) {
-        const char* dados = nullptr;
-        size_t tam = 0;
-        if (PyUnicode_CheckExact(o) && PyUnicode_KIND(o) == PyUnicode_1BYTE_KIND) {  // not ready: kind 0
-          dados = reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(o));
-          tam = static_cast<size_t>(PyUnicode_GET_LENGTH(o));
-        } else if (o == ausente || (PyFloat_CheckExact(o) && std::isnan(PyFloat_AS_DOUBLE(o)))) {
-          tam = 0;
-        } else {
-          Texto t;
-          if (!LeTexto(o, "", copia, t)) {
-            PyErr_Clear();
-            Erro(PyExc_TypeError, nome_, "[", static_cast<Py_ssize_t>(de + j), "] deve ser str, bytes ou None, não ",
-                 NomeDoTipo(o));
-            return false;
-          }
-          dados = t.dados;
-          tam = t.tam;
+        const size_t antes = arena.size();
+        if (!CopiaSimples(o, arena)) {
+          pendentes.push_back(j);
+          continue;
         }
-        visto = Visto{o, arena_.size(), tam};
-        if (tam != 0) arena_.append(dados, tam);
+        visto = Visto{o, antes, arena.size() - antes};
       }
-      // The offset for now: Localiza makes it a pointer once the arena is whole.
       deslocamentos_[j] = visto.deslocamento;
       tams_[j] = visto.tam;
+    }
+  }
+
+  // Step 1, after every slice: the rows left for the calling thread, with the
+  // Python API. False with an exception set for a row of the wrong type.
+  bool LePendentes() {
+    std::string copia;
+    for (size_t k = 0; k < pendentes_.size(); ++k) {
+      for (const size_t j : pendentes_[k]) {
+        PyObject* o = Item(j);
+        Texto t;
+        if (!LeTexto(o, "", copia, t)) {
+          PyErr_Clear();
+          Erro(PyExc_TypeError, nome_, "[", static_cast<Py_ssize_t>(inicio_ + j), "] deve ser str, bytes ou None, não ",
+               NomeDoTipo(o));
+          return false;
+        }
+        deslocamentos_[j] = arenas_[k].size();
+        tams_[j] = t.tam;
+        if (t.tam != 0) arenas_[k].append(t.dados, t.tam);
+      }
     }
     return true;
   }
 
-  // Without the GIL: rows [j0, j1) of the block located. Slices are
-  // disjoint, so threads may locate different slices at once.
-  void Localiza(size_t j0, size_t j1) {
+  // Step 2, slice k: rows [j0, j1) of the block located, without the GIL.
+  void Localiza(size_t k, size_t j0, size_t j1) {
     if (escalar_) {
       for (size_t j = j0; j < j1; ++j) {
         ptrs_[j] = unico_.data();
         tams_[j] = unico_.size();
       }
     } else if (itens_ != nullptr) {
-      const char* base = arena_.data();
+      const char* base = arenas_[k].data();
       for (size_t j = j0; j < j1; ++j) ptrs_[j] = base + deslocamentos_[j];
     } else if (!ucs4_) {
       const char* base = static_cast<const char*>(buffer_.buf);
@@ -557,13 +587,13 @@ class Coluna {
       const size_t chars = largura_ / 4;
       for (size_t j = j0; j < j1; ++j) {
         const char* item = base + (inicio_ + j) * largura_;
-        char* destino = arena_.data() + j * chars;
+        char* destino = arena_ucs4_.data() + j * chars;
         size_t tam = 0;
-        for (size_t k = 0; k < chars; ++k) {
-          uint32_t c = 0;
-          std::memcpy(&c, item + 4 * k, 4);
-          destino[k] = c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : kForaLatin1;
-          if (c != 0) tam = k + 1;
+        for (size_t c = 0; c < chars; ++c) {
+          uint32_t u = 0;
+          std::memcpy(&u, item + 4 * c, 4);
+          destino[c] = u <= 0xFF ? static_cast<char>(static_cast<unsigned char>(u)) : kForaLatin1;
+          if (u != 0) tam = c + 1;
         }
         ptrs_[j] = destino;
         tams_[j] = tam;
@@ -574,8 +604,11 @@ class Coluna {
   const char* const* ptrs() const { return ptrs_.data(); }
   const size_t* tams() const { return tams_.data(); }
 
-  PyObject* Item(size_t i) const {
-    return *reinterpret_cast<PyObject* const*>(itens_ + static_cast<Py_ssize_t>(i) * passo_);
+ private:
+  static constexpr size_t kAdiante = 12;
+
+  PyObject* Item(size_t j) const {
+    return *reinterpret_cast<PyObject* const*>(itens_ + static_cast<Py_ssize_t>(inicio_ + j) * passo_);
   }
 
   static void Antecipa(const void* p) {
@@ -586,19 +619,29 @@ class Coluna {
 #endif
   }
 
-  static constexpr size_t kAdiante = 12;
-
-  // Sizes the block buffers; with the GIL held, before the first block.
-  void Reserva(size_t linhas) {
-    ptrs_.resize(linhas);
-    tams_.resize(linhas);
-    if (itens_ != nullptr) {
-      deslocamentos_.resize(linhas);
-      arena_.reserve(linhas * 16);
+  // The text of `o` appended to `arena` when reading it takes no Python
+  // call: an exact str (ready), exact bytes, None or a missing value. False
+  // for anything else.
+  bool CopiaSimples(PyObject* o, std::string& arena) const {
+    if (PyUnicode_CheckExact(o)) {
+#if PY_VERSION_HEX < 0x030C0000
+      if (!PyUnicode_IS_READY(o)) return false;
+#endif
+      if (PyUnicode_KIND(o) == PyUnicode_1BYTE_KIND) {
+        arena.append(reinterpret_cast<const char*>(PyUnicode_1BYTE_DATA(o)),
+                     static_cast<size_t>(PyUnicode_GET_LENGTH(o)));
+      } else {
+        AcrescentaLatin1(o, arena);
+      }
+      return true;
     }
+    if (PyBytes_CheckExact(o)) {
+      arena.append(PyBytes_AS_STRING(o), static_cast<size_t>(PyBytes_GET_SIZE(o)));
+      return true;
+    }
+    return o == Py_None || o == ausente_ || (PyFloat_CheckExact(o) && std::isnan(PyFloat_AS_DOUBLE(o)));
   }
 
- private:
   // 1 when `o` is a 1-D array of objects (its items taken), 0 when it is no
   // such array, -1 with an exception set.
   int AbreArrayDeObjetos(PyObject* o) {
@@ -638,6 +681,7 @@ class Coluna {
   }
 
   const char* nome_ = "";
+  PyObject* ausente_ = nullptr;
   const char* itens_ = nullptr;  // a sequence's PyObject*, passo_ bytes apart
   Py_ssize_t passo_ = 0;
   Py_buffer buffer_{};
@@ -650,19 +694,22 @@ class Coluna {
   size_t inicio_ = 0;  // the block's first row
   std::vector<const char*> ptrs_;
   std::vector<size_t> tams_;
-  std::vector<size_t> deslocamentos_;
-  std::string arena_;
+  std::vector<size_t> deslocamentos_;  // into the slice's arena
+  std::vector<std::string> arenas_;    // one per slice
+  std::vector<std::vector<size_t>> pendentes_;
+  std::string arena_ucs4_;
 };
 
-// Helper threads for one batch call: each block is split into as many
+// Helper threads for one batch call: Executa splits [0, n) into as many
 // contiguous slices as there are threads, the calling thread taking the
 // first. Threads that cannot be started are done without.
 class Equipe {
  public:
-  using Tarefa = void (*)(void* contexto, size_t j0, size_t j1);
+  using Tarefa = void (*)(void* contexto, size_t k, size_t j0, size_t j1);
 
   explicit Equipe(unsigned threads) {
     try {
+      ajudantes_.reserve(threads);
       for (unsigned k = 1; k < threads; ++k) ajudantes_.emplace_back([this, k] { Trabalha(k); });
     } catch (...) {
       // Fewer helpers.
@@ -679,11 +726,13 @@ class Equipe {
     for (std::thread& t : ajudantes_) t.join();
   }
 
-  // Runs tarefa over [0, n) split among the team; returns when every slice is done.
+  size_t partes() const { return ajudantes_.size() + 1; }
+
+  // Runs tarefa on every slice of [0, n); returns when all are done.
   void Executa(Tarefa tarefa, void* contexto, size_t n) {
-    const size_t partes = ajudantes_.size() + 1;
+    const size_t partes = this->partes();
     if (partes == 1) {
-      tarefa(contexto, 0, n);
+      tarefa(contexto, 0, 0, n);
       return;
     }
     {
@@ -695,14 +744,12 @@ class Equipe {
       ++rodada_;
     }
     acorda_.notify_all();
-    tarefa(contexto, 0, Fim(0, n, partes));
+    tarefa(contexto, 0, 0, Fim(0, n, partes));
     std::unique_lock<std::mutex> trava(mutex_);
     feito_.wait(trava, [this] { return pendentes_ == 0; });
   }
 
  private:
-  static size_t Fim(size_t k, size_t n, size_t partes) { return n * (k + 1) / partes; }
-
   void Trabalha(unsigned k) {
     uint64_t vista = 0;
     for (;;) {
@@ -718,8 +765,7 @@ class Equipe {
         contexto = contexto_;
         n = n_;
       }
-      const size_t partes = ajudantes_.size() + 1;
-      tarefa(contexto, Fim(k - 1, n, partes), Fim(k, n, partes));
+      tarefa(contexto, k, Fim(k - 1, n, partes()), Fim(k, n, partes()));
       {
         std::lock_guard<std::mutex> trava(mutex_);
         if (--pendentes_ == 0) feito_.notify_one();
@@ -744,12 +790,19 @@ constexpr size_t kLinhasPorThread = 50000;
 constexpr unsigned kMaxThreads = 8;
 
 unsigned QuantasThreads(size_t n, Py_ssize_t pedidas) {
+#if defined(Py_GIL_DISABLED)
+  // Without a GIL, other threads may change a list while it is read.
+  (void)n;
+  (void)pedidas;
+  return 1;
+#else
   if (pedidas > 0) return static_cast<unsigned>(std::min<Py_ssize_t>(pedidas, 64));
   const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>({n / kLinhasPorThread, nucleos, kMaxThreads})));
+#endif
 }
 
-// One block being validated.
+// One block in work.
 struct Bloco {
   Coluna* inscricoes;
   Coluna* ufs;
@@ -758,30 +811,39 @@ struct Bloco {
   std::atomic<int32_t> erro{FISCOLIB_IE_OK};
 };
 
-void ValidaFatia(void* contexto, size_t j0, size_t j1) {
+void LeFatia(void* contexto, size_t k, size_t j0, size_t j1) {
+  Bloco& b = *static_cast<Bloco*>(contexto);
+  b.inscricoes->Le(k, j0, j1);
+  b.ufs->Le(k, j0, j1);
+}
+
+void ValidaFatia(void* contexto, size_t k, size_t j0, size_t j1) {
   Bloco& b = *static_cast<Bloco*>(contexto);
   if (j0 >= j1) return;
-  b.inscricoes->Localiza(j0, j1);
-  b.ufs->Localiza(j0, j1);
+  b.inscricoes->Localiza(k, j0, j1);
+  b.ufs->Localiza(k, j0, j1);
   const int32_t e = fiscolib_ie_consiste_lote(j1 - j0, b.inscricoes->ptrs() + j0, b.inscricoes->tams() + j0,
                                               b.ufs->ptrs() + j0, b.ufs->tams() + j0, b.opcoes, b.saida + j0);
   if (e != FISCOLIB_IE_OK) b.erro.store(e);
 }
 
-// All blocks of the batch: false with an exception set.
-bool ValidaLote(Coluna& inscricoes, Coluna& ufs, uint32_t opcoes, PyObject* ausente, int8_t* saida, size_t n,
-                unsigned threads) {
-  const size_t bloco = std::min(n, kBloco);
-  inscricoes.Reserva(bloco);
-  ufs.Reserva(bloco);
+// Every block of the batch, with the GIL held on entry and on return; false
+// with an exception set.
+bool ValidaLote(Coluna& inscricoes, Coluna& ufs, uint32_t opcoes, int8_t* saida, size_t n, unsigned threads) {
   std::optional<Equipe> equipe;
   Py_BEGIN_ALLOW_THREADS
   equipe.emplace(threads);
   Py_END_ALLOW_THREADS
+  const size_t bloco = std::min(n, kBloco);
+  inscricoes.Reserva(bloco, equipe->partes());
+  ufs.Reserva(bloco, equipe->partes());
   for (size_t de = 0; de < n; de += bloco) {
     const size_t ate = std::min(n, de + bloco);
-    if (!inscricoes.Le(de, ate, ausente) || !ufs.Le(de, ate, ausente)) return false;
+    inscricoes.Comeca(de, ate);
+    ufs.Comeca(de, ate);
     Bloco b{&inscricoes, &ufs, opcoes, saida + de};
+    equipe->Executa(LeFatia, &b, ate - de);  // the GIL held: no Python code runs meanwhile
+    if (!inscricoes.LePendentes() || !ufs.LePendentes()) return false;
     Py_BEGIN_ALLOW_THREADS
     try {
       equipe->Executa(ValidaFatia, &b, ate - de);
@@ -818,7 +880,9 @@ PyObject* ConsisteLote(PyObject*, PyObject* args) {
   if (!LeRegras(regras, opcoes)) return nullptr;
   Coluna inscricoes;
   Coluna ufs;
-  if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false) || !ufs.Abre(ufs_obj, "ufs", true)) return nullptr;
+  if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false, ausente) || !ufs.Abre(ufs_obj, "ufs", true, ausente)) {
+    return nullptr;
+  }
   const Py_ssize_t n = inscricoes.n();
   if (!ufs.escalar() && ufs.n() != n) {
     Erro(PyExc_ValueError, "inscricoes e ufs têm tamanhos diferentes (", n, " e ", ufs.n(), ")");
@@ -834,8 +898,7 @@ PyObject* ConsisteLote(PyObject*, PyObject* args) {
   const size_t linhas = static_cast<size_t>(n);
   bool ok = false;
   try {
-    ok = ValidaLote(inscricoes, ufs, opcoes, ausente, static_cast<int8_t*>(saida.buf), linhas,
-                    QuantasThreads(linhas, threads));
+    ok = ValidaLote(inscricoes, ufs, opcoes, static_cast<int8_t*>(saida.buf), linhas, QuantasThreads(linhas, threads));
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (...) {

@@ -63,8 +63,33 @@ def test_lista_mista_igual_a_uma_chamada_por_linha(regras):
     assert fiscolib.consiste_lote(iter(inscricoes), (u for u in ufs), regras).tolist() == esperados
 
 
+@pytest.mark.parametrize("threads", [1, 3, 8])
+def test_varios_blocos_e_threads(threads):
+    # More rows than one block, split over threads unevenly; rows that only
+    # the calling thread reads (a str subclass, a bytearray, NumPy's str)
+    # scattered among them.
+    inscricoes = list(MISTAS[0]) * 3
+    ufs = list(MISTAS[1]) * 3
+    for i in range(0, len(inscricoes), 997):
+        texto = inscricoes[i] if isinstance(inscricoes[i], str) else "0100482300112"
+        inscricoes[i] = [Texto(texto), bytearray(texto.encode("latin-1", errors="replace")), np.str_(texto)][i % 3]
+    for regras in REGRAS:
+        esperados = um_a_um(inscricoes, ufs, regras)
+        assert fiscolib.consiste_lote(inscricoes, ufs, regras, threads=threads).tolist() == esperados
+    u = np.array(_textos(inscricoes))
+    assert fiscolib.consiste_lote(u, ufs, threads=threads).tolist() == um_a_um(_textos(inscricoes), ufs, "atuais")
+    errado = list(inscricoes)
+    errado[70_001] = 7
+    with pytest.raises(TypeError, match=r"inscricoes\[70001\]"):
+        fiscolib.consiste_lote(errado, ufs, threads=threads)
+
+
+class Texto(str):
+    pass
+
+
 def _textos(valores):
-    return [v.decode("latin-1") if isinstance(v, bytes) else (v or "") for v in valores]
+    return [v.decode("latin-1") if isinstance(v, (bytes, bytearray)) else (v or "") for v in valores]
 
 
 @pytest.mark.parametrize("regras", REGRAS)
@@ -150,6 +175,8 @@ def test_erros_de_tipo():
         fiscolib.consiste_lote(12, "AC")
     with pytest.raises(ValueError, match="regras"):
         fiscolib.consiste_lote(["1"], ["SP"], "todas")
+    with pytest.raises(ValueError, match="threads"):
+        fiscolib.consiste_lote(["1"], ["SP"], threads=0)
 
 
 def test_lote_vazio():
