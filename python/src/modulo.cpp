@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <iterator>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -252,31 +254,57 @@ PyObject* Mensagem(const fiscolib_ie_resultado& r) {
 // The fields of a result, in the order fiscolib.Resultado takes them:
 // codigo, motivo, mensagem, posicao, esperado, encontrado, forma, uf,
 // comprimento, comprimentos, prefixo, aceitos.
+PyObject* Latin1(const char* s) { return PyUnicode_DecodeLatin1(s, static_cast<Py_ssize_t>(std::strlen(s)), nullptr); }
+
+// The lengths accepted, bit n for length n, as a tuple of ints.
+PyObject* Comprimentos(uint32_t bits) {
+  PyObject* t = PyTuple_New(std::popcount(bits));
+  if (t == nullptr) return nullptr;
+  Py_ssize_t i = 0;
+  for (long n = 0; n < 32; ++n) {
+    if (((bits >> n) & 1u) == 0) continue;
+    PyObject* v = PyLong_FromLong(n);
+    if (v == nullptr) {
+      Py_DECREF(t);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(t, i++, v);
+  }
+  return t;
+}
+
 PyObject* Campos(const fiscolib_ie_resultado& r, PyObject* texto) {
-  PyObject* comprimentos = PyList_New(0);
-  if (comprimentos == nullptr) return nullptr;
-  for (int n = 0; n < 32; ++n) {
-    if ((r.comprimentos >> n) & 1u) {
-      PyObject* v = PyLong_FromLong(n);
-      if (v == nullptr || PyList_Append(comprimentos, v) < 0) {
-        Py_XDECREF(v);
-        Py_DECREF(comprimentos);
-        return nullptr;
-      }
-      Py_DECREF(v);
+  const char esperado[2] = {r.esperado, '\0'};
+  PyObject* const campos[] = {
+      PyLong_FromLong(r.codigo),
+      PyLong_FromLong(r.motivo),
+      Mensagem(r),
+      PyLong_FromLong(r.posicao),
+      Latin1(esperado),
+      Caractere(r.encontrado, texto, r.posicao),
+      Utf8(r.forma),
+      Latin1(r.uf),
+      PyLong_FromLong(r.comprimento),
+      Comprimentos(r.comprimentos),
+      Latin1(r.prefixo),
+      Utf8(r.aceitos),
+  };
+  constexpr Py_ssize_t n = static_cast<Py_ssize_t>(std::size(campos));
+  PyObject* t = PyTuple_New(n);
+  bool ok = t != nullptr;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    if (campos[i] == nullptr) ok = false;
+    if (t != nullptr) {
+      PyTuple_SET_ITEM(t, i, campos[i]);
+    } else {
+      Py_XDECREF(campos[i]);
     }
   }
-  PyObject* tupla_comprimentos = PyList_AsTuple(comprimentos);
-  Py_DECREF(comprimentos);
-  if (tupla_comprimentos == nullptr) return nullptr;
-  const char esperado[2] = {r.esperado, '\0'};
-  return Py_BuildValue("(iiNiNNNNiNNN)", static_cast<int>(r.codigo), static_cast<int>(r.motivo), Mensagem(r),
-                       static_cast<int>(r.posicao), PyUnicode_FromString(esperado),
-                       Caractere(r.encontrado, texto, r.posicao), Utf8(r.forma),
-                       PyUnicode_DecodeLatin1(r.uf, static_cast<Py_ssize_t>(std::strlen(r.uf)), nullptr),
-                       static_cast<int>(r.comprimento),
-                       tupla_comprimentos, PyUnicode_DecodeLatin1(r.prefixo, static_cast<Py_ssize_t>(std::strlen(r.prefixo)), "strict"),
-                       Utf8(r.aceitos));
+  if (!ok) {
+    Py_XDECREF(t);  // drops the fields made
+    return nullptr;
+  }
+  return t;
 }
 
 PyObject* Valida(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

@@ -1,17 +1,22 @@
-"""The C library's case tables (C++ headers of rows {inscricao, uf, esperado,
-"why"}), read from the checkout so that the Python package answers the very
-cases the C tests hold."""
+"""The C library's case tables, read from the checkout's C++ test sources so
+that the Python package answers the very cases the C tests hold:
+
+  tests/casos/*.h          Caso {inscricao, uf, esperado, porque}: the exported rules
+  tests/ie/atuais_test.cpp Caso {inscricao, uf, codigo, kMotivo, posicao, porque}: today's
+                           rules (kExportadasPorMotivo: the exported ones), and
+                           Contraste {uf, inscricao, exportada, atual}
+"""
 
 from __future__ import annotations
 
 import re
-from dataclasses import dataclass
 from pathlib import Path
 
 RAIZ = Path(__file__).resolve().parents[2]
 
-_TOKEN = re.compile(r'\s*(?:"((?:[^"\\]|\\.)*)"|(nullptr)|(-?\d+)|(,))', re.S)
 _ESCAPES = {"n": 10, "r": 13, "t": 9, "v": 11, "f": 12, "a": 7, "b": 8, "\\": 92, '"': 34, "'": 39, "?": 63}
+_TOKEN = re.compile(r'\s*(?:"((?:[^"\\]|\\.)*)"(?:sv)?|(nullptr)|(-?\d+)|(k\w+)|(,))', re.S)
+_TABELA = re.compile(r"(?:constexpr|const)\s+(\w+)\s+(k\w+)\[\]\s*=\s*\{")
 
 
 def literal(corpo: str) -> bytes:
@@ -43,12 +48,18 @@ def literal(corpo: str) -> bytes:
     return bytes(saida)
 
 
-def campos(linha: str) -> list[bytes | int | None]:
-    """The fields of one row's braces: adjacent literals joined, as in C."""
-    saida: list[bytes | int | None] = []
-    atual: bytes | int | None = None
+def _motivo(nome: str) -> str:
+    """kUfDesconhecida -> UF_DESCONHECIDA."""
+    return re.sub(r"(?<!^)([A-Z])", r"_\1", nome[1:]).upper()
+
+
+def _campos(linha: str) -> list:
+    """One row's fields: adjacent literals joined, as in C; kMotivo names as
+    the Motivo member's name."""
+    saida: list = []
+    atual = None
     pos = 0
-    while pos < len(linha):
+    while pos < len(linha.rstrip()):
         m = _TOKEN.match(linha, pos)
         if m is None:
             raise ValueError(f"linha de casos ilegível: {linha!r}")
@@ -59,44 +70,46 @@ def campos(linha: str) -> list[bytes | int | None]:
             atual = None
         elif m.group(3):
             atual = int(m.group(3))
+        elif m.group(4):
+            atual = _motivo(m.group(4))
         else:
             saida.append(atual)
             atual = None
-        if linha[pos:].strip() == "":
-            break
     saida.append(atual)
     return saida
 
 
-@dataclass(frozen=True)
-class Caso:
-    tabela: str
-    inscricao: bytes | None
-    uf: bytes | None
-    esperado: int
-    porque: str
-    extra: tuple = ()
+def _linhas(corpo: str) -> list[str]:
+    """The brace groups at the top of a table's body, strings and comments skipped."""
+    linhas, nivel, inicio, i = [], 0, 0, 0
+    while i < len(corpo):
+        c = corpo[i]
+        if c == '"':
+            i += 1
+            while corpo[i] != '"':
+                i += 2 if corpo[i] == "\\" else 1
+        elif corpo.startswith("//", i):
+            i = corpo.index("\n", i)
+        elif c == "{":
+            nivel += 1
+            if nivel == 1:
+                inicio = i + 1
+        elif c == "}":
+            if nivel == 0:
+                break  # the table's own closing brace
+            nivel -= 1
+            if nivel == 0:
+                linhas.append(corpo[inicio:i])
+        i += 1
+    return linhas
 
-    def __str__(self) -> str:
-        return f"{self.tabela}: {self.inscricao!r} {self.uf!r} -> {self.esperado} ({self.porque})"
 
-
-_TABELA = re.compile(r"inline constexpr \w+ (k\w+)\[\] = \{(.*?)\n\};", re.S)
-_LINHA = re.compile(r"^\s*\{(.*)\},\s*(?://.*)?$")
-
-
-def le_tabelas(*padroes: str) -> list[Caso]:
-    """Every row of the tables in the headers matching the patterns (relative
-    to the checkout's root)."""
-    casos = []
-    for padrao in padroes:
-        for caminho in sorted(RAIZ.glob(padrao)):
-            texto = caminho.read_text(encoding="utf-8")
-            for nome, corpo in _TABELA.findall(texto):
-                for linha in corpo.splitlines():
-                    m = _LINHA.match(linha)
-                    if m is None:
-                        continue
-                    f = campos(m.group(1))
-                    casos.append(Caso(nome, f[0], f[1], f[2], f[-1].decode("utf-8"), tuple(f[3:-1])))
-    return casos
+def tabelas(padrao: str) -> dict[str, tuple[str, list[list]]]:
+    """Every table in the files matching `padrao` (relative to the checkout's
+    root): its name -> (its struct's name, its rows)."""
+    saida = {}
+    for caminho in sorted(RAIZ.glob(padrao)):
+        texto = caminho.read_text(encoding="utf-8")
+        for m in _TABELA.finditer(texto):
+            saida[m.group(2)] = (m.group(1), [_campos(l) for l in _linhas(texto[m.end():])])
+    return saida

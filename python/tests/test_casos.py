@@ -1,119 +1,107 @@
 """The C library's case tables, answered through the Python package: each
-call, str and bytes, and the whole table in one batch."""
+call, as bytes and as str, and every table in one batch."""
 
 import pytest
 
 import fiscolib
 from fiscolib import Motivo
-from tabelas import le_tabelas
+from tabelas import tabelas
 
-EXPORTADAS = le_tabelas("tests/casos/*.h")
+EXPORTADAS = tabelas("tests/casos/*.h")
+ATUAIS = tabelas("tests/ie/atuais_test.cpp")
 
 
-def _como_str(texto):
+def _str(texto):
     return None if texto is None else texto.decode("latin-1")
 
 
+def _casos_com_motivo():
+    """(table, regras, inscricao, uf, codigo, motivo, posicao, porque)."""
+    for nome, (tipo, linhas) in ATUAIS.items():
+        if tipo != "Caso":
+            continue
+        regras = "exportadas" if "Exportadas" in nome else "atuais"
+        for inscricao, uf, codigo, motivo, posicao, porque in linhas:
+            yield nome, regras, inscricao, uf, codigo, Motivo[motivo], posicao, porque.decode()
+
+
+COM_MOTIVO = list(_casos_com_motivo())
+
+
 def test_tabelas_lidas():
-    # A parser that silently skipped rows would make the tests below pass.
-    assert len(EXPORTADAS) > 300
-    assert {c.esperado for c in EXPORTADAS} == {0, 1, 2}
+    # A reader that silently skipped rows would make the tests below pass.
+    assert sum(len(linhas) for _, linhas in EXPORTADAS.values()) > 300
+    assert len(COM_MOTIVO) > 150
+    assert {c[5] for c in COM_MOTIVO} == set(Motivo)
+    assert {c[1] for c in COM_MOTIVO} == {"atuais", "exportadas"}
 
 
-@pytest.mark.parametrize("tabela", sorted({c.tabela for c in EXPORTADAS}))
-def test_exportadas_por_chamada(tabela):
+@pytest.mark.parametrize("tabela", sorted(EXPORTADAS))
+def test_exportadas(tabela):
+    linhas = EXPORTADAS[tabela][1]
     erros = []
-    for c in (c for c in EXPORTADAS if c.tabela == tabela):
+    for inscricao, uf, esperado, porque in linhas:
         respostas = (
-            fiscolib.consiste(c.inscricao, c.uf, regras="exportadas"),
-            fiscolib.consiste(_como_str(c.inscricao), _como_str(c.uf), "exportadas"),
-            fiscolib.valida(c.inscricao, c.uf, regras="exportadas").codigo,
+            fiscolib.consiste(inscricao, uf, regras="exportadas"),
+            fiscolib.consiste(_str(inscricao), _str(uf), "exportadas"),
+            fiscolib.valida(inscricao, uf, regras="exportadas").codigo,
         )
-        if respostas != (c.esperado,) * 3 or fiscolib.eh_valida(c.inscricao, c.uf, "exportadas") != (c.esperado == 0):
-            erros.append(f"{c}: {respostas}")
+        if respostas != (esperado,) * 3 or fiscolib.eh_valida(inscricao, uf, "exportadas") != (esperado == 0):
+            erros.append(f"{inscricao!r} {uf!r} -> {esperado} ({porque.decode()}): {respostas}")
     assert not erros, "\n".join(erros)
-
-
-def test_exportadas_em_lote():
-    esperados = [c.esperado for c in EXPORTADAS]
-    inscricoes = [c.inscricao for c in EXPORTADAS]
-    ufs = [c.uf for c in EXPORTADAS]
-    assert list(fiscolib.consiste_lote(inscricoes, ufs, "exportadas")) == esperados
-    assert list(fiscolib.consiste_lote([_como_str(i) for i in inscricoes], [_como_str(u) for u in ufs],
+    esperados = [linha[2] for linha in linhas]
+    assert list(fiscolib.consiste_lote([l[0] for l in linhas], [l[1] for l in linhas], "exportadas")) == esperados
+    assert list(fiscolib.consiste_lote([_str(l[0]) for l in linhas], [_str(l[1]) for l in linhas],
                                        regras="exportadas")) == esperados
 
 
-# Inputs on which the two rule sets differ.
-# uf, inscricao, exportadas, atuais
-CONTRASTES = [
-    ("AC", "0018763458000", 0, 1),   # prefix 01 required today
-    ("AM", "04806352", 0, 1),        # no padding of 8 digits
-    ("AM", "99", 0, 1),              # no "99" form
-    ("AP", "030000009", 1, 0),       # body 03000000 outside the ranges
-    ("BA", "0635718-30", 1, 0),      # 9-digit form, mask dropped
-    ("CE", "", 0, 1),                # no padding: empty is empty
-    ("DF", "0842163500190", 1, 0),   # prefix 08
-    ("ES", "082000765", 0, 1),       # alternative digit dropped
-    ("GO", "110944021", 1, 0),       # the published exception
-    ("MG", "PR1234567", 0, 2),       # produtor rural form dropped: letters
-    ("MT", "30000017", 0, 1),        # fewer than 9 digits
-    ("PE", "032141840", 1, 0),       # eFisco form
-    ("RO", "ABC123455", 0, 2),       # positions 1 to 3 must be digits
-    ("SP", ".\t110042490114", 1, 2),  # a control character inside the trimmed text
-    ("SP", "ISENTO.", 1, 2),         # a mask character does not make the marker
-    ("SP", "p011004243002", 1, 0),   # lower-case p
-    ("SP", "P645098352111", 0, 1),   # "0" after the P
-    ("TO", "29+10123453", 0, 2),     # the type code must be digits
-    ("RJ", "625X45372", 1, 2),       # a letter is an error at any position
+@pytest.mark.parametrize("tabela", sorted({c[0] for c in COM_MOTIVO}))
+def test_motivos(tabela):
+    casos = [c for c in COM_MOTIVO if c[0] == tabela]
+    erros = []
+    for _, regras, inscricao, uf, codigo, motivo, posicao, porque in casos:
+        for texto in (inscricao, _str(inscricao)):
+            r = fiscolib.valida(texto, _str(uf), regras)
+            if (r.codigo, r.motivo, r.posicao) != (codigo, motivo, posicao) or not r.mensagem:
+                erros.append(f"{texto!r} {uf!r} {regras} -> {codigo} {motivo.name} {posicao} ({porque}): {r}")
+            if fiscolib.consiste(texto, uf, regras) != codigo:
+                erros.append(f"consiste {texto!r} {uf!r} {regras} != {codigo}")
+    assert not erros, "\n".join(erros)
+    for regras in ("atuais", "exportadas"):
+        linhas = [c for c in casos if c[1] == regras]
+        assert list(fiscolib.consiste_lote([c[2] for c in linhas], [c[3] for c in linhas], regras)) == [
+            c[4] for c in linhas]
+
+
+def test_contrastes():
+    for uf, inscricao, exportada, atual in ATUAIS["kContrastes"][1]:
+        assert fiscolib.consiste(inscricao, uf, "exportadas") == exportada, (uf, inscricao)
+        assert fiscolib.consiste(_str(inscricao), _str(uf).lower()) == atual, (uf, inscricao)
+
+
+def test_mensagens():
+    for inscricao, uf, regras, mensagem in ATUAIS["kTextos"][1]:
+        assert fiscolib.valida(inscricao, uf, regras.lower()).mensagem == mensagem.decode(), (inscricao, uf)
+
+
+# What the Resultado carries beside code, reason and position, as Python
+# values: one-character str, tuples of lengths, state codes as read.
+# inscricao, uf, regras, fields
+CAMPOS = [
+    ("  01.004.823/001-13", "ac", "atuais",
+     {"posicao": 19, "esperado": "2", "encontrado": "3", "comprimento": 13, "uf": "AC", "forma": "13 dígitos"}),
+    (" - 00.187.634/580-00", "AC", "atuais", {"motivo": Motivo.PREFIXO, "prefixo": "00", "aceitos": "01"}),
+    ("1234.5", "BA", "atuais", {"motivo": Motivo.COMPRIMENTO, "comprimento": 5, "comprimentos": (8, 9)}),
+    ("12.3é", "SP", "atuais", {"motivo": Motivo.CARACTERE, "posicao": 5, "encontrado": "é", "esperado": ""}),
+    ("01.004.823/001-12", "AC", "atuais", {"motivo": Motivo.VALIDA, "valida": True, "mensagem": "válida",
+                                           "encontrado": "", "comprimentos": (), "prefixo": "", "aceitos": ""}),
+    ("0100482300112", "\xe1c", "exportadas", {"motivo": Motivo.UF_DESCONHECIDA, "uf": "\xe1C"}),
+    ("29050123453", "TO", "exportadas", {"motivo": Motivo.FAIXA, "aceitos": "01, 02, 03 ou 99", "valida": False}),
 ]
 
 
-@pytest.mark.parametrize("uf, inscricao, exportadas, atuais", CONTRASTES)
-def test_contrastes(uf, inscricao, exportadas, atuais):
-    assert fiscolib.consiste(inscricao, uf, "exportadas") == exportadas
-    assert fiscolib.consiste(inscricao, uf) == atuais
-    assert fiscolib.valida(inscricao.encode(), uf.lower(), "exportadas").codigo == exportadas
-    assert list(fiscolib.consiste_lote([inscricao] * 3, uf, "exportadas")) == [exportadas] * 3
-
-
-# Every reason, with the fields it fills.
-# inscricao, uf, regras, codigo, motivo, the fields that must hold
-A, E = "atuais", "exportadas"
-MOTIVOS = [
-    ("01.004.823/001-12", "AC", A, 0, Motivo.VALIDA, {"forma": "13 dígitos"}),
-    ("0100482300112", "AC", E, 0, Motivo.VALIDA, {}),
-    (" isento ", "xx", A, 0, Motivo.ISENTA, {}),
-    ("IsEnTo", "", E, 0, Motivo.ISENTA, {}),
-    ("0100482300112", "", A, 2, Motivo.UF_VAZIA, {"uf": ""}),
-    ("0100482300112", None, E, 2, Motivo.UF_VAZIA, {}),
-    ("0100482300112", "XX", A, 1, Motivo.UF_DESCONHECIDA, {"uf": "XX"}),
-    ("01A0482300112", "xx", E, 1, Motivo.UF_DESCONHECIDA, {"uf": "XX"}),
-    ("", "AC", A, 1, Motivo.VAZIA, {}),
-    (None, "SP", A, 1, Motivo.VAZIA, {}),
-    (" ./- ", "AC", A, 1, Motivo.VAZIA, {}),
-    ("01A0482300112", "ac", A, 2, Motivo.CARACTERE, {"posicao": 3, "encontrado": "A", "uf": "AC"}),
-    ("01.004.823/001_12", "AC", A, 2, Motivo.CARACTERE, {"posicao": 15, "encontrado": "_"}),
-    ("01A0482300112", "AC", E, 2, Motivo.CARACTERE, {"posicao": 3, "encontrado": "A"}),
-    ("010048230011", "AC", A, 1, Motivo.COMPRIMENTO, {"comprimento": 12, "comprimentos": (13,)}),
-    ("01.004.823/001-122", "AC", A, 1, Motivo.COMPRIMENTO, {"comprimento": 14}),
-    ("99", "AM", A, 1, Motivo.COMPRIMENTO, {"comprimentos": (9,)}),
-    ("0018763458000", "AC", A, 1, Motivo.PREFIXO, {"prefixo": "00", "aceitos": "01"}),
-    ("29.04.022783-6", "TO", A, 1, Motivo.PREFIXO, {"posicao": 4, "prefixo": "04"}),
-    ("PR12345X7", "MG", E, 1, Motivo.FAIXA, {"posicao": 3, "aceitos": "7 caracteres que formem um número"}),
-    ("29051234567", "TO", E, 1, Motivo.FAIXA, {"aceitos": "01, 02, 03 ou 99"}),
-    ("01.004.823/001-13", "AC", A, 1, Motivo.DIGITO, {"posicao": 17, "esperado": "2", "encontrado": "3"}),
-    ("1234567-49", "BA", A, 1, Motivo.DIGITO, {"esperado": "8", "encontrado": "9"}),
-    ("0100482300113", "AC", E, 1, Motivo.DIGITO, {"posicao": 13, "esperado": "2"}),
-]
-
-
-@pytest.mark.parametrize("inscricao, uf, regras, codigo, motivo, campos", MOTIVOS)
-def test_motivos(inscricao, uf, regras, codigo, motivo, campos):
+@pytest.mark.parametrize("inscricao, uf, regras, campos", CAMPOS)
+def test_campos_do_resultado(inscricao, uf, regras, campos):
     r = fiscolib.valida(inscricao, uf, regras)
-    assert (r.codigo, r.motivo) == (codigo, motivo), r
     assert {k: getattr(r, k) for k in campos} == campos, r
-    assert r.valida == (codigo == 0)
-    assert r.mensagem
-    assert fiscolib.consiste(inscricao, uf, regras) == codigo
-    bytes_ = None if inscricao is None else inscricao.encode("latin-1")
-    assert fiscolib.valida(bytes_, uf, regras) == r
+    assert fiscolib.valida(inscricao.encode("latin-1"), uf.encode("latin-1"), regras) == r

@@ -2,12 +2,19 @@
 # The Python package: installed with pip from the checkout into a scratch
 # virtual environment that sees Debian's NumPy, pandas, pytest and Hypothesis,
 # warnings as errors; its tests; the wheel and sdist built; the benchmark run
-# briefly so that it keeps working (its goals are judged on a full run).
+# briefly so that it keeps working (its goals are judged on a full run, and
+# exit status 3, a goal not met, is no failure here).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# The extension's own source with clang too, the project's warnings as errors
+# (pip builds with Debian's default compiler, g++).
+clang++ -std=c++20 -fsyntax-only -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion \
+  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -DFISCOLIB_IE_STATIC -I. -Iinclude \
+  -isystem "$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])')" python/src/modulo.cpp
 
 /usr/bin/python3 -m venv --system-site-packages "$tmp/venv"
 py="$tmp/venv/bin/python"
