@@ -141,10 +141,17 @@ void Mede(const char* nome, bool (*ciclo)(std::string&), int ciclos) {
               std::to_string(ciclos - kAquecimento) + " cycles (limit " + std::to_string(kCrescimentoMaximo) + ")");
 }
 
+// A count from the command line; 0 when it is not a positive number.
+int Numero(const char* texto) {
+  char* fim = nullptr;
+  const long n = std::strtol(texto, &fim, 10);
+  return fim != texto && *fim == '\0' && n > 0 && n <= 10'000'000 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int ciclos = argc > 1 ? std::atoi(argv[1]) : kCiclosPadrao;
+  const int ciclos = argc > 1 ? Numero(argv[1]) : kCiclosPadrao;
   if (ciclos <= kAquecimento) {
     std::fprintf(stderr, "uso: fiscolib_ciclo_carga [ciclos > %d]\n", kAquecimento);
     return 2;
