@@ -12,6 +12,16 @@
 
 namespace fiscolib {
 
+class TNo;
+
+// Frees a node: deletes one that Insere created, or only destroys one built
+// in place in a block of memory that its tree frees afterwards (the
+// reference tables build their trees that way).
+struct LiberaTNo {
+  void operator()(TNo* no) const noexcept;
+};
+using LigacaoNo = std::unique_ptr<TNo, LiberaTNo>;
+
 // One node. Owns its record and both subtrees; destroying it destroys the
 // record, then the left subtree, then the right one.
 class TNo {
@@ -19,6 +29,12 @@ class TNo {
   // `registro` must not be null. Taken by value so that the move out of the
   // caller's pointer happens only once the node's memory is there.
   explicit TNo(std::unique_ptr<TNoRegistro> registro) noexcept : registro_(std::move(registro)) {}
+
+  // A node built in place, its record too, in memory someone else frees:
+  // destroying it destroys the record without freeing it.
+  struct EmBloco {};
+  TNo(TNoRegistro& registro, EmBloco) noexcept : registro_(&registro), emBloco_(true) {}
+
   ~TNo();
 
   TNo(const TNo&) = delete;
@@ -33,15 +49,18 @@ class TNo {
   // The links themselves, for the tree to re-point while it rotates. The
   // tree only ever hands out const nodes, so its shape cannot be changed
   // from outside.
-  std::unique_ptr<TNo>& LigacaoEsquerda() noexcept { return esquerda_; }
-  std::unique_ptr<TNo>& LigacaoDireita() noexcept { return direita_; }
+  LigacaoNo& LigacaoEsquerda() noexcept { return esquerda_; }
+  LigacaoNo& LigacaoDireita() noexcept { return direita_; }
   void DefineBalanco(std::int8_t balanco) noexcept { balanco_ = balanco; }
+
+  bool NoBloco() const noexcept { return emBloco_; }
 
  private:
   std::unique_ptr<TNoRegistro> registro_;
-  std::unique_ptr<TNo> esquerda_;
-  std::unique_ptr<TNo> direita_;
+  LigacaoNo esquerda_;
+  LigacaoNo direita_;
   std::int8_t balanco_ = 0;
+  bool emBloco_ = false;
 };
 
 // Records must all be of one class, or Compara throws. Not copyable: it owns
@@ -62,7 +81,7 @@ class TAVL {
   // another node after a rotation. `Cresceu` tells the caller whether that
   // subtree became one level higher. True when a node was created; then
   // `registro` has moved into it.
-  virtual bool InsereNo(std::unique_ptr<TNoRegistro>& registro, std::unique_ptr<TNo>& no, bool& Cresceu);
+  virtual bool InsereNo(std::unique_ptr<TNoRegistro>& registro, LigacaoNo& no, bool& Cresceu);
 
  public:
   // True when the record was added: `registro` is then empty and the tree
@@ -87,14 +106,29 @@ class TAVL {
   // The node in `no` was one level higher on the left and its left subtree
   // grew: a single or double rotation brings it back, and `Cresceu` becomes
   // false. BalanceiaDireita is the mirror image.
-  void BalanceiaEsquerda(std::unique_ptr<TNo>& no, bool& Cresceu) noexcept;
-  void BalanceiaDireita(std::unique_ptr<TNo>& no, bool& Cresceu) noexcept;
+  void BalanceiaEsquerda(LigacaoNo& no, bool& Cresceu) noexcept;
+  void BalanceiaDireita(LigacaoNo& no, bool& Cresceu) noexcept;
 
   // Frees the subtree in `no` in post-order and empties the link.
-  void LiberaNo(std::unique_ptr<TNo>& no) noexcept;
+  void LiberaNo(LigacaoNo& no) noexcept;
+
+  // For a tree whose nodes are built elsewhere (in place, in a block of its
+  // own): its root link, and the count of the nodes it links there.
+  LigacaoNo& LigacaoRaiz() noexcept { return raiz_; }
+  void ContaNos(std::int32_t quantos) noexcept { quantidade_ += quantos; }
+
+  // Links `novo`, a node without subtrees, into the subtree in `no` as
+  // InsereNo would link a node holding its record: the same comparisons, the
+  // same rotations. False, and nothing linked, for a key already there.
+  bool LigaNo(TNo& novo, LigacaoNo& no, bool& Cresceu);
 
  private:
-  std::unique_ptr<TNo> raiz_;
+  // After an insertion into the left (right) subtree of the node in `no`
+  // made that subtree higher: the node's balance, or a rotation.
+  void CresceuEsquerda(LigacaoNo& no, bool& Cresceu) noexcept;
+  void CresceuDireita(LigacaoNo& no, bool& Cresceu) noexcept;
+
+  LigacaoNo raiz_;
   std::int32_t quantidade_ = 0;
 };
 

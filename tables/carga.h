@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tables/avl.h"
 
@@ -59,6 +61,12 @@ const TAVL& Carrega(const PassoCarga& passo);
 // the models last), with the tree when it has been built.
 std::span<const PassoCarga> TodasAsArvores() noexcept;
 const TAVL* ArvoreConstruida(const PassoCarga& passo) noexcept;
+
+// The records of a step's table, one per row in table order (a duplicate
+// that the tree refuses included), made as its loader makes them: inserted
+// one by one with TAVL::Insere, they give the tree the loader builds. Throws
+// like Carrega for a step that does not exist.
+std::vector<std::unique_ptr<TNoRegistro>> RegistrosDasLinhas(const PassoCarga& passo);
 
 // Builds every reference tree in its fixed order.
 void InicializaUtil();

@@ -1,5 +1,7 @@
 // The constant rows of the reference tables, apart from the loaders that turn
 // them into trees. Texts are Latin-1 bytes; a column a row leaves out is empty.
+// The rows themselves are in tables/dados/*.h, as constant arrays the loaders
+// read at compile time; these spans over them are for whoever reads the rows.
 #pragma once
 
 #include <span>

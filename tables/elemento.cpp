@@ -47,10 +47,15 @@ const T& Como(const TNoRegistro& outro) {
   return *convertido;
 }
 
+// An empty text as the empty string, without the library's general copy: the
+// reference tables build thousands of records whose name is empty at every
+// load.
+std::string Texto(std::string_view texto) { return texto.empty() ? std::string() : std::string(texto); }
+
 }  // namespace
 
 TElemento::TElemento(std::string_view codigo, std::string_view nome)
-    : codigo_(Apara(codigo)), nome_(Apara(nome)) {}
+    : codigo_(Texto(Apara(codigo))), nome_(Texto(Apara(nome))) {}
 
 std::string TElemento::ComoTexto() const {
   std::string texto;

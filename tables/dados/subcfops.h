@@ -1,12 +1,12 @@
 // Sub-codes of the generic operation codes.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
-
-namespace {
+namespace fiscolib::dados::linhas {
 
 // Sub-code, then the CFOP it refines; the key is the CFOP followed by the sub-code.
-constexpr Linha kLinhasSubCFOPs[] = {
+inline constexpr Linha kLinhasSubCFOPs[] = {
     {"01", "199"}, {"01", "299"}, {"01", "399"}, {"02", "199"}, {"02", "299"}, {"02", "399"},
     {"03", "199"}, {"03", "299"}, {"03", "399"}, {"04", "199"}, {"04", "299"}, {"04", "399"},
     {"05", "199"}, {"06", "199"}, {"06", "299"}, {"06", "399"}, {"07", "199"}, {"07", "299"},
@@ -25,8 +25,4 @@ constexpr Linha kLinhasSubCFOPs[] = {
     {"99", "7949"},
 };
 
-}  // namespace
-
-const Tabela kSubCFOPs{kLinhasSubCFOPs};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

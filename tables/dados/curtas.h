@@ -1,14 +1,14 @@
 // The short reference tables: tax situations, document models, states, series,
 // selected operation codes, revenues, services, ICMS taxations and cargo
 // document types. A description in column 2 is kept for reference only.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
-
-namespace {
+namespace fiscolib::dados::linhas {
 
 // Situations of the fiscal coupon summary, four characters padded with blanks.
-constexpr Linha kLinhasSituacoes60[] = {
+inline constexpr Linha kLinhasSituacoes60[] = {
     {"F   ", "Substitui\xe7\xe3o tribut\xe1ria"},
     {"I   ", "Isento"},
     {"N   ", "N\xe3o incid\xeancia"},
@@ -18,19 +18,19 @@ constexpr Linha kLinhasSituacoes60[] = {
 };
 
 // Origin digit followed by the tax situation.
-constexpr Linha kLinhasSituacoes75[] = {
+inline constexpr Linha kLinhasSituacoes75[] = {
     {"000"}, {"010"}, {"020"}, {"030"}, {"040"}, {"041"}, {"050"}, {"051"}, {"060"}, {"070"},
     {"090"}, {"091"}, {"100"}, {"110"}, {"120"}, {"130"}, {"140"}, {"141"}, {"150"}, {"151"},
     {"160"}, {"170"}, {"190"}, {"191"}, {"200"}, {"210"}, {"220"}, {"230"}, {"240"}, {"241"},
     {"250"}, {"251"}, {"260"}, {"270"}, {"290"}, {"291"},
 };
 
-constexpr Linha kLinhasModelos[] = {
+inline constexpr Linha kLinhasModelos[] = {
     {"01"}, {"02"}, {"03"}, {"04"}, {"06"}, {"07"}, {"08"}, {"09"}, {"10"}, {"11"}, {"13"}, {"14"},
     {"15"}, {"16"}, {"17"}, {"18"}, {"20"}, {"21"}, {"22"}, {"24"}, {"25"},
 };
 
-constexpr Linha kLinhasModelos50[] = {
+inline constexpr Linha kLinhasModelos50[] = {
     {"01", "Nota Fiscal, modelo 1"},
     {"04", "Nota Fiscal de Produtor, modelo 4"},
     {"06", "Nota Fiscal/Conta de Energia El\xe9trica, modelo 6"},
@@ -38,12 +38,12 @@ constexpr Linha kLinhasModelos50[] = {
     {"22", "Nota Fiscal de Servi\xe7o de Telecomunica\xe7\xf5" "es, modelo 22"},
 };
 
-constexpr Linha kLinhasModelos53[] = {
+inline constexpr Linha kLinhasModelos53[] = {
     {"01", "Nota Fiscal, modelo 1"},
     {"03", "Nota Fiscal de Entrada, modelo 3"},
 };
 
-constexpr Linha kLinhasModelos54[] = {
+inline constexpr Linha kLinhasModelos54[] = {
     {"01", "Nota Fiscal, modelo 1"},
     {"03", "Nota Fiscal de Entrada, modelo 3"},
     {"04", "Nota Fiscal de Produtor, modelo 4"},
@@ -51,7 +51,7 @@ constexpr Linha kLinhasModelos54[] = {
     {"22", "Nota Fiscal de Servi\xe7o de Telecomunica\xe7\xf5" "es, modelo 22"},
 };
 
-constexpr Linha kLinhasModelos60[] = {
+inline constexpr Linha kLinhasModelos60[] = {
     {"02", "Nota Fiscal de Venda a Consumidor, modelo 2"},
     {"13", "Bilhete de Passagem Rodovi\xe1rio, modelo 13"},
     {"14", "Bilhete de Passagem Aquavi\xe1rio, modelo 14"},
@@ -59,7 +59,7 @@ constexpr Linha kLinhasModelos60[] = {
     {"16", "Bilhete de Passagem Ferrovi\xe1rio, modelo 16"},
 };
 
-constexpr Linha kLinhasModelos61[] = {
+inline constexpr Linha kLinhasModelos61[] = {
     {"02", "Nota Fiscal de Venda a Consumidor, modelo 2"},
     {"04", "Nota Fiscal de Produtor, modelo 4"},
     {"07", "Nota Fiscal de Servi\xe7o de Transporte, modelo 7"},
@@ -70,7 +70,7 @@ constexpr Linha kLinhasModelos61[] = {
     {"21", "Nota Fiscal de Servi\xe7o de Comunica\xe7\xe3o, modelo 21"},
 };
 
-constexpr Linha kLinhasModelos70[] = {
+inline constexpr Linha kLinhasModelos70[] = {
     {"07", "Nota Fiscal de Servi\xe7o de Transporte, modelo 7"},
     {"08", "Conhecimento de Transporte Rodovi\xe1rio de Cargas, modelo 8"},
     {"09", "Conhecimento de Transporte Aquavi\xe1rio de Cargas, modelo 9"},
@@ -79,53 +79,53 @@ constexpr Linha kLinhasModelos70[] = {
     {"26", "Conhecimento de Transporte Multimodal de Cargas, modelo 26"},
 };
 
-constexpr Linha kLinhasModelos711[] = {
+inline constexpr Linha kLinhasModelos711[] = {
     {"01", "Nota Fiscal, modelo 1"},
     {"04", "Nota Fiscal de Produtor, modelo 4"},
 };
 
 // The position of a state is its code; EX stands for abroad.
-constexpr Linha kLinhasUFs[] = {
+inline constexpr Linha kLinhasUFs[] = {
     {"AC"}, {"AL"}, {"AP"}, {"AM"}, {"BA"}, {"CE"}, {"DF"}, {"ES"}, {"GO"}, {"MA"}, {"MT"}, {"MS"},
     {"MG"}, {"PA"}, {"PB"}, {"PR"}, {"PE"}, {"PI"}, {"RJ"}, {"RN"}, {"RS"}, {"RO"}, {"RR"}, {"SC"},
     {"SP"}, {"SE"}, {"TO"}, {"EX"},
 };
 
-constexpr Linha kLinhasUFsSemRetificacaoAditiva[] = {
+inline constexpr Linha kLinhasUFsSemRetificacaoAditiva[] = {
     {"AM"}, {"AP"}, {"DF"}, {"MA"}, {"MS"}, {"MG"}, {"PB"}, {"PE"}, {"RJ"}, {"RN"}, {"SC"}, {"SE"},
     {"CE"},
 };
 
 // Always two characters, a one-letter series padded with a blank.
-constexpr Linha kLinhasSeries[] = {
+inline constexpr Linha kLinhasSeries[] = {
     {"U "}, {"B "}, {"C "}, {"E "}, {"BU"}, {"CU"}, {"EU"},
 };
 
-constexpr Linha kLinhasCFOPsSelecionadas[] = {
+inline constexpr Linha kLinhasCFOPsSelecionadas[] = {
     {"191"}, {"291"}, {"391"}, {"192"}, {"292"}, {"392"}, {"591"}, {"691"}, {"791"}, {"592"},
     {"692"}, {"792"}, {"1551"}, {"1552"}, {"2551"}, {"2552"}, {"3551"}, {"3552"}, {"5551"},
     {"5552"}, {"5553"}, {"6551"}, {"6552"}, {"6553"}, {"7551"}, {"7552"}, {"7553"},
 };
 
 // The series without a letter is stored as a single blank.
-constexpr Linha kLinhasSeriesCodificadas[] = {
+inline constexpr Linha kLinhasSeriesCodificadas[] = {
     {"01", " "},
     {"02", "D"},
     {"03", "U"},
     {"04", "DU"},
 };
 
-constexpr Linha kLinhasReceitas[] = {
+inline constexpr Linha kLinhasReceitas[] = {
     {"2313"}, {"2364"}, {"2380"}, {"2330"}, {"2321"}, {"2399"}, {"2348"}, {"2356"}, {"2402"},
     {"2429"}, {"2410"}, {"2437"}, {"2445"}, {"2615"}, {"2534"}, {"2461"}, {"2372"}, {"2526"},
     {"2585"},
 };
 
-constexpr Linha kLinhasServicos[] = {
+inline constexpr Linha kLinhasServicos[] = {
     {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"},
 };
 
-constexpr Linha kLinhasTributacoesICMS[] = {
+inline constexpr Linha kLinhasTributacoesICMS[] = {
     {"00", "Tributada integralmente"},
     {"10", "Tributada e com cobran\xe7" "a do ICMS por substitui\xe7\xe3o tribut\xe1ria"},
     {"20", "Com redu\xe7\xe3o de base de c\xe1lculo"},
@@ -143,33 +143,9 @@ constexpr Linha kLinhasTributacoesICMS[] = {
     {"90", "Outras"},
 };
 
-constexpr Linha kLinhasTiposDocumentoCarga[] = {
+inline constexpr Linha kLinhasTiposDocumentoCarga[] = {
     {"01"}, {"02"}, {"03"}, {"04"}, {"06"}, {"07"}, {"08"}, {"09"}, {"10"}, {"11"}, {"12"}, {"13"},
     {"14"}, {"16"}, {"17"}, {"18"}, {"19"}, {"20"}, {"91"}, {"92"}, {"93"}, {"99"},
 };
 
-}  // namespace
-
-const Tabela kSituacoesTributarias60{kLinhasSituacoes60};
-const Tabela kSituacoesTributarias75{kLinhasSituacoes75};
-const Tabela kModelos{kLinhasModelos};
-const Tabela kModelosRegistro50{kLinhasModelos50};
-const Tabela kModelosRegistro53{kLinhasModelos53};
-const Tabela kModelosRegistro54{kLinhasModelos54};
-const Tabela kModelosRegistro60{kLinhasModelos60};
-const Tabela kModelosRegistro61{kLinhasModelos61};
-const Tabela kModelosRegistro70{kLinhasModelos70};
-// Record type 71 takes the same models as record type 70.
-const Tabela kModelosRegistro71{kLinhasModelos70};
-const Tabela kModelosRegistro711{kLinhasModelos711};
-const Tabela kUFs{kLinhasUFs};
-const Tabela kUFsSemRetificacaoAditiva{kLinhasUFsSemRetificacaoAditiva};
-const Tabela kSeries{kLinhasSeries};
-const Tabela kCFOPsSelecionadas{kLinhasCFOPsSelecionadas};
-const Tabela kSeriesCodificadas{kLinhasSeriesCodificadas};
-const Tabela kReceitas{kLinhasReceitas};
-const Tabela kServicos{kLinhasServicos};
-const Tabela kTributacoesICMS{kLinhasTributacoesICMS};
-const Tabela kTiposDocumentoCarga{kLinhasTiposDocumentoCarga};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

@@ -1,13 +1,13 @@
 // Map codes.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
-
-namespace {
+namespace fiscolib::dados::linhas {
 
 // A three-digit group, then a four-digit sequence from 0000. 0840000 is stored
 // twice; loading keeps the first.
-constexpr Linha kLinhasMapas[] = {
+inline constexpr Linha kLinhasMapas[] = {
     {"0010000"}, {"0010001"}, {"0020000"}, {"0030000"}, {"0040000"}, {"0050000"}, {"0060000"},
     {"0070000"}, {"0070001"}, {"0080000"}, {"0090000"}, {"0090001"}, {"0100000"}, {"0100001"},
     {"0100002"}, {"0100003"}, {"0100004"}, {"0100005"}, {"0110000"}, {"0120000"}, {"0120001"},
@@ -53,8 +53,4 @@ constexpr Linha kLinhasMapas[] = {
     {"0850000"}, {"0860000"}, {"0870000"}, {"0880000"}, {"0890000"}, {"0890001"},
 };
 
-}  // namespace
-
-const Tabela kMapas{kLinhasMapas};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

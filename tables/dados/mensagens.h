@@ -1,13 +1,13 @@
 // Messages of the file checks: code, message, alternative wording (often empty).
 // Codes 1xxx are consistency warnings, 2xxx errors; 20210 takes the place of
 // 2021. %1 to %3 are left for whoever shows the message to fill in.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
+namespace fiscolib::dados::linhas {
 
-namespace {
-
-constexpr Linha kLinhasMensagens[] = {
+inline constexpr Linha kLinhasMensagens[] = {
     {"1001", "Al\xedquota menor que 1%. Verifique ajuda.", "Al\xedquota inexistente."},
     {"1002", "Al\xedquota maior que 25%. Verifique ajuda.", "Al\xedquota acima do limite usual."},
     {"1003",
@@ -371,8 +371,4 @@ constexpr Linha kLinhasMensagens[] = {
     {"2186", "N\xfamero da declara\xe7\xe3o de exporta\xe7\xe3o inv\xe1lido.", ""},
 };
 
-}  // namespace
-
-const Tabela kMensagens{kLinhasMensagens};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

@@ -1,13 +1,13 @@
 // Operation codes (CFOPs).
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
-
-namespace {
+namespace fiscolib::dados::linhas {
 
 // The three-digit codes of the old scheme, then the four-digit codes of the
 // current one, each run ascending; 1120 comes last, out of order.
-constexpr Linha kLinhasCFOPs[] = {
+inline constexpr Linha kLinhasCFOPs[] = {
     {"111"}, {"112"}, {"113"}, {"114"}, {"121"}, {"122"}, {"123"}, {"124"}, {"131"}, {"132"},
     {"133"}, {"134"}, {"135"}, {"141"}, {"142"}, {"143"}, {"144"}, {"145"}, {"146"}, {"151"},
     {"152"}, {"153"}, {"161"}, {"162"}, {"163"}, {"164"}, {"165"}, {"171"}, {"172"}, {"173"},
@@ -96,7 +96,7 @@ constexpr Linha kLinhasCFOPs[] = {
 };
 
 // Transport services, old and new scheme, in the stored order (2949 before 2932).
-constexpr Linha kLinhasCFOPs70[] = {
+inline constexpr Linha kLinhasCFOPs70[] = {
     {"161"}, {"162"}, {"163"}, {"164"}, {"165"}, {"199"}, {"261"}, {"262"}, {"263"}, {"264"},
     {"265"}, {"299"}, {"339"}, {"351"}, {"352"}, {"353"}, {"354"}, {"399"}, {"561"}, {"562"},
     {"563"}, {"599"}, {"661"}, {"662"}, {"663"}, {"699"}, {"761"}, {"799"}, {"1351"}, {"1352"},
@@ -107,9 +107,4 @@ constexpr Linha kLinhasCFOPs70[] = {
     {"6356"}, {"6357"}, {"6359"}, {"6932"}, {"6949"}, {"7358"},
 };
 
-}  // namespace
-
-const Tabela kCFOPs{kLinhasCFOPs};
-const Tabela kCFOPsRegistro70{kLinhasCFOPs70};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

@@ -1,11 +1,11 @@
 // Country codes, three digits with leading zeros.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
+namespace fiscolib::dados::linhas {
 
-namespace {
-
-constexpr Linha kLinhasPaises[] = {
+inline constexpr Linha kLinhasPaises[] = {
     {"013"}, {"017"}, {"023"}, {"031"}, {"037"}, {"040"}, {"041"}, {"043"}, {"047"}, {"053"},
     {"059"}, {"063"}, {"064"}, {"065"}, {"069"}, {"072"}, {"073"}, {"077"}, {"080"}, {"081"},
     {"083"}, {"085"}, {"087"}, {"088"}, {"090"}, {"093"}, {"097"}, {"098"}, {"101"}, {"105"},
@@ -33,8 +33,4 @@ constexpr Linha kLinhasPaises[] = {
     {"895"}, {"990"}, {"994"}, {"995"}, {"997"},
 };
 
-}  // namespace
-
-const Tabela kCodigosPaises{kLinhasPaises};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas

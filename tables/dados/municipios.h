@@ -1,11 +1,11 @@
 // Municipality codes.
+#pragma once
+
 #include "tables/dados.h"
 
-namespace fiscolib::dados {
+namespace fiscolib::dados::linhas {
 
-namespace {
-
-constexpr Linha kLinhasMunicipios[] = {
+inline constexpr Linha kLinhasMunicipios[] = {
     {"31011"}, {"31038"}, {"31054"}, {"31070"}, {"31097"}, {"31119"}, {"31135"}, {"31151"},
     {"31194"}, {"31216"}, {"31232"}, {"31259"}, {"31275"}, {"31291"}, {"31313"}, {"31330"},
     {"31356"}, {"31372"}, {"31399"}, {"31410"}, {"31437"}, {"31453"}, {"31470"}, {"31496"},
@@ -18,8 +18,4 @@ constexpr Linha kLinhasMunicipios[] = {
     {"32476"}, {"32492"}, {"32719"},
 };
 
-}  // namespace
-
-const Tabela kMunicipios{kLinhasMunicipios};
-
-}  // namespace fiscolib::dados
+}  // namespace fiscolib::dados::linhas
