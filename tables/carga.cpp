@@ -201,7 +201,7 @@ TNoRegistro* PorCodigo(void* lugar, const dados::Linha& linha, std::size_t) {
 
 TNoRegistro* PorNomeNumerado(void* lugar, const dados::Linha& linha, std::size_t posicao) {
   std::array<char, 24> numero{};
-  const auto fim = std::to_chars(numero.data(), numero.data() + numero.size(), posicao).ptr;
+  auto* const fim = std::to_chars(numero.data(), numero.data() + numero.size(), posicao).ptr;
   return new (lugar)
       TElementoCompNome(std::string_view(numero.data(), static_cast<std::size_t>(fim - numero.data())), linha.coluna1);
 }
@@ -359,6 +359,22 @@ const TAVL& Carrega(std::string_view carregador, std::optional<std::int32_t> tip
   return Constroi(Indice({carregador, tipoRegistro}));
 }
 
+// The records of a table's rows, each in memory of its own, built in it as a
+// tree's block builds them.
+template <class Registro, class Cria>
+void CadaLinha(const Tabela& tabela, Cria cria, std::vector<std::unique_ptr<TNoRegistro>>& registros) {
+  registros.reserve(tabela.linhas.size());
+  for (std::size_t i = 0; i < tabela.linhas.size(); ++i) {
+    void* lugar = ::operator new(sizeof(Registro));
+    try {
+      registros.emplace_back(cria(lugar, tabela.linhas[i], i + 1));
+    } catch (...) {
+      ::operator delete(lugar);
+      throw;
+    }
+  }
+}
+
 }  // namespace
 
 const TAVL& CarregaSituacoesTributarias(std::int32_t tipoRegistro) {
@@ -402,25 +418,12 @@ const TAVL* ArvoreConstruida(const PassoCarga& passo) noexcept {
 std::vector<std::unique_ptr<TNoRegistro>> RegistrosDasLinhas(const PassoCarga& passo) {
   const Tabela& tabela = kTabelas[Indice(passo)];
   std::vector<std::unique_ptr<TNoRegistro>> registros;
-  registros.reserve(tabela.linhas.size());
-  // Each record in memory of its own, built in it as a tree's block builds it.
-  const auto cria = [&registros, &tabela]<class Registro>(Registro*, auto criaRegistro) {
-    for (std::size_t i = 0; i < tabela.linhas.size(); ++i) {
-      void* lugar = ::operator new(sizeof(Registro));
-      try {
-        registros.emplace_back(criaRegistro(lugar, tabela.linhas[i], i + 1));
-      } catch (...) {
-        ::operator delete(lugar);
-        throw;
-      }
-    }
-  };
   switch (tabela.tipo) {
-    case Codigo: cria(static_cast<TElementoCompCod*>(nullptr), PorCodigo); break;
-    case NomeNumerado: cria(static_cast<TElementoCompNome*>(nullptr), PorNomeNumerado); break;
-    case CodigoENome: cria(static_cast<TElementoCompNome*>(nullptr), PorCodigoENome); break;
-    case CodigoComposto: cria(static_cast<TElementoCompCod*>(nullptr), PorCodigoComposto); break;
-    case Mensagem: cria(static_cast<TElementoMensagem*>(nullptr), PorMensagem); break;
+    case Codigo: CadaLinha<TElementoCompCod>(tabela, PorCodigo, registros); break;
+    case NomeNumerado: CadaLinha<TElementoCompNome>(tabela, PorNomeNumerado, registros); break;
+    case CodigoENome: CadaLinha<TElementoCompNome>(tabela, PorCodigoENome, registros); break;
+    case CodigoComposto: CadaLinha<TElementoCompCod>(tabela, PorCodigoComposto, registros); break;
+    case Mensagem: CadaLinha<TElementoMensagem>(tabela, PorMensagem, registros); break;
     case Vazia: break;
   }
   return registros;
