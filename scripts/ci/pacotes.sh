@@ -30,7 +30,8 @@ trabalho=$(mktemp -d)
 trap 'remove; rm -rf "$trabalho"' EXIT
 
 echo "--- build: release, package"
-cmake --preset release --fresh >/dev/null
+# What the packages hold, without the tests and benchmarks the preset also builds.
+cmake --preset release --fresh -DFISCOLIB_TESTS=OFF -DFISCOLIB_BENCH=OFF >/dev/null
 cmake --build --preset release --target package >/dev/null
 versao=$(sed -n 's/^#define FISCOLIB_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib.h)
 arq=$(dpkg --print-architecture)
