@@ -138,11 +138,9 @@ bool Numero7(std::string_view t) {
   if (t.empty() || t[0] == ' ' || t[0] == '-') return false;
   if (t[0] == '+') t.remove_prefix(1);
   const auto todos = [](std::string_view s, bool hexa) {
-    if (s.empty()) return false;
-    for (const char c : s) {
-      if (!Digito(c) && !(hexa && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))) return false;
-    }
-    return true;
+    return !s.empty() && std::ranges::all_of(s, [hexa](char c) {
+      return Digito(c) || (hexa && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    });
   };
   if (!t.empty() && t[0] == '$') return todos(t.substr(1), true);
   if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return todos(t.substr(2), true);

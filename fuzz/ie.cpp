@@ -15,6 +15,7 @@
 //   characters;
 // - the generator's numbers, for the state, form and seed the bytes choose,
 //   are valid in that form.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,10 +54,7 @@ int M11Menos10(int s) { return 11 - s % 11 >= 10 ? 1 - s % 11 : 11 - s % 11; }
 int M10(int s) { return (10 - s % 10) % 10; }
 bool Comum9(std::string_view d) { return d.size() == 9 && M11(Soma(d, {9, 8, 7, 6, 5, 4, 3, 2})) == Valor(d[8]); }
 bool Prefixo(std::string_view d, std::initializer_list<std::string_view> aceitos) {
-  for (const std::string_view p : aceitos) {
-    if (d.substr(0, 2) == p) return true;
-  }
-  return false;
+  return std::ranges::any_of(aceitos, [d](std::string_view p) { return d.substr(0, 2) == p; });
 }
 
 bool Valida(std::string_view uf, std::string_view d) {

@@ -41,6 +41,8 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   if (contando) ++alocacoes;
   return std::malloc(n == 0 ? 1 : n);
 }
+// The nothrow operator new above never throws.
+// cppcheck-suppress throwInNoexceptFunction
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

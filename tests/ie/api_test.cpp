@@ -101,6 +101,16 @@ TEST(Api, ResultWrittenNoFurtherThanItsSize) {
   fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
   f.tamanho = 0;
   EXPECT_EQ(fiscolib_ie_descreve_forma("AC", 2, 0, &f), FISCOLIB_IE_ERRO_ARGUMENTO);
+  // The same for the description of a form.
+  alignas(fiscolib_ie_forma) std::array<unsigned char, sizeof(fiscolib_ie_forma) + 16> memoria{};
+  memoria.fill(0xA5);
+  auto* curta = reinterpret_cast<fiscolib_ie_forma*>(memoria.data());
+  curta->tamanho = offsetof(fiscolib_ie_forma, nome);
+  EXPECT_EQ(fiscolib_ie_descreve_forma("AC", 2, 0, curta), FISCOLIB_IE_OK);
+  EXPECT_STREQ(curta->codigo, "13-digitos");
+  for (std::size_t i = offsetof(fiscolib_ie_forma, nome); i < memoria.size(); ++i) {
+    ASSERT_EQ(memoria[i], 0xA5) << "byte " << i << " of a short fiscolib_ie_forma written";
+  }
 }
 
 // Text out, snprintf-style: the length needed always comes out; the text is
@@ -189,6 +199,11 @@ TEST(Api, StatesAndForms) {
   std::size_t n = 0;
   EXPECT_EQ(fiscolib_ie_gera("SP", 2, "nenhuma", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
   EXPECT_EQ(fiscolib_ie_gera("XX", 2, nullptr, &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
+  EXPECT_EQ(fiscolib_ie_gera("AC", 2, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF)
+      << "another state's form";
+  EXPECT_EQ(semente, 1u) << "a refused call leaves the seed alone";
+  EXPECT_EQ(fiscolib_ie_gera("SPX", 3, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_OK);
+  EXPECT_EQ(saida[0], 'P');
 }
 
 // Texts go in with their length: no NUL needed, and a NUL inside is a byte

@@ -44,6 +44,7 @@ TEST(Concorrencia, FiscolibIeManyThreadsAnswerAsOne) {
   std::atomic<int> divergencias{0};
   std::atomic<std::size_t> primeira{corpus.size()};
   std::vector<std::thread> fios;
+  fios.reserve(kFios);
   for (int f = 0; f < kFios; ++f) {
     fios.emplace_back([&, f] {
       largada.arrive_and_wait();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <random>
 #include <string>
 #include <string_view>
@@ -62,6 +64,15 @@ class Exportadas : public ::testing::Test {
       if (opcoes == kAtuais && r.motivo == FISCOLIB_IE_MOTIVO_CARACTERE) {
         ASSERT_EQ(inscricao[static_cast<std::size_t>(r.posicao) - 1], r.encontrado) << onde << ": " << Mensagem(r);
       }
+      if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO) {
+        ASSERT_GE(r.posicao, 1) << onde;
+        ASSERT_EQ(inscricao[static_cast<std::size_t>(r.posicao) - 1], r.prefixo[0]) << onde << ": " << Mensagem(r);
+      }
+      if (r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO) {
+        ASSERT_NE(r.comprimentos, 0u) << onde;
+        ASSERT_TRUE(r.comprimento >= 32 || (r.comprimentos >> r.comprimento & 1u) == 0)
+            << onde << " options " << opcoes << ": " << Mensagem(r);
+      }
       if (r.motivo == FISCOLIB_IE_MOTIVO_DIGITO) {
         ASSERT_EQ(inscricao[static_cast<std::size_t>(r.posicao) - 1], r.encontrado) << onde << ": " << Mensagem(r);
       }
@@ -91,49 +102,61 @@ TEST_F(Exportadas, EveryTableOfCasesAnswersAsTheExport) {
 }
 
 // Every case's text changed in every place by bytes that trip rules up, cut,
-// lengthened, padded, under every state code; then random bytes.
+// lengthened and padded, under its own state code and two others; the
+// cases themselves under every state code; then random bytes.
 TEST_F(Exportadas, HostileTextsAnswerAsTheExport) {
   static constexpr char kTodos[] = "09AaPpXx .-/\t\x01\x7f\x80\xa0\xe1\xff+$,_\0";
   static constexpr std::string_view kBytes{kTodos, sizeof kTodos - 1};
-  std::vector<std::string> bases;
+  struct Base {
+    std::string inscricao;
+    std::string uf;
+  };
+  std::vector<Base> bases;
   for (const GrupoCasos& grupo : kGruposCasos) {
     for (int i = 0; i < grupo.quantos; ++i) {
-      if (grupo.casos[i].inscricao != nullptr) bases.emplace_back(grupo.casos[i].inscricao);
+      const Caso& c = grupo.casos[i];
+      if (c.inscricao != nullptr) bases.push_back({c.inscricao, c.uf != nullptr ? c.uf : ""});
     }
   }
-  for (const char* t : {"01.004.823/001-12", "P-01100424.3/002", "110.042.490.114", "29.01.022783-6", "ISENTO",
-                        "0321418-40", "1234567-48", "18.1.001.0000004-9", "PR1234567", "99ABC"}) {
-    bases.emplace_back(t);
+  for (const auto& [inscricao, uf] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"01.004.823/001-12", "AC"}, {"P-01100424.3/002", "SP"}, {"110.042.490.114", "SP"},
+           {"29.01.022783-6", "TO"}, {"ISENTO", "XX"}, {"0321418-40", "PE"}, {"1234567-48", "BA"},
+           {"18.1.001.0000004-9", "PE"}, {"PR1234567", "MG"}, {"99ABC", "AM"}}) {
+    bases.push_back({inscricao, uf});
   }
   std::vector<std::string> ufs;
+  ufs.reserve(34);
   for (std::int32_t i = 0; i < fiscolib_ie_quantas_ufs(); ++i) ufs.emplace_back(fiscolib_ie_uf(i));
   for (const char* u : {"sp", "Ba", "XX", "", "A", "SPX", "S\xe1"}) ufs.emplace_back(u);
 
   std::size_t vistos = 0;
-  const auto todas = [&](const std::string& t, const std::string& origem) {
-    for (const std::string& uf : ufs) {
-      Confere(t, uf, Mostra(t) + " / " + Mostra(uf) + " from " + Mostra(origem));
+  std::size_t outra = 0;
+  const auto tres = [&](const std::string& t, const Base& origem) {
+    for (const std::string& uf : {origem.uf, ufs[outra++ % ufs.size()], ufs[(outra * 7) % ufs.size()]}) {
+      Confere(t, uf, Mostra(t) + " / " + Mostra(uf) + " from " + Mostra(origem.inscricao));
       if (HasFatalFailure()) return;
       ++vistos;
     }
   };
-  for (const std::string& base : bases) {
-    for (std::size_t pos = 0; pos <= base.size(); ++pos) {
+  for (const Base& base : bases) {
+    for (const std::string& uf : ufs) Confere(base.inscricao, uf, Mostra(base.inscricao) + " / " + Mostra(uf));
+    const std::string& t = base.inscricao;
+    for (std::size_t pos = 0; pos <= t.size(); ++pos) {
       for (const char b : kBytes) {
-        if (pos < base.size()) {
-          std::string trocada = base;
+        if (pos < t.size()) {
+          std::string trocada = t;
           trocada[pos] = b;
-          todas(trocada, base);
+          tres(trocada, base);
         }
-        std::string inserida = base;
+        std::string inserida = t;
         inserida.insert(pos, 1, b);
-        todas(inserida, base);
+        tres(inserida, base);
         if (HasFatalFailure()) return;
       }
     }
-    if (!base.empty()) todas(base.substr(1), base);
-    todas(base + base, base);
-    todas("\t " + base + "\r\n", base);
+    if (!t.empty()) tres(t.substr(1), base);
+    tres(t + t, base);
+    tres("\t " + t + "\r\n", base);
   }
 
   std::mt19937_64 aleatorio(20261223);

@@ -102,7 +102,8 @@ TEST(Gera, EveryFormValidForManySeeds) {
     for (std::uint64_t s = 0; s < kSementes; ++s) {
       std::uint64_t semente = s * 0x9E3779B97F4A7C15u;
       const std::string g = Gera(uf, f.codigo, semente);
-      const std::string onde = uf + " " + f.codigo + " seed " + std::to_string(s) + ": " + g;
+      std::string onde = uf;
+      onde.append(" ").append(f.codigo).append(" seed ").append(std::to_string(s)).append(": ").append(g);
       ASSERT_EQ(g.size(), static_cast<std::size_t>(f.comprimento)) << onde;
       const fiscolib_ie_resultado r = Valida(g, uf, kAtuais);
       ASSERT_EQ(r.codigo, 0) << onde << ": " << Mensagem(r);
