@@ -449,7 +449,9 @@ PyObject* Formas(PyObject*, PyObject* uf_obj) {
 // Buffers of one block, reused, keep memory small and in cache: fresh memory
 // for a million-row batch costs more in page faults than the validation.
 
-constexpr size_t kBloco = 32768;
+// Rows per slice: a block has as many slices as threads, each long enough
+// that waking the threads twice per block costs little beside the work.
+constexpr size_t kBloco = 16384;
 
 // Slice k of n rows split into `partes`: [Fim(k - 1), Fim(k)).
 size_t Fim(size_t k, size_t n, size_t partes) { return n * (k + 1) / partes; }
@@ -862,7 +864,7 @@ bool ValidaLote(Coluna& inscricoes, Coluna& ufs, uint32_t opcoes, int8_t* saida,
   Py_BEGIN_ALLOW_THREADS
   equipe.emplace(threads);
   Py_END_ALLOW_THREADS
-  const size_t bloco = std::min(n, kBloco);
+  const size_t bloco = std::min(n, kBloco * equipe->partes());
   inscricoes.Reserva(bloco, equipe->partes());
   ufs.Reserva(bloco, equipe->partes());
   for (size_t de = 0; de < n; de += bloco) {
