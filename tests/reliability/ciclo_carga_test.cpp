@@ -10,6 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "reliability/exportada.h"
 
@@ -115,6 +117,35 @@ TEST(CicloCarga, LoadingAndUnloadingManyTimesLeavesNothingBehind) {
 #else
   (void)residenteAntes;
 #endif
+}
+
+// Hosts that load the library per call from several threads: each thread's
+// dlopen may be the one that loads it, its dlclose the one that unloads it,
+// while the others call. Every answer stays right.
+TEST(CicloCarga, ThreadsThatLoadAndUnloadAtOnceGetRightAnswers) {
+  constexpr int kThreads = 4;
+  constexpr int kCiclos = 50;
+  std::vector<int> erradas(kThreads, 0);
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &erradas] {
+      for (int i = 0; i < kCiclos; ++i) {
+        void* handle = dlopen(FISCOLIB_SO, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+          ++erradas[static_cast<std::size_t>(t)];
+          continue;
+        }
+        auto funcao = reinterpret_cast<Funcao>(dlsym(handle, "ConsisteInscricaoEstadual"));
+        for (const Amostra& a : kAmostras) {
+          if (funcao == nullptr || funcao(a.inscricao, a.uf) != 0) ++erradas[static_cast<std::size_t>(t)];
+        }
+        dlclose(handle);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(erradas[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 }  // namespace
