@@ -57,6 +57,10 @@ class Exportadas : public ::testing::Test {
       ASSERT_EQ(r.codigo, bare) << onde;
       const bool aceita = r.motivo == FISCOLIB_IE_MOTIVO_VALIDA || r.motivo == FISCOLIB_IE_MOTIVO_ISENTA;
       ASSERT_EQ(aceita, bare == 0) << onde << " options " << opcoes << ": " << Mensagem(r);
+      const bool erro = r.motivo == FISCOLIB_IE_MOTIVO_CARACTERE || r.motivo == FISCOLIB_IE_MOTIVO_UF_VAZIA ||
+                        r.motivo == FISCOLIB_IE_MOTIVO_VAZIA;
+      ASSERT_TRUE(bare == 2 ? erro : r.motivo != FISCOLIB_IE_MOTIVO_CARACTERE && r.motivo != FISCOLIB_IE_MOTIVO_UF_VAZIA)
+          << onde << " options " << opcoes << ": " << Mensagem(r);
       if (r.posicao != 0) {
         ASSERT_GE(r.posicao, 1) << onde;
         ASSERT_LE(static_cast<std::size_t>(r.posicao), inscricao.size()) << onde << ": " << Mensagem(r);
