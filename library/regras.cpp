@@ -76,7 +76,20 @@ void LeRegras(void* modulo) noexcept {
     static_cast<void>(modulo);
 #endif
     // The environment, set for one run, wins over the file beside the DLL.
+#ifdef _WIN32
+    // The process's own environment: the C run-time's copy is taken when it
+    // starts, and misses what a host sets before it loads the DLL.
+    std::string ambiente(64, '\0');
+    SetLastError(0);
+    DWORD n = GetEnvironmentVariableA("FISCOLIB_REGRAS", ambiente.data(), static_cast<DWORD>(ambiente.size()));
+    if (n >= ambiente.size()) {
+      ambiente.resize(n);
+      n = GetEnvironmentVariableA("FISCOLIB_REGRAS", ambiente.data(), n);
+    }
+    if (n > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND) Aplica("FISCOLIB_REGRAS", {ambiente.data(), n});
+#else
     if (const char* ambiente = std::getenv("FISCOLIB_REGRAS")) Aplica("FISCOLIB_REGRAS", ambiente);
+#endif
   } catch (...) {
     // Out of memory for a message: the exported rules stay.
   }

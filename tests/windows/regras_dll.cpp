@@ -1,6 +1,7 @@
 // The rules Fiscolib.dll answers with, chosen when it is loaded: by the
 // environment variable FISCOLIB_REGRAS, which the CI script sets for the
-// whole run (unset, "atuais", "exportadas" or another value), and by
+// whole run (unset, "atuais", "exportadas" or another value) or the program
+// sets for itself before a load, and by
 // Regras= in the [Fiscolib] section of a Fiscolib.ini beside the DLL, which
 // this program writes beside a copy of it. The variable wins over the file;
 // a value neither recognises leaves the other's choice. Then fiscolib-ie.dll
@@ -127,6 +128,15 @@ void ConfereRegras() {
   RemoveDirectoryA(pasta.c_str());
 }
 
+// A host that sets the variable itself before it loads the DLL: the
+// process's environment is what counts, not a copy taken when it started.
+void ConfereAmbienteDoProcesso() {
+  SetEnvironmentVariableA("FISCOLIB_REGRAS", "atuais");
+  ConfereCarga("Fiscolib.dll", Regras::Atuais, "FISCOLIB_REGRAS=atuais set by the host");
+  SetEnvironmentVariableA("FISCOLIB_REGRAS", "exportadas");
+  ConfereCarga("Fiscolib.dll", Regras::Exportadas, "FISCOLIB_REGRAS=exportadas set by the host");
+}
+
 void ConfereIe() {
   HMODULE dll = LoadLibraryA("fiscolib-ie.dll");
   Confere(dll != nullptr, "LoadLibraryA(\"fiscolib-ie.dll\")");
@@ -182,6 +192,7 @@ int main() {
   std::printf("FISCOLIB_REGRAS=%s\n", valor);
   ConfereRegras();
   ConfereIe();
+  ConfereAmbienteDoProcesso();
   std::printf("%d passed, %d failed\n", aprovados, reprovados);
   return reprovados == 0 ? 0 : 1;
 }
