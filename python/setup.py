@@ -70,6 +70,10 @@ python_include = __import__("sysconfig").get_paths()["include"]
 
 setup(
     version=versao(RAIZ),
+    package_dir={"": "src"},
+    packages=["fiscolib"],
+    package_data={"fiscolib": ["py.typed", "*.pyi"]},
+    include_package_data=False,
     cmdclass={"sdist": SdistComNucleo},
     ext_modules=[
         Extension(
@@ -79,7 +83,9 @@ setup(
             define_macros=[("FISCOLIB_IE_STATIC", None)],
             extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
                                 "-isystem", python_include] + AVISOS,
-            extra_link_args=["-static-libstdc++", "-static-libgcc"],
+            # The C++ runtime linked in and kept to ourselves: the module needs
+            # the C library alone and exports nothing but its init function.
+            extra_link_args=["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL"],
             language="c++",
         )
     ],

@@ -1,5 +1,6 @@
-"""Many threads at once: the batch call releases the GIL, so batches really
-run side by side; every answer must equal the single-threaded one."""
+"""Many threads at once: the batch call releases the GIL, so batches (some
+on helper threads of their own) really run side by side; every answer must
+equal the single-threaded one."""
 
 import threading
 
@@ -21,7 +22,7 @@ def test_threads_ao_mesmo_tempo():
         regras = "atuais" if k % 2 == 0 else "exportadas"
         largada.wait()
         for _ in range(5):
-            if fiscolib.consiste_lote(inscricoes, ufs, regras).tolist() != esperados[regras]:
+            if fiscolib.consiste_lote(inscricoes, ufs, regras, threads=k % 3 + 1).tolist() != esperados[regras]:
                 falhas.append(f"lote, thread {k}")
             if [fiscolib.valida(i, u) for i, u in amostra] != resultados_esperados:
                 falhas.append(f"valida, thread {k}")

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
+rm -rf python/build  # setuptools would keep a module linked with other flags
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -19,6 +20,14 @@ clang++ -std=c++20 -fsyntax-only -Werror -Wall -Wextra -Wpedantic -Wshadow -Wcon
 /usr/bin/python3 -m venv --system-site-packages "$tmp/venv"
 py="$tmp/venv/bin/python"
 FISCOLIB_WERROR=1 "$py" -m pip install --no-build-isolation --no-index --quiet ./python
+# The core and the C++ runtime are linked in: the module needs the C library
+# alone, and exports its init function alone.
+so=$("$py" -c 'import fiscolib._fiscolib as m; print(m.__file__)')
+necessarias=$(readelf -d "$so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -Ev '^(libc\.so\.|ld-linux)' || true)
+[ -z "$necessarias" ] || { echo "python: the extension needs $necessarias" >&2; exit 1; }
+exportadas=$(nm -D --defined-only "$so" | awk '$2 ~ /^[TDBR]$/ {print $3}')
+[ "$exportadas" = PyInit__fiscolib ] || { echo "python: the extension exports $exportadas" >&2; exit 1; }
+
 # From elsewhere, so that the tests import the installed package.
 (cd "$tmp" && "$py" -m pytest -q -p no:cacheprovider "$raiz/python/tests")
 (cd "$tmp" && "$py" "$raiz/python/bench.py" --linhas 20000 --repeticoes 1) || [ $? -eq 3 ]
