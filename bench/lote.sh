@@ -1,58 +1,71 @@
 #!/usr/bin/env bash
-# Throughput of `fiscolib consiste` in batch, next to `wc -l` on the same file.
+# Throughput of `fiscolib consiste` in batch, next to `wc -l` on the same
+# file in the same run, with a verdict per goal.
 #
-#   bench/lote.sh [<fiscolib>] [<MB>]
+#   bash bench/lote.sh [<MB>]
 #
-# Generates a file of about <MB> megabytes (default 1024) of realistic lines:
-# all 27 states, mostly valid registrations, some invalid, some that end in
-# an error, a few malformed lines, quoted fields and CRLF ends. Then times
-# `wc -l`, and the batch with 1 thread, 2, 4, 8 and all cores, output to
-# /dev/null, and reports lines/s, MB/s and peak resident memory.
+# Builds what it needs (the release build of the command and of the floor's
+# helper, in build/lote), then generates, once, two files of about <MB>
+# megabytes (default 1024) in $FISCOLIB_BENCH_DIR (default $TMPDIR/fiscolib-lote):
+#   - the two-field form: registration;state, all 27 states, mostly valid,
+#     some invalid, some errors, masked numbers, quoted fields, CR LF ends
+#     and a few malformed lines;
+#   - a customer CSV of ten columns with a header, a BOM and CR LF ends
+#     (a quarter of the size).
+# Then times, best of three, output to /dev/null: wc -l; the batch with 1
+# thread, 2, 4, 8 and all cores on the two-field file; 1 thread and all
+# cores on the ten-column file with --motivo. And the floor: the library
+# call alone over the same registrations, one thread.
+#
+# Goals (two-field form): one thread's cost per line at most 1.5 x the
+# library call's; all cores at least 0.5 x wc -l's lines per second; peak
+# resident memory under 64 MB in every run. Exit status 3 when one fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-fiscolib=${1:-build/release/tools/fiscolib}
-mb=${2:-1024}
+mb=${1:-1024}
 dir=${FISCOLIB_BENCH_DIR:-${TMPDIR:-/tmp}/fiscolib-lote}
+build=${FISCOLIB_LOTE_BUILD:-build/lote}
 mkdir -p "$dir"
-arquivo=$dir/lote-${mb}MB.csv
 
-if [ ! -x "$fiscolib" ]; then
-  echo "lote.sh: $fiscolib not found; build it first (cmake --preset release && cmake --build --preset release)" >&2
-  exit 1
+# 1. The build.
+if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null || [ ! -f /usr/include/CLI/CLI.hpp ] ||
+  ! dpkg -s libbenchmark-dev >/dev/null 2>&1 || [ ! -x /usr/bin/time ]; then
+  bash scripts/setup-debian.sh --minimo --bench
 fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+  -DFISCOLIB_TESTS=OFF -DFISCOLIB_BENCH=ON >/dev/null
+cmake --build "$build" --target fiscolib_cli fiscolib_lote_chamada >/dev/null
+fiscolib=$build/tools/fiscolib
+chamada=$build/bench/fiscolib_lote_chamada
 
-# 1. Candidates: random digits of each state's length after its fixed
-# leading digits; the tool itself keeps the valid ones as the pool.
-if [ ! -s "$arquivo" ]; then
-  awk -v seed=8 'BEGIN {
-    srand(seed)
-    n = split("AC:13:01 AL:9:24 AP:9:03 AM:9:0 BA:8: CE:9:0 DF:13:07 ES:9:08 GO:9:10 MA:9:12 MT:11:0 MS:9:28 MG:13:06 PA:9:15 PB:9:16 PR:10:9 PE:14:181 PI:9:19 RJ:8:8 RN:9:20 RS:10:0 RO:14:0000 RR:9:24 SC:9:25 SP:12:1 SE:9:27 TO:11:2903", t, " ")
-    for (i = 1; i <= n; i++) {
-      split(t[i], c, ":")
-      for (k = 0; k < 4000; k++) {
-        s = c[3]
-        while (length(s) < c[2]) s = s int(rand() * 10)
-        print s ";" c[1]
-      }
-    }
-  }' > "$dir/candidatas.csv"
-  "$fiscolib" consiste --threads 2 --sem-progresso --arquivo "$dir/candidatas.csv" 2>/dev/null |
-    awk -F';' '$4 == "válida" { print $1 ";" $2 }' > "$dir/validas.csv"
-  awk -F';' '{ n[$2]++ } END { for (u in n) c++; if (c != 27) { print "lote.sh: valid samples for " c " states only" > "/dev/stderr"; exit 1 } }' "$dir/validas.csv"
-
-  # 2. The file: a state at random, then the mix of kinds of line.
-  awk -F';' -v alvo=$((mb * 1000000)) -v seed=27 '
-    { pool[$2, ++n[$2]] = $1; if (n[$2] == 1) ufs[++nufs] = $2 }
+# 2. The files, from valid numbers of every state and form the command
+# generates (the same seed: the same files), raw and masked.
+dois=$dir/dois-campos-${mb}MB.csv
+dez=$dir/dez-colunas-$((mb / 4))MB.csv
+if [ ! -s "$dois" ] || [ ! -s "$dez" ]; then
+  echo "generating $dois and $dez ..."
+  : > "$dir/pool.txt"
+  for uf in $("$fiscolib" ufs | awk 'NR > 1 { print $1 }' | sort -u); do
+    paste -d ' ' <("$fiscolib" gera "$uf" --quantidade 3000 --semente 27) \
+      <("$fiscolib" gera "$uf" --quantidade 3000 --semente 27 --formata) | sed "s/^/$uf /" >> "$dir/pool.txt"
+  done
+  # The two-field form: a state at random, then the mix of kinds of line.
+  awk -v alvo=$((mb * 1000000)) -v seed=27 '
+    { n[$1]++; cru[$1, n[$1]] = $2; mascara[$1, n[$1]] = $3; if (n[$1] == 1) ufs[++nufs] = $1 }
     END {
       srand(seed)
       letras = "ABCDEFGHIJ"
       while (bytes < alvo) {
         for (lote = 0; lote < 1000; lote++) {
           uf = ufs[int(rand() * nufs) + 1]
-          ie = pool[uf, int(rand() * n[uf]) + 1]
+          k = int(rand() * n[uf]) + 1
+          ie = cru[uf, k]
           r = rand()
-          if (r < 0.80) {
+          if (r < 0.70) {
             linha = ie ";" uf
+          } else if (r < 0.80) {
+            linha = mascara[uf, k] ";" uf
           } else if (r < 0.90) {
             # invalid: the last check digit changed
             d = (substr(ie, length(ie), 1) + 1 + int(rand() * 9)) % 10
@@ -78,62 +91,114 @@ if [ ! -s "$arquivo" ]; then
           bytes += length(linha) + 1
         }
       }
-    }' "$dir/validas.csv" > "$arquivo.tmp"
-  mv "$arquivo.tmp" "$arquivo"
+    }' "$dir/pool.txt" > "$dois.tmp"
+  mv "$dois.tmp" "$dois"
+  # Ten columns, a header, a BOM, CR LF; a comma inside quotes, masked and
+  # unmasked numbers, a few invalid ones.
+  awk -v alvo=$((mb * 250000)) -v seed=10 '
+    { n[$1]++; cru[$1, n[$1]] = $2; mascara[$1, n[$1]] = $3; if (n[$1] == 1) ufs[++nufs] = $1 }
+    END {
+      srand(seed)
+      printf "\357\273\277codigo;razao_social;nome_fantasia;cnpj;inscricao_estadual;uf;municipio;cep;telefone;email\r\n"
+      split("Comercial Andrade Ltda;Distribuidora Pereira & Filhos;\"Silva, Souza e Cia\";Mercado Boa Vista ME;Transportes Oliveira S.A.", razoes, ";")
+      while (bytes < alvo) {
+        i++
+        uf = ufs[int(rand() * nufs) + 1]
+        k = int(rand() * n[uf]) + 1
+        ie = rand() < 0.5 ? cru[uf, k] : mascara[uf, k]
+        if (rand() < 0.08) ie = substr(ie, 1, length(ie) - 1) ((substr(ie, length(ie), 1) + 1) % 10)
+        linha = sprintf("%d;%s;Loja %d;%02d.%03d.%03d/0001-%02d;%s;%s;Cidade %d;%05d-%03d;(%02d) 9%04d-%04d;contato%d@exemplo.com.br",
+          i, razoes[int(rand() * 5) + 1], i % 997, i % 100, i % 1000, (i * 7) % 1000, i % 100, ie, uf, i % 5000,
+          i % 100000, i % 1000, 11 + i % 88, i % 10000, (i * 3) % 10000, i)
+        printf "%s\r\n", linha
+        bytes += length(linha) + 2
+      }
+    }' "$dir/pool.txt" > "$dez.tmp"
+  mv "$dez.tmp" "$dez"
 fi
 
-bytes=$(stat -c %s "$arquivo")
-linhas=$(wc -l < "$arquivo")
 nucleos=$(nproc)
-echo "file: $arquivo, $bytes bytes, $linhas lines; $nucleos cores"
-echo "(--threads N: N threads validate; one more reads and one writes, mostly waiting on I/O)"
-
 agora() { date +%s.%N; }
 
 # One run, output to /dev/null: seconds into $segundos, peak RSS (kB) into $rss.
 mede() {
-  local inicio fim
+  local arquivo=$1 inicio fim
+  shift
   cat "$arquivo" > /dev/null  # in the page cache, for every run alike
   inicio=$(agora)
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f %M -o "$dir/rss" "$@" > /dev/null 2>"$dir/stderr" || { cat "$dir/stderr" >&2; exit 1; }
-    rss=$(tail -n 1 "$dir/rss")
-  else
-    "$@" > /dev/null 2>"$dir/stderr" || { cat "$dir/stderr" >&2; exit 1; }
-    rss=?
-  fi
+  /usr/bin/time -f %M -o "$dir/rss" "$@" > /dev/null 2>"$dir/stderr" || { cat "$dir/stderr" >&2; exit 1; }
   fim=$(agora)
+  rss=$(tail -n 1 "$dir/rss")
   segundos=$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.4f", b - a }')
 }
 
-# The best of three runs into $melhor and $melhor_rss, and a line of report.
+# The best of three into $melhor and $melhor_rss, and a line of report.
+maior_rss=0
 melhor() {
-  local nome=$1
-  shift
+  local nome=$1 arquivo=$2 linhas=$3
+  shift 3
   melhor=""
   for _ in 1 2 3; do
-    mede "$@"
+    mede "$arquivo" "$@"
     if [ -z "$melhor" ] || awk -v a="$segundos" -v b="$melhor" 'BEGIN { exit !(a < b) }'; then
       melhor=$segundos
       melhor_rss=$rss
     fi
   done
-  awk -v nome="$nome" -v s="$melhor" -v l="$linhas" -v b="$bytes" -v rss="$melhor_rss" \
-    'BEGIN { printf "%-22s %8.3f s %12.0f lines/s %9.1f MB/s   peak RSS %s kB\n", nome, s, l / s, b / s / 1e6, rss }'
+  [ "$melhor_rss" -le "$maior_rss" ] || maior_rss=$melhor_rss
+  awk -v nome="$nome" -v s="$melhor" -v l="$linhas" -v b="$(stat -c %s "$arquivo")" -v rss="$melhor_rss" \
+    'BEGIN { printf "%-40s %8.3f s %12.0f lines/s %9.1f MB/s %8.1f ns/line   peak RSS %6.1f MB\n", nome, s, l / s, b / s / 1e6, s / l * 1e9, rss / 1024 }'
 }
 
-melhor "wc -l" wc -l "$arquivo"
+linhas2=$(wc -l < "$dois")
+linhas10=$(wc -l < "$dez")
+echo "two-field file: $dois, $(stat -c %s "$dois") bytes, $linhas2 lines"
+echo "ten-column file: $dez, $(stat -c %s "$dez") bytes, $linhas10 lines"
+echo "$nucleos cores; --threads N: N threads validate, the main thread reads and one more writes"
+echo
+
+# The floor of one thread: the library call alone over the same lines.
+read -r amostra chamadas tchamada < <("$chamada" "$dois")
+chamada_ns=$(awk -v t="$tchamada" -v l="$amostra" 'BEGIN { printf "%.2f", t / l * 1e9 }')
+awk -v t="$tchamada" -v l="$amostra" -v c="$chamadas" \
+  'BEGIN { printf "%-40s %8.3f s for %d lines (%d calls): %.1f ns/line, %.1f ns/call\n", "library call alone (floor)", t, l, c, t / l * 1e9, t / c * 1e9 }'
+
+melhor "wc -l" "$dois" "$linhas2" wc -l "$dois"
 wc=$melhor
 declare -A tempo
 for n in 1 2 4 8 "$nucleos"; do
   [ "$n" -le "$nucleos" ] || continue
   [ -z "${tempo[$n]:-}" ] || continue
-  melhor "fiscolib --threads $n" "$fiscolib" consiste --sem-progresso --threads "$n" --arquivo "$arquivo"
+  melhor "fiscolib, two fields, --threads $n" "$dois" "$linhas2" \
+    "$fiscolib" consiste --sem-progresso --silencioso --threads "$n" --arquivo "$dois"
   tempo[$n]=$melhor
 done
-t1=${tempo[1]}
-awk -v wc="$wc" -v t1="$t1" 'BEGIN { printf "1 thread / wc -l: %.2f (goal >= 0.25)\n", wc / t1 }'
-for n in "${!tempo[@]}"; do
-  awk -v n="$n" -v t1="$t1" -v tn="${tempo[$n]}" 'BEGIN { printf "%2d threads: %.2f x 1 thread = %.2f x N (goal >= 0.7 up to min(cores, 8))\n", n, t1 / tn, t1 / tn / n }'
-done | sort -n
-grep "linhas lidas" "$dir/stderr"
+resumo=$(grep "linhas lidas" "$dir/stderr")
+melhor "wc -l, ten columns" "$dez" "$linhas10" wc -l "$dez"
+melhor "fiscolib, ten columns --motivo, 1 thread" "$dez" "$linhas10" \
+  "$fiscolib" consiste --sem-progresso --silencioso --threads 1 --motivo \
+  --coluna-inscricao inscricao_estadual --coluna-uf uf --arquivo "$dez"
+melhor "fiscolib, ten columns --motivo, $nucleos threads" "$dez" "$linhas10" \
+  "$fiscolib" consiste --sem-progresso --silencioso --threads "$nucleos" --motivo \
+  --coluna-inscricao inscricao_estadual --coluna-uf uf --arquivo "$dez"
+echo
+echo "two-field file: $resumo"
+for n in $(printf '%s\n' "${!tempo[@]}" | sort -n); do
+  awk -v n="$n" -v t1="${tempo[1]}" -v tn="${tempo[$n]}" \
+    'BEGIN { printf "%3d threads: %5.2f x 1 thread (%.2f per thread)\n", n, t1 / tn, t1 / tn / n }'
+done
+echo
+
+falhou=0
+veredito() {
+  local nome=$1 valor=$2 meta=$3 ok=$4
+  if [ "$ok" -eq 1 ]; then echo "PASS  $nome: $valor (goal $meta)"; else echo "FAIL  $nome: $valor (goal $meta)"; falhou=1; fi
+}
+um_ns=$(awk -v t="${tempo[1]}" -v l="$linhas2" 'BEGIN { printf "%.2f", t / l * 1e9 }')
+razao=$(awk -v a="$um_ns" -v b="$chamada_ns" 'BEGIN { printf "%.2f", a / b }')
+veredito "1 thread's cost per line / the library call's" "$razao ($um_ns / $chamada_ns ns)" "<= 1.5" \
+  "$(awk -v r="$razao" 'BEGIN { print (r <= 1.5) ? 1 : 0 }')"
+todos=$(awk -v wc="$wc" -v tn="${tempo[$nucleos]}" 'BEGIN { printf "%.2f", wc / tn }')
+veredito "all $nucleos cores' lines/s / wc -l's" "$todos" ">= 0.5" "$(awk -v r="$todos" 'BEGIN { print (r >= 0.5) ? 1 : 0 }')"
+veredito "peak resident memory of every run" "$((maior_rss / 1024)) MB" "< 64 MB" "$([ "$maior_rss" -lt $((64 * 1024)) ] && echo 1 || echo 0)"
+[ "$falhou" -eq 0 ] || exit 3

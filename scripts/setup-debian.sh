@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the Windows cross-build need on Debian 12.
 # Safe to run again: apt-get skips what is already there.
+#   setup-debian.sh --minimo [--bench]   only what building the fiscolib command
+#                                        needs (and what the batch benchmark adds)
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -9,6 +11,14 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+if [ "${1:-}" = --minimo ]; then
+  minimo=(build-essential cmake ninja-build pkg-config libcli11-dev)
+  if [ "${2:-}" = --bench ]; then minimo+=(libbenchmark-dev time); fi
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${minimo[@]}" >/dev/null
+  echo "setup: done (the command's build only)"
+  exit 0
+fi
 # wine32 lives in the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
@@ -16,6 +26,7 @@ fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
+  libcli11-dev time \
   g++ clang lld llvm libclang-rt-14-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   clang-tidy cppcheck binutils valgrind \

@@ -1,18 +1,22 @@
-// fiscolib tabelas: the reference tables, for a person to read.
+// fiscolib tabelas: the reference tables, for a person to read. The only
+// command that builds them, through the tables' own library.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/conversao.h"
 #include "tables/arqtexto.h"
 #include "tables/carga.h"
+#include "tables/erros.h"
 #include "tools/comandos.h"
+#include "tools/saida.h"
+#include "tools/sistema.h"
 
 namespace fiscolib::cli {
 namespace {
-
-constexpr const char* kUsoTabelas = "uso: fiscolib tabelas [<carregador> [<tipo de registro>] [--prefixo <texto>]]\n";
 
 // Frees the tables however the command ends.
 struct TabelasCarregadas {
@@ -22,7 +26,7 @@ struct TabelasCarregadas {
   TabelasCarregadas& operator=(const TabelasCarregadas&) = delete;
 };
 
-int Lista() {
+void Lista() {
   std::printf("%-32s %-5s %s\n", "carregador", "tipo", "registros");
   for (const PassoCarga& passo : TodasAsArvores()) {
     const std::string tipo = passo.tipoRegistro ? std::to_string(*passo.tipoRegistro) : "-";
@@ -31,48 +35,35 @@ int Lista() {
     std::printf("%-32.*s %-5s %s\n", static_cast<int>(passo.carregador.size()), passo.carregador.data(), tipo.c_str(),
                 registros.c_str());
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int Tabelas(std::span<const std::string_view> argumentos) {
-  std::optional<std::string_view> carregador;
+int Tabelas(const OpcoesTabelas& o) {
   std::optional<std::int32_t> tipo;
-  std::string_view prefixo;
-  for (std::size_t i = 0; i < argumentos.size(); ++i) {
-    const std::string_view a = argumentos[i];
-    // An unknown option, or a third word: usage.
-    const bool opcao = a.starts_with("-");
-    if (opcao && a == "--prefixo" && i + 1 < argumentos.size()) {
-      prefixo = argumentos[++i];
-      continue;
-    }
-    if (opcao || (carregador && tipo)) {
-      std::fputs(kUsoTabelas, stderr);
-      return kSaidaUso;
-    }
-    if (!carregador) {
-      carregador = a;
-      continue;
-    }
-    tipo = plataforma::ConverteInteiro32(a);
+  if (o.tipo) {
+    tipo = plataforma::ConverteInteiro32(*o.tipo);
     if (!tipo) {
-      std::fprintf(stderr, "fiscolib tabelas: tipo de registro não numérico: %.*s\n", static_cast<int>(a.size()),
-                   a.data());
+      Avisa("tabelas", "tipo de registro não numérico: " + *o.tipo);
       return kSaidaUso;
     }
   }
-
   try {
     const TabelasCarregadas tabelas;
-    if (!carregador) return Lista();
-    const TAVL& arvore = Carrega(PassoCarga{*carregador, tipo});
+    if (!o.carregador) {
+      Lista();
+      return ConcluiStdio(0, "tabelas");
+    }
+    const TAVL& arvore = Carrega(PassoCarga{*o.carregador, tipo});
     TArqTexto saida(stdout);
-    arvore.Grava(prefixo, saida);
-    return 0;
+    arvore.Grava(o.prefixo, saida);
+    return ConcluiStdio(0, "tabelas");
+  } catch (const ErroEntradaSaida&) {
+    // The line writer flushes every line: the failure is standard output's.
+    return FalhouGravacao(sistema::ErroAtual(), "tabelas");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    // An unknown loader, or a table that cannot be built.
+    Avisa("tabelas", e.what());
     return 1;
   }
 }

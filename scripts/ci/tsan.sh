@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ThreadSanitizer: the concurrency test, many threads calling the dlopen'ed
-# library at once, and threads loading and unloading it at once. Only what
-# those tests need is built.
+# library at once, and threads loading and unloading it at once; and the
+# batch pipeline's threads, in the parts test's own process and in the
+# command run end to end by the batch tests. Only what those tests need is
+# built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -12,6 +14,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/sc
 # The runtime lives in the test program (clang 14's shared ThreadSanitizer
 # runtime does not start); the sanitized shared library takes its symbols
 # from there at load.
-cmake --preset tsan --fresh -DFISCOLIB_TOOLS=OFF -DFISCOLIB_INSTALL=OFF
-cmake --build --preset tsan --target reliability_concorrencia_test ie_concorrencia_test reliability_ciclo_carga_test
-ctest --preset tsan -R '^(Concorrencia\.|CicloCarga\.Threads)'
+cmake --preset tsan --fresh -DFISCOLIB_INSTALL=OFF
+cmake --build --preset tsan --target reliability_concorrencia_test ie_concorrencia_test reliability_ciclo_carga_test \
+  fiscolib_cli tools_pecas_test tools_lote_test
+ctest --preset tsan -R '^(Concorrencia\.|CicloCarga\.Threads|Pecas\.|Lote\.)'

@@ -1,66 +1,216 @@
-// The fiscolib command, run as a person runs it.
+// The fiscolib command's single-number commands, run as a person runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "tools/execucao.h"
 
 namespace {
 
-struct Execucao {
+using fiscolib::teste::Executa;
+using fiscolib::teste::Linhas;
+using fiscolib::teste::Onde;
+using fiscolib::teste::Pasta;
+
+struct Caso {
+  std::vector<std::string> args;
   int saida;
-  std::string texto;  // standard output and standard error together
+  std::string texto;  // the start of standard output
 };
 
-Execucao Executa(const std::string& argumentos) {
-  const std::string comando = std::string(FISCOLIB_CLI) + " " + argumentos + " 2>&1";
-  FILE* p = popen(comando.c_str(), "r");
-  if (p == nullptr) return {-1, ""};
-  std::string texto;
-  std::array<char, 4096> buffer{};
-  std::size_t lidos = 0;
-  while ((lidos = fread(buffer.data(), 1, buffer.size(), p)) > 0) texto.append(buffer.data(), lidos);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, texto};
-}
-
-TEST(Cli, OneRegistrationExitsWithItsResult) {
-  struct Caso {
-    const char* argumentos;
-    int saida;
-    const char* texto;
-  };
-  constexpr Caso kCasos[] = {
-      {"consiste 0100482300112 AC", 0, "0 válida\n"},
-      {"consiste 0100482300113 ac", 1, "1 inválida\n"},
-      {"consiste 01A0482300112 AC", 2, "2 erro\n"},
-      {"consiste isento XX", 0, "0 válida\n"},
-      {"consiste 0100482300112 ''", 2, "2 erro\n"},
-      {"consiste '  0100482300112 ' AC", 0, "0 válida\n"},
-  };
-  for (const auto& c : kCasos) {
-    const auto r = Executa(c.argumentos);
-    EXPECT_EQ(r.saida, c.saida) << c.argumentos;
-    EXPECT_EQ(r.texto, c.texto) << c.argumentos;
+void Confere(const Pasta& p, const std::vector<Caso>& casos) {
+  for (const Caso& c : casos) {
+    const auto r = Executa(p, c.args);
+    std::string nome;
+    for (const auto& a : c.args) nome += a + " ";
+    EXPECT_EQ(r.saida, c.saida) << nome << r.err;
+    EXPECT_EQ(r.out.substr(0, c.texto.size()), c.texto) << nome;
+    EXPECT_EQ(r.out.back(), '\n') << nome;
   }
 }
 
-TEST(Cli, UsageErrorsExit64) {
-  for (const char* argumentos : {"", "consiste 123", "consiste 1 2 3", "consiste --nada 1 AC", "desconhecido"}) {
-    const auto r = Executa(argumentos);
-    EXPECT_EQ(r.saida, 64) << argumentos;
-    EXPECT_NE(r.texto.find("uso:"), std::string::npos) << argumentos << ": " << r.texto;
+// The same inputs under both rule sets: masks and today's forms pass only
+// under today's; the reason says why.
+TEST(Cli, OneRegistrationUnderBothRuleSets) {
+  const Pasta p;
+  Confere(p, {
+                 {{"consiste", "01.004.823/001-12", "AC"}, 0, "0 válida: 01.004.823/001-12 (forma: "},
+                 {{"consiste", "--regras", "exportadas", "01.004.823/001-12", "AC"}, 1, "1 inválida: comprimento errado"},
+                 {{"consiste", "0100482300112", "AC"}, 0, "0 válida: 01.004.823/001-12 (forma: "},
+                 {{"consiste", "--regras=exportadas", "0100482300112", "AC"}, 0, "0 válida"},
+                 {{"consiste", "0100482300113", "AC"},
+                  1,
+                  "1 inválida: dígito verificador errado na posição 13: esperado 2, encontrado 3\n"},
+                 {{"consiste", "--regras", "exportadas", "0100482300113", "ac"}, 1, "1 inválida: dígito verificador"},
+                 {{"consiste", "110.042.490.114", "SP"}, 0, "0 válida: 110.042.490.114 (forma: "},
+                 {{"consiste", "--regras", "exportadas", "110.042.490.114", "SP"}, 1, "1 inválida"},
+                 {{"consiste", "123.45678-50", "PR"}, 0, "0 válida: 123.45678-50"},
+                 {{"consiste", "01A0482300112", "AC"}, 2, "2 erro: caractere não permitido na posição 3"},
+                 {{"consiste", "isento", "XX"}, 0, "0 válida: isenta"},
+                 {{"consiste", "0100482300112", ""}, 2, "2 erro: UF vazia"},
+                 {{"consiste", "  0100482300112 ", "AC"}, 0, "0 válida"},
+                 // After --, a registration may start with "-" (a mask character today).
+                 {{"consiste", "--", "-0100482300112", "AC"}, 0, "0 válida"},
+                 {{"consiste", "--regras", "exportadas", "--", "-0100482300112", "AC"}, 1, "1 inválida"},
+             });
+}
+
+TEST(Cli, FormataGivesTheMaskOrTheReason) {
+  const Pasta p;
+  Confere(p, {
+                 {{"formata", "0100482300112", "AC"}, 0, "01.004.823/001-12\n"},
+                 {{"formata", "1234567850", "PR"}, 0, "123.45678-50\n"},
+                 {{"formata", "--regras", "exportadas", "0100482300112", "AC"}, 0, "01.004.823/001-12\n"},
+             });
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"formata", "0100482300113", "AC"}, {"formata", "x", "AC"}, {"formata", "0100482300112", "ZZ"}}) {
+    const auto r = Executa(p, args);
+    EXPECT_EQ(r.saida, 1) << args[1];
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_NE(r.err.find("fiscolib formata: "), std::string::npos) << r.err;
+  }
+  const auto r = Executa(p, {"formata", "0100482300113", "AC"});
+  EXPECT_NE(r.err.find("dígito verificador errado na posição 13"), std::string::npos) << r.err;
+}
+
+// Every form of every state that `ufs` lists: the numbers `gera` makes pass
+// the batch, the same seed makes the same numbers, and their masks pass too.
+TEST(Cli, EveryGeneratedNumberValidates) {
+  const Pasta p;
+  const auto ufs = Executa(p, {"ufs"});
+  ASSERT_EQ(ufs.saida, 0) << ufs.err;
+  const std::vector<std::string> linhas = Linhas(ufs.out);
+  ASSERT_GT(linhas.size(), 27U);
+  std::set<std::string> estados;
+  std::string lote;
+  std::size_t quantos = 0;
+  for (std::size_t i = 1; i < linhas.size(); ++i) {
+    std::istringstream in(linhas[i]);
+    std::string uf;
+    std::string forma;
+    in >> uf >> forma;
+    estados.insert(uf);
+    for (const bool formata : {false, true}) {
+      std::vector<std::string> args{"gera", uf, "--forma", forma, "--quantidade", "20", "--semente", "7"};
+      if (formata) args.emplace_back("--formata");
+      const auto g = Executa(p, args);
+      ASSERT_EQ(g.saida, 0) << uf << " " << forma << ": " << g.err;
+      const auto numeros = Linhas(g.out);
+      ASSERT_EQ(numeros.size(), 20U) << uf << " " << forma;
+      EXPECT_EQ(Executa(p, args).out, g.out) << "the same seed: " << uf << " " << forma;
+      for (const std::string& n : numeros) {
+        lote += n;
+        lote += ';';
+        lote += uf;
+        lote += '\n';
+      }
+      quantos += numeros.size();
+    }
+  }
+  EXPECT_EQ(estados.size(), 27U);
+  const auto r = Executa(p, {"consiste", "--arquivo", p.Arquivo("gerados.csv", lote).string()});
+  ASSERT_EQ(r.saida, 0) << r.err;
+  EXPECT_NE(r.err.find(std::to_string(quantos) + " linhas lidas: " + std::to_string(quantos) + " válidas, 0 inválidas"),
+            std::string::npos)
+      << r.err.substr(0, 300);
+  // A state that does not exist, a form it does not have.
+  EXPECT_EQ(Executa(p, {"gera", "ZZ"}).saida, 64);
+  EXPECT_EQ(Executa(p, {"gera", "SP", "--forma", "nenhuma"}).saida, 64);
+}
+
+TEST(Cli, UsageErrorsExit64WithTheUsage) {
+  const Pasta p;
+  const std::vector<std::vector<std::string>> kCasos = {
+      {},
+      {"desconhecido"},
+      {"consiste", "123"},
+      {"consiste", "1", "2", "3"},
+      {"consiste", "--nada", "1", "AC"},
+      {"consiste", "-x123", "AC"},  // an option, until -- says otherwise
+      {"consiste", "--", "1", "AC", "3"},
+      {"consiste", "--regras", "novas", "1", "AC"},
+      {"consiste", "--threads", "4", "1", "AC"},  // batch options with one number
+      {"formata", "1"},
+      {"gera"},
+      {"gera", "SP", "--quantidade", "x"},
+      {"ufs", "SP", "RJ"},
+      {"tabelas", "a", "1", "extra"},
+  };
+  for (const auto& args : kCasos) {
+    const auto r = Executa(p, args);
+    const std::string nome = args.empty() ? "(nada)" : args.back();
+    EXPECT_EQ(r.saida, 64) << nome;
+    EXPECT_NE(r.err.find("uso:"), std::string::npos) << nome << ": " << r.err;
+    EXPECT_EQ(r.out, "") << nome;
   }
 }
 
-TEST(Cli, HelpAndVersion) {
-  const auto ajuda = Executa("--help");
-  EXPECT_EQ(ajuda.saida, 0);
-  EXPECT_NE(ajuda.texto.find("consiste"), std::string::npos);
-  const auto versao = Executa("--version");
-  EXPECT_EQ(versao.saida, 0);
-  EXPECT_EQ(versao.texto.rfind("fiscolib ", 0), 0U) << versao.texto;
+// Every option of a command is in that command's --help.
+TEST(Cli, EveryOptionIsInItsCommandsHelp) {
+  const Pasta p;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> kAjudas = {
+      {"", {"consiste", "formata", "gera", "ufs", "tabelas", "--version", "--help"}},
+      {"consiste",
+       {"--regras", "--arquivo", "--delimitador", "--ordem", "--coluna-inscricao", "--coluna-uf", "--cabecalho",
+        "--motivo", "--formata", "--formato", "--threads", "--progresso", "--sem-progresso", "--silencioso",
+        "--estrito", "--help"}},
+      {"formata", {"--regras", "--help"}},
+      {"gera", {"--forma", "--quantidade", "--semente", "--formata", "--help"}},
+      {"ufs", {"--help"}},
+      {"tabelas", {"--prefixo", "--help"}},
+  };
+  for (const auto& [comando, opcoes] : kAjudas) {
+    std::vector<std::string> args;
+    if (!comando.empty()) args.push_back(comando);
+    args.emplace_back("--help");
+    const auto r = Executa(p, args);
+    EXPECT_EQ(r.saida, 0) << comando << r.err;
+    EXPECT_NE(r.out.find("uso: fiscolib"), std::string::npos) << comando;
+    for (const std::string& o : opcoes) EXPECT_NE(r.out.find(o), std::string::npos) << comando << " " << o;
+  }
+  const auto v = Executa(p, {"--version"});
+  EXPECT_EQ(v.saida, 0);
+  EXPECT_EQ(v.out.rfind("fiscolib ", 0), 0U) << v.out;
+}
+
+// An answer that cannot be written is an error of its own, for every
+// command: exit 74 and a message, never the result code alone.
+TEST(Cli, AnAnswerThatCannotBeWrittenExits74) {
+  const Pasta p;
+  const std::string lote = p.Arquivo("lote.csv", "0100482300112;AC\n").string();
+  const std::vector<std::vector<std::string>> kComandos = {
+      {"consiste", "0100482300112", "AC"},
+      {"consiste", "0100482300113", "AC"},
+      {"consiste", "--arquivo", lote},
+      {"consiste", "--formato", "jsonl", "--arquivo", lote},
+      {"formata", "0100482300112", "AC"},
+      {"gera", "SP", "--quantidade", "3"},
+      {"ufs"},
+      {"tabelas"},
+      {"tabelas", "CarregaUFs"},
+      {"--help"},
+      {"consiste", "--help"},
+      {"--version"},
+  };
+  for (const auto& args : kComandos) {
+    for (const char* destino : {"/dev/full", "-"}) {
+      const auto r = Executa(p, args, Onde::Para(destino));
+      EXPECT_EQ(r.saida, 74) << args[0] << " " << args.back() << " > " << destino << ": " << r.err;
+      EXPECT_NE(r.err.find("erro ao gravar a saída"), std::string::npos) << args.back() << " > " << destino << r.err;
+    }
+  }
+}
+
+TEST(Cli, TabelasUnknownLoaderExits1) {
+  const Pasta p;
+  const auto r = Executa(p, {"tabelas", "CarregaNada"});
+  EXPECT_EQ(r.saida, 1);
+  EXPECT_NE(r.err.find("CarregaNada"), std::string::npos) << r.err;
+  const auto lista = Executa(p, {"tabelas"});
+  EXPECT_EQ(lista.saida, 0);
+  EXPECT_NE(lista.out.find("CarregaUFs"), std::string::npos);
 }
 
 }  // namespace

@@ -1,91 +1,39 @@
-// fiscolib consiste in batch, run as a person runs it: files in, CSV out.
+// fiscolib consiste in batch, run as a person runs it: files in, CSV or JSON
+// Lines out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <chrono>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tools/execucao.h"
 
 namespace {
 
+using fiscolib::teste::Execucao;
+using fiscolib::teste::Linhas;
+using fiscolib::teste::Onde;
+using fiscolib::teste::Pasta;
 namespace fs = std::filesystem;
-
-struct Execucao {
-  int saida = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Le(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Linhas(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::istringstream in(texto);
-  for (std::string l; std::getline(in, l);) linhas.push_back(l);
-  return linhas;
-}
 
 class Lote : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modelo = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fiscolib-lote-XXXXXX";
-    ASSERT_NE(mkdtemp(modelo.data()), nullptr);
-    dir_ = modelo;
+  // fiscolib consiste with the arguments, the input given as a file.
+  Execucao Consiste(std::vector<std::string> args, const std::string& entrada, const std::string& nome = "e.csv") {
+    args.insert(args.begin(), "consiste");
+    args.insert(args.end(), {"--arquivo", p_.Arquivo(nome, entrada).string()});
+    return fiscolib::teste::Executa(p_, args);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string Caminho(const std::string& nome) const { return (p_.Dir() / nome).string(); }
 
-  fs::path Arquivo(const std::string& nome, const std::string& conteudo) const {
-    fs::path p = dir_ / nome;
-    std::ofstream(p, std::ios::binary) << conteudo;
-    return p;
-  }
-
-  // Runs fiscolib consiste with the arguments; standard input from the file
-  // (or /dev/null), standard output to saida (or a file read back).
-  Execucao Executa(const std::vector<std::string>& argumentos, const std::optional<fs::path>& entrada = {},
-                   const std::optional<fs::path>& saida = {}) const {
-    const fs::path out = saida.value_or(dir_ / "saida.csv");
-    const fs::path err = dir_ / "erros.txt";
-    std::vector<std::string> args{FISCOLIB_CLI, "consiste"};
-    args.insert(args.end(), argumentos.begin(), argumentos.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    const std::string in = entrada ? entrada->string() : "/dev/null";
-    posix_spawn_file_actions_addopen(&acoes, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Execucao r;
-    if (posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&acoes);
-    if (!saida) r.out = Le(out);
-    r.err = Le(err);
-    return r;
-  }
-
-  fs::path dir_;
+  Pasta p_;
 };
 
 TEST_F(Lote, DelimitersAndColumnOrder) {
@@ -100,6 +48,7 @@ TEST_F(Lote, DelimitersAndColumnOrder) {
        "0100482300112;AC;0;válida\n0100482300113;ac;1;inválida\n01A0482300112;AC;2;erro\n"},
       {{"--delimitador", ","}, "0100482300112,AC\n", "0100482300112,AC,0,válida\n"},
       {{"--delimitador=tab"}, "0100482300112\tAC\n", "0100482300112\tAC\t0\tválida\n"},
+      {{"--delimitador", "|"}, "0100482300112|AC\n", "0100482300112|AC|0|válida\n"},
       {{"--ordem", "uf,inscricao"}, "AC;0100482300112\nAC;0100482300113\n", "AC;0100482300112;0;válida\nAC;0100482300113;1;inválida\n"},
       {{"--delimitador", ",", "--ordem=uf,inscricao"}, "AC,0100482300112\n", "AC,0100482300112,0,válida\n"},
       // The other delimiter is only a character of the field.
@@ -107,96 +56,134 @@ TEST_F(Lote, DelimitersAndColumnOrder) {
       {{}, "0100482300112,AC\n", "0100482300112,AC;;;malformada\n"},
   };
   for (const Caso& c : kCasos) {
-    std::vector<std::string> args = c.opcoes;
-    args.insert(args.end(), {"--arquivo", Arquivo("e.csv", c.entrada).string()});
-    const Execucao r = Executa(args);
+    const Execucao r = Consiste(c.opcoes, c.entrada);
     EXPECT_EQ(r.saida, 0) << c.entrada << r.err;
     EXPECT_EQ(r.out, c.esperado) << c.entrada;
   }
 }
 
+// The same lines under both rule sets: masked numbers and today's forms
+// pass only under today's.
+TEST_F(Lote, BothRuleSets) {
+  const std::string entrada =
+      "01.004.823/001-12;AC\n0100482300112;AC\n110.042.490.114;SP\n123456785089;SP\n0100482300113;AC\n";
+  const Execucao atuais = Consiste({"--motivo"}, entrada);
+  const Execucao exportadas = Consiste({"--regras", "exportadas", "--motivo"}, entrada);
+  ASSERT_EQ(atuais.saida, 0) << atuais.err;
+  ASSERT_EQ(exportadas.saida, 0) << exportadas.err;
+  const auto a = Linhas(atuais.out);
+  const auto e = Linhas(exportadas.out);
+  ASSERT_EQ(a.size(), 5U);
+  ASSERT_EQ(e.size(), 5U);
+  const int kAtuais[] = {0, 0, 0, 0, 1};
+  const int kExportadas[] = {1, 0, 1, 0, 1};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::string campos = Linhas(entrada)[i] + ";";
+    EXPECT_EQ(a[i].rfind(campos + std::to_string(kAtuais[i]) + ";", 0), 0U) << a[i];
+    EXPECT_EQ(e[i].rfind(campos + std::to_string(kExportadas[i]) + ";", 0), 0U) << e[i];
+  }
+  EXPECT_EQ(a[4], "0100482300113;AC;1;inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3");
+}
+
 TEST_F(Lote, StandardInputWithDashOrNoArgument) {
-  const fs::path e = Arquivo("e.csv", "0100482300112;AC\n");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-"}, {"--arquivo", "-"}}) {
-    const Execucao r = Executa(args, e);
+  const fs::path e = p_.Arquivo("e.csv", "0100482300112;AC\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"consiste"}, {"consiste", "-"}, {"consiste", "--arquivo", "-"}}) {
+    const Execucao r = fiscolib::teste::Executa(p_, args, Onde::De(e));
     EXPECT_EQ(r.saida, 0) << r.err;
     EXPECT_EQ(r.out, "0100482300112;AC;0;válida\n");
   }
 }
 
 TEST_F(Lote, HeaderIsNamedNotJudged) {
-  const fs::path e = Arquivo("e.csv", "inscricao;uf\n0100482300112;AC\n");
-  const Execucao com = Executa({"--cabecalho", "--arquivo", e.string()});
+  const Execucao com = Consiste({"--cabecalho"}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(com.out, "inscricao;uf;codigo;resultado\n0100482300112;AC;0;válida\n");
-  EXPECT_NE(com.err.find("2 linhas lidas: 1 válidas, 0 inválidas, 0 com erro, 0 malformadas, 1 de cabeçalho"),
+  EXPECT_NE(com.err.find("2 linhas lidas: 1 válida, 0 inválidas, 0 com erro, 0 malformadas, 1 de cabeçalho"),
             std::string::npos)
       << com.err;
+  const Execucao motivo = Consiste({"--cabecalho", "--motivo", "--formata"}, "inscricao;uf\n0100482300112;AC\n");
+  EXPECT_EQ(motivo.out,
+            "inscricao;uf;codigo;resultado;motivo;mensagem;formatada\n"
+            "0100482300112;AC;0;válida;0;válida;01.004.823/001-12\n");
   // Without the option the first line is a registration like any other.
-  const Execucao sem = Executa({"--arquivo", e.string()});
-  EXPECT_EQ(sem.out, "inscricao;uf;1;inválida\n0100482300112;AC;0;válida\n");
+  const Execucao sem = Consiste({}, "inscricao;uf\n0100482300112;AC\n");
+  EXPECT_EQ(sem.out.find("inscricao;uf;codigo"), std::string::npos) << sem.out;
+  EXPECT_NE(sem.err.find("2 linhas lidas: 1 válida, 1 inválida"), std::string::npos) << sem.err;
 }
 
-TEST_F(Lote, LineEndsAreKeptAndNeverPartOfAField) {
-  // CR LF, LF, a last line with no end at all; a CR inside a line is data.
-  const fs::path e = Arquivo("e.csv", "AC;0100482300112\r\nAC;0100482300113\nAC;01A0482300112\r\nAC;x\ry\nAC;0100482300112");
-  const Execucao r = Executa({"--ordem", "uf,inscricao", "--arquivo", e.string()});
+TEST_F(Lote, LineEndsAreKept) {
+  struct Caso {
+    std::string entrada;
+    std::string esperado;
+  };
+  const Caso kCasos[] = {
+      // CR LF, LF, a last line with no end; a CR inside a line is data.
+      {"AC;0100482300112\r\nAC;0100482300113\nAC;x\ry\nAC;0100482300112",
+       "AC;0100482300112;0;válida\r\nAC;0100482300113;1;inválida\nAC;x\ry;2;erro\nAC;0100482300112;0;válida\n"},
+      // CR alone, as old Mac files end lines.
+      {"AC;0100482300112\rAC;0100482300113\r\rAC;0100482300112",
+       "AC;0100482300112;0;válida\rAC;0100482300113;1;inválida\r\rAC;0100482300112;0;válida\r"},
+  };
+  for (const Caso& c : kCasos) {
+    const Execucao r = Consiste({"--ordem", "uf,inscricao"}, c.entrada);
+    EXPECT_EQ(r.saida, 0) << r.err;
+    EXPECT_EQ(r.out, c.esperado);
+    EXPECT_EQ(r.err.find("linha malformada"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Lote, EmptyLinesStayEmptyAndAreCountedApart) {
+  const Execucao r = Consiste({}, "\n0100482300112;AC\n\r\n\n0100482300113;AC\n");
   EXPECT_EQ(r.saida, 0);
-  EXPECT_EQ(r.out,
-            "AC;0100482300112;0;válida\r\n"
-            "AC;0100482300113;1;inválida\n"
-            "AC;01A0482300112;2;erro\r\n"
-            "AC;\"x\ry\";1;inválida\n"
-            "AC;0100482300112;0;válida\n");
+  EXPECT_EQ(r.out, "\n0100482300112;AC;0;válida\n\r\n\n0100482300113;AC;1;inválida\n");
+  EXPECT_NE(r.err.find("5 linhas lidas: 1 válida, 1 inválida, 0 com erro, 0 malformadas, 3 vazias\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("linha malformada"), std::string::npos) << r.err;
 }
 
-TEST_F(Lote, QuotedFieldsAndBytesPassThrough) {
+TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
   const std::string entrada =
-      "\xEF\xBB\xBF"                   // a byte-order mark: kept out of the first field
+      "\xEF\xBB\xBF"                   // a byte-order mark: kept out of the first field, written back
       "\"0100482300112\";\"AC\"\n"     // quotes that are not needed
       "\"01004823\"\"00112\";AC\n"     // a doubled quote inside
       "\"0100;482300112\";AC\n"        // the delimiter inside
-      "\"01004\r82300112\";AC\n"        // a CR inside quotes is data
       "\"0100482300112\n\";AC\n"       // a record is one line: LF ends it even inside quotes
       "123\xE9;SP\n"                   // Latin-1
-      "123\xC3\xA9;SP\n"               // UTF-8
       "01004\"82300112;AC\n";          // a quote inside an unquoted field
-  const Execucao r = Executa({"--arquivo", Arquivo("e.csv", entrada).string()});
+  const Execucao r = Consiste({}, entrada);
   EXPECT_EQ(r.saida, 0) << r.err;
   EXPECT_EQ(r.out,
             "\xEF\xBB\xBF"
-            "0100482300112;AC;0;válida\n"
-            "\"01004823\"\"00112\";AC;1;inválida\n"
-            "\"0100;482300112\";AC;1;inválida\n"
-            "\"01004\r82300112\";AC;1;inválida\n"
+            "\"0100482300112\";\"AC\";0;válida\n"
+            "\"01004823\"\"00112\";AC;2;erro\n"
+            "\"0100;482300112\";AC;2;erro\n"
             "\"\"\"0100482300112\";;;malformada\n"
             "\"\"\";AC\";;;malformada\n"
-            "123\xE9;SP;1;inválida\n"
-            "123\xC3\xA9;SP;1;inválida\n"
-            "\"01004\"\"82300112\";AC;1;inválida\n");
+            "123\xE9;SP;2;erro\n"
+            "01004\"82300112;AC;2;erro\n");
 }
 
 TEST_F(Lote, MalformedLinesAreMarkedNumberedAndNeverLost) {
-  const std::string longa(70000, '7');       // over the bound, inside one chunk
-  const std::string enorme(300000, '8');     // over the bound, across chunks
+  const std::string longa(70000, '7');         // over the bound, inside one chunk
+  const std::string enorme(300000, '8');       // over the bound, across chunks
   const std::string noLimite(65536 - 3, '9');  // exactly at the bound: a line like any other
   const std::string entrada = "0100482300112;AC\n"            // 1
                               "0100482300112\n"               // 2 no delimiter
                               "0100482300112;AC;\n"           // 3 a third, empty field
-                              "\n"                            // 4 empty
-                              "\"0100482300112;AC\n"          // 5 quote never closed
-                              "\"01\"00482300112;AC\n"        // 6 text after the closing quote
-                              + longa + ";AC\n"               // 7
-                              + std::string("01\0;AC\n", 7)   // 8 a NUL
-                              + enorme + ";AC\r\n"            // 9
-                              + noLimite + ";AC\n"            // 10
-                              + "0100482300112;AC\n";         // 11
-  const Execucao r = Executa({"--arquivo", Arquivo("m.csv", entrada).string()});
+                              "\"0100482300112;AC\n"          // 4 quote never closed
+                              "\"01\"00482300112;AC\n"        // 5 text after the closing quote
+                              + longa + ";AC\n"               // 6
+                              + std::string("01\0;AC\n", 7)   // 7 a NUL
+                              + enorme + ";AC\r\n"            // 8
+                              + noLimite + ";AC\n"            // 9
+                              + "0100482300112;AC\n";         // 10
+  const Execucao r = Consiste({}, entrada, "m.csv");
   EXPECT_EQ(r.saida, 0) << r.err;
   const std::vector<std::string> esperado = {
       "0100482300112;AC;0;válida",
       "0100482300112;;;malformada",
       "\"0100482300112;AC;\";;;malformada",
-      ";;;malformada",
       "\"\"\"0100482300112;AC\";;;malformada",
       "\"\"\"01\"\"00482300112;AC\";;;malformada",
       ";;;malformada",  // too long: its text is left out
@@ -210,54 +197,66 @@ TEST_F(Lote, MalformedLinesAreMarkedNumberedAndNeverLost) {
   for (std::size_t i = 0; i < esperado.size(); ++i) {
     EXPECT_TRUE(saida[i] == esperado[i]) << "line " << i + 1 << ": " << saida[i].substr(0, 80);
   }
-  const std::string nome = (dir_ / "m.csv").string();
+  const std::string nome = Caminho("m.csv");
   for (const char* aviso : {":2: linha malformada: sem delimitador", ":3: linha malformada: mais de dois campos",
-                            ":4: linha malformada: linha vazia", ":5: linha malformada: aspas sem fecho",
-                            ":6: linha malformada: texto depois das aspas", ":7: linha malformada: mais de 65536 bytes",
-                            ":8: linha malformada: byte nulo", ":9: linha malformada: mais de 65536 bytes"}) {
+                            ":4: linha malformada: aspas sem fecho", ":5: linha malformada: texto depois das aspas",
+                            ":6: linha malformada: mais de 65536 bytes", ":7: linha malformada: byte nulo",
+                            ":8: linha malformada: mais de 65536 bytes"}) {
     EXPECT_NE(r.err.find(nome + aviso), std::string::npos) << aviso << "\n" << r.err;
   }
-  EXPECT_EQ(r.err.find(nome + ":10:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(nome + ":9:"), std::string::npos) << r.err;
+}
+
+// The reports stop after 20 (the summary has the total); --silencioso
+// drops them, never the summary.
+TEST_F(Lote, ReportsOfMalformedLinesStopAfterTwenty) {
+  std::string entrada;
+  for (int i = 0; i < 50; ++i) entrada += "sem delimitador\n0100482300112;AC\n";
+  const Execucao r = Consiste({}, entrada, "m.csv");
+  EXPECT_EQ(r.saida, 0);
+  std::size_t avisos = 0;
+  for (const std::string& l : Linhas(r.err)) avisos += l.find(": linha malformada: ") != std::string::npos ? 1U : 0U;
+  EXPECT_EQ(avisos, 20U) << r.err;
+  EXPECT_NE(r.err.find(Caminho("m.csv") + ":39: linha malformada"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(Caminho("m.csv") + ":41: linha malformada"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("o resumo dá o total"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("100 linhas lidas: 50 válidas, 0 inválidas, 0 com erro, 50 malformadas"), std::string::npos);
+
+  const Execucao s = Consiste({"--silencioso"}, entrada, "m.csv");
+  EXPECT_EQ(s.err.find("linha malformada"), std::string::npos) << s.err;
+  EXPECT_NE(s.err.find("50 malformadas"), std::string::npos) << s.err;
+  EXPECT_EQ(s.out, r.out);
 }
 
 // Short malformed lines swell many times over in the output: a chunk of them
-// is written out in parts, which must keep the order and the numbering.
-TEST_F(Lote, SwellingOutputKeepsOrderAndNumbers) {
-  const std::size_t kVazias = 150000;
-  std::string entrada = std::string(kVazias, '\n') + "0100482300112;AC\n";
-  for (std::size_t i = 0; i < kVazias; ++i) entrada += "\"\n";  // a quote never closed
-  const fs::path e = Arquivo("e.csv", entrada);
+// is written out in parts, which must keep the order.
+TEST_F(Lote, SwellingOutputKeepsOrder) {
+  const std::size_t kQuantas = 150000;
+  std::string entrada;
+  for (std::size_t i = 0; i < kQuantas; ++i) entrada += "x\n";  // no delimiter
+  entrada += "0100482300112;AC\n";
+  for (std::size_t i = 0; i < kQuantas; ++i) entrada += "\"\n";  // a quote never closed
   for (const char* threads : {"1", "8"}) {
-    const Execucao r = Executa({"--threads", threads, "--arquivo", e.string()});
+    const Execucao r = Consiste({"--threads", threads}, entrada);
     ASSERT_EQ(r.saida, 0);
     const std::vector<std::string> saida = Linhas(r.out);
-    ASSERT_EQ(saida.size(), 2 * kVazias + 1);
-    EXPECT_EQ(saida[kVazias - 1], ";;;malformada");
-    EXPECT_EQ(saida[kVazias], "0100482300112;AC;0;válida");
+    ASSERT_EQ(saida.size(), 2 * kQuantas + 1);
+    EXPECT_EQ(saida[kQuantas - 1], "x;;;malformada");
+    EXPECT_EQ(saida[kQuantas], "0100482300112;AC;0;válida");
     EXPECT_EQ(saida.back(), "\"\"\"\";;;malformada");
-    const std::vector<std::string> avisos = Linhas(r.err);
-    ASSERT_GE(avisos.size(), 2 * kVazias);
-    std::size_t errados = 0;
-    for (std::size_t i = 0; i < kVazias; ++i) {
-      const std::string esperado = e.string() + ":" + std::to_string(i + 1) + ": linha malformada: linha vazia";
-      if (avisos[i] != esperado && ++errados < 5) ADD_FAILURE() << threads << " threads: " << avisos[i];
-    }
-    EXPECT_EQ(avisos[kVazias], e.string() + ":" + std::to_string(kVazias + 2) + ": linha malformada: aspas sem fecho");
-    EXPECT_EQ(avisos[2 * kVazias - 1],
-              e.string() + ":" + std::to_string(2 * kVazias + 1) + ": linha malformada: aspas sem fecho");
-    EXPECT_EQ(errados, 0U);
+    EXPECT_NE(r.err.find(std::to_string(2 * kQuantas + 1) + " linhas lidas: 1 válida"), std::string::npos) << r.err;
   }
 }
 
-TEST_F(Lote, SummaryCountsEachKindAndEachState) {
+TEST_F(Lote, SummaryCountsEachKindStateAndReason) {
   const std::string entrada =
       "0100482300112;AC\n0123456789001;AC\n0100482300113;AC\n01A0482300112;AC\n"
       "243012349;AL\n243012340;al\n"
       "ISENTO;XX\n123;\n"
       "sem delimitador\n";
-  const Execucao r = Executa({"--arquivo", Arquivo("e.csv", entrada).string()});
+  const Execucao r = Consiste({}, entrada);
   EXPECT_EQ(r.saida, 0);
-  EXPECT_NE(r.err.find("9 linhas lidas: 4 válidas, 2 inválidas, 2 com erro, 1 malformadas\n"), std::string::npos)
+  EXPECT_NE(r.err.find("9 linhas lidas: 4 válidas, 2 inválidas, 2 com erro, 1 malformada\n"), std::string::npos)
       << r.err;
   const std::vector<std::string> linhas = Linhas(r.err);
   const auto tem = [&](const std::vector<std::string>& campos) {
@@ -272,6 +271,12 @@ TEST_F(Lote, SummaryCountsEachKindAndEachState) {
   EXPECT_TRUE(tem({"AL", "1", "1", "0"})) << r.err;
   EXPECT_TRUE(tem({"outra", "1", "0", "1"})) << r.err;
   EXPECT_FALSE(tem({"SP", "0", "0", "0"})) << "states with no line are left out\n" << r.err;
+  // Per reason, by its name.
+  EXPECT_TRUE(tem({"válida", "3"})) << r.err;
+  EXPECT_TRUE(tem({"isenta", "1"})) << r.err;
+  EXPECT_TRUE(tem({"dígito", "verificador", "errado", "2"})) << r.err;
+  EXPECT_TRUE(tem({"caractere", "não", "permitido", "1"})) << r.err;
+  EXPECT_TRUE(tem({"UF", "vazia", "1"})) << r.err;
 }
 
 // Enough lines for many chunks, each line its own, so that any reordering,
@@ -283,17 +288,15 @@ TEST_F(Lote, OrderIsKeptWithManyThreads) {
   for (std::size_t i = 1; i <= 300000; ++i) {
     if (i % 997 == 0) {
       entrada += std::to_string(i) + "\n";
-      malformadas.push_back(i);
+      if (malformadas.size() < 20) malformadas.push_back(i);
     } else if (i % 50021 == 0) {
       entrada += std::string(100000, 'x') + ";SP\n";
-      malformadas.push_back(i);
     } else {
       entrada += std::to_string(i * 7919) + ";" + kUfs[i % 8] + (i % 3 == 0 ? "\r\n" : "\n");
     }
   }
-  const fs::path e = Arquivo("grande.csv", entrada);
-  const Execucao um = Executa({"--threads", "1", "--arquivo", e.string()});
-  const Execucao muitos = Executa({"--threads", "16", "--arquivo", e.string()});
+  const Execucao um = Consiste({"--threads", "1"}, entrada, "grande.csv");
+  const Execucao muitos = Consiste({"--threads", "16"}, entrada, "grande.csv");
   ASSERT_EQ(um.saida, 0) << um.err;
   ASSERT_EQ(muitos.saida, 0) << muitos.err;
   EXPECT_TRUE(um.out == muitos.out) << "the output depends on the thread count";
@@ -310,39 +313,269 @@ TEST_F(Lote, OrderIsKeptWithManyThreads) {
   }
   EXPECT_EQ(errados, 0U);
   std::string avisos;
-  for (const std::size_t m : malformadas) {
-    avisos += e.string() + ":" + std::to_string(m) + ": linha malformada: ";
-    avisos += m % 997 == 0 ? "sem delimitador\n" : "mais de 65536 bytes (texto omitido)\n";
-  }
+  for (const std::size_t m : malformadas) avisos += Caminho("grande.csv") + ":" + std::to_string(m) +
+                                                ": linha malformada: sem delimitador\n";
   EXPECT_EQ(muitos.err.substr(0, avisos.size()), avisos);
   EXPECT_NE(muitos.err.find("300000 linhas lidas"), std::string::npos);
 }
 
-TEST_F(Lote, ExitCodesForInputAndOutputFailures) {
-  const fs::path e = Arquivo("e.csv", "0100482300112;AC\n");
-  const Execucao falta = Executa({"--arquivo", (dir_ / "nao-existe.csv").string()});
+// A customer file as it comes: ten columns, a header, a BOM, CR LF, a comma
+// inside quotes, masked numbers. Columns by number or by name give the same.
+TEST_F(Lote, ColumnsByNumberOrNameKeepEveryColumn) {
+  const std::string entrada =
+      "\xEF\xBB\xBF"
+      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email\r\n"
+      "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;a@b.br\r\n"
+      "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br\r\n"
+      "3;Curta;Loja 3\r\n";
+  const std::string esperado =
+      "\xEF\xBB\xBF"
+      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;codigo;resultado;motivo;"
+      "mensagem;formatada\r\n"
+      "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;"
+      "a@b.br;0;válida;0;válida;01.004.823/001-12\r\n"
+      "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br;1;"
+      "inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
+      "\"3;Curta;Loja 3\";;;malformada;;;\r\n";
+  for (const std::vector<std::string>& colunas : std::vector<std::vector<std::string>>{
+           {"--cabecalho", "--coluna-inscricao", "5", "--coluna-uf", "6"},
+           {"--coluna-inscricao", "Inscrição Estadual", "--coluna-uf", "UF"},
+           {"--coluna-inscricao", "inscrição estadual", "--coluna-uf=uf"}}) {
+    std::vector<std::string> args = colunas;
+    args.insert(args.end(), {"--motivo", "--formata"});
+    const Execucao r = Consiste(args, entrada, "clientes.csv");
+    EXPECT_EQ(r.saida, 0) << r.err;
+    EXPECT_EQ(r.out, esperado) << colunas[1];
+    EXPECT_NE(r.err.find(Caminho("clientes.csv") + ":4: linha malformada: menos campos que as colunas pedidas"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("4 linhas lidas: 1 válida, 1 inválida, 0 com erro, 1 malformada, 1 de cabeçalho"),
+              std::string::npos)
+        << r.err;
+  }
+  const Execucao falta = Consiste({"--coluna-inscricao", "ie", "--coluna-uf", "UF"}, entrada);
+  EXPECT_EQ(falta.saida, 64);
+  EXPECT_NE(falta.err.find("\"ie\""), std::string::npos) << falta.err;
+}
+
+// A small reader of the flat objects the JSON Lines output holds: strings,
+// integers and null; answers nullopt on anything else.
+std::optional<std::map<std::string, std::string>> Objeto(const std::string& s) {
+  std::map<std::string, std::string> o;
+  std::size_t i = 0;
+  const auto texto = [&](std::string& v) {
+    if (i >= s.size() || s[i] != '"') return false;
+    for (++i; i < s.size() && s[i] != '"'; ++i) {
+      if (static_cast<unsigned char>(s[i]) < 0x20) return false;
+      if (s[i] != '\\') {
+        v += s[i];
+        continue;
+      }
+      if (++i >= s.size()) return false;
+      switch (s[i]) {
+        case '"': v += '"'; break;
+        case '\\': v += '\\'; break;
+        case 'n': v += '\n'; break;
+        case 'r': v += '\r'; break;
+        case 't': v += '\t'; break;
+        case 'u':
+          if (i + 4 >= s.size()) return false;
+          v += static_cast<char>(std::stoi(s.substr(i + 1, 4), nullptr, 16));
+          i += 4;
+          break;
+        default: return false;
+      }
+    }
+    return i++ < s.size();
+  };
+  if (s.empty() || s[i++] != '{') return std::nullopt;
+  while (i < s.size() && s[i] != '}') {
+    std::string chave;
+    std::string valor;
+    if (!texto(chave) || i >= s.size() || s[i++] != ':') return std::nullopt;
+    if (s[i] == '"') {
+      if (!texto(valor)) return std::nullopt;
+    } else {
+      const std::size_t fim = s.find_first_of(",}", i);
+      if (fim == std::string::npos) return std::nullopt;
+      valor = s.substr(i, fim - i);
+      if (valor != "null" && valor.find_first_not_of("0123456789-") != std::string::npos) return std::nullopt;
+      i = fim;
+    }
+    if (!o.emplace(chave, valor).second) return std::nullopt;  // keys are unique
+    if (s[i] == ',') ++i;
+  }
+  if (i + 1 != s.size()) return std::nullopt;
+  return o;
+}
+
+TEST_F(Lote, JsonLinesParseBack) {
+  const std::string entrada =
+      "\xEF\xBB\xBFnome;ie;uf;;nome\r\n"
+      "Jos\xE9 \"Z\"\t;01.004.823/001-12;AC;x;y\r\n"  // Latin-1 and characters to escape
+      "Jo\xC3\xA3o;0100482300113;AC;;\r\n"
+      "\r\n"
+      "sem colunas\r\n";
+  const Execucao r =
+      Consiste({"--formato", "jsonl", "--coluna-inscricao", "ie", "--coluna-uf", "uf", "--motivo", "--formata"},
+               entrada);
+  ASSERT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos) << "JSON Lines ends lines with LF";
+  const std::vector<std::string> linhas = Linhas(r.out);
+  ASSERT_EQ(linhas.size(), 3U) << r.out;  // no header, no empty line
+  std::vector<std::map<std::string, std::string>> objetos;
+  for (const std::string& l : linhas) {
+    const auto o = Objeto(l);
+    ASSERT_TRUE(o.has_value()) << l;
+    objetos.push_back(*o);
+  }
+  const std::map<std::string, std::string> primeiro = {
+      {"nome", "Jos\xC3\xA9 \"Z\"\t"}, {"ie", "01.004.823/001-12"}, {"uf", "AC"}, {"coluna4", "x"},
+      {"nome_2", "y"},        {"codigo", "0"},  {"resultado", "válida"}, {"motivo", "0"},
+      {"mensagem", "válida"}, {"formatada", "01.004.823/001-12"}};
+  EXPECT_EQ(objetos[0], primeiro);
+  EXPECT_EQ(objetos[1]["nome"], "Jo\xC3\xA3o");
+  EXPECT_EQ(objetos[1]["codigo"], "1");
+  EXPECT_EQ(objetos[1]["motivo"], "9");
+  EXPECT_EQ(objetos[1]["formatada"], "null");
+  EXPECT_EQ(objetos[2]["resultado"], "malformada");
+  EXPECT_EQ(objetos[2]["linha"], "sem colunas");
+  EXPECT_EQ(objetos[2]["codigo"], "null");
+}
+
+TEST_F(Lote, ExitCodes) {
+  const fs::path e = p_.Arquivo("e.csv", "0100482300112;AC\n");
+  const Execucao falta = fiscolib::teste::Executa(p_, {"consiste", "--arquivo", Caminho("nao-existe.csv")});
   EXPECT_EQ(falta.saida, 66);
   EXPECT_NE(falta.err.find("nao-existe.csv"), std::string::npos) << falta.err;
-  EXPECT_EQ(Executa({"--arquivo", dir_.string()}).saida, 66);
+  EXPECT_EQ(fiscolib::teste::Executa(p_, {"consiste", "--arquivo", p_.Dir().string()}).saida, 66);
 
-  // A full disk must not go unnoticed.
-  const Execucao cheio = Executa({"--arquivo", e.string()}, {}, fs::path("/dev/full"));
-  EXPECT_EQ(cheio.saida, 74);
-  EXPECT_NE(cheio.err.find("erro ao gravar a saída"), std::string::npos) << cheio.err;
+  // --estrito: the exit code says what the data holds.
+  struct Caso {
+    std::string entrada;
+    int normal;
+    int estrito;
+  };
+  const Caso kCasos[] = {
+      {"0100482300112;AC\n\n", 0, 0},
+      {"0100482300112;AC\n0100482300113;AC\n", 0, 1},
+      {"0100482300112;AC\n01A0482300112;AC\n", 0, 1},
+      {"0100482300112;AC\nsem\n", 0, 65},
+      {"0100482300113;AC\nsem\n", 0, 65},
+  };
+  for (const Caso& c : kCasos) {
+    EXPECT_EQ(Consiste({}, c.entrada).saida, c.normal) << c.entrada;
+    EXPECT_EQ(Consiste({"--estrito"}, c.entrada).saida, c.estrito) << c.entrada;
+  }
+
+  // UTF-16, refused at once with the encoding and how to convert it.
+  for (const std::string bom : {"\xFF\xFE", "\xFE\xFF"}) {
+    const Execucao r = Consiste({}, bom + std::string("0\0" "1\0;\0A\0C\0\n\0", 12), "u16.csv");
+    EXPECT_EQ(r.saida, 65);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("UTF-16"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("iconv"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("malformada"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(Lote, UsageErrorsExit64) {
-  const std::string e = Arquivo("e.csv", "0100482300112;AC\n").string();
+  const std::string e = p_.Arquivo("e.csv", "0100482300112;AC\n").string();
   const std::vector<std::vector<std::string>> kCasos = {
       {"--threads", "0"}, {"--threads", "x"}, {"--threads"}, {"--ordem", "uf"}, {"--delimitador", "\""},
-      {"--delimitador", ";;"}, {"--cabecalho=sim"}, {"--arquivo", e, "0100482300112"}, {"--arquivo", e, "-x"},
-      {"0100482300112"},
+      {"--delimitador", "7"}, {"--delimitador", "\n"}, {"--delimitador", ";;"}, {"--cabecalho=sim"},
+      {"--arquivo", e, "0100482300112"}, {"--arquivo", e, "-x"}, {"0100482300112"},
+      {"--coluna-inscricao", "1"}, {"--coluna-inscricao", "0", "--coluna-uf", "2"},
+      {"--coluna-inscricao", "1", "--coluna-uf", "2", "--ordem", "uf,inscricao"}, {"--formato", "xml"},
+      {"--regras", "todas"}, {"--progresso", "--sem-progresso"},
   };
   for (const auto& args : kCasos) {
-    const Execucao r = Executa(args);
-    EXPECT_EQ(r.saida, 64) << args.front();
+    std::vector<std::string> a{"consiste"};
+    a.insert(a.end(), args.begin(), args.end());
+    const Execucao r = fiscolib::teste::Executa(p_, a);
+    EXPECT_EQ(r.saida, 64) << args.front() << " " << args.back();
     EXPECT_NE(r.err.find("uso:"), std::string::npos) << args.front() << ": " << r.err;
   }
+}
+
+// A person who types `fiscolib consiste` at a terminal gets the usage, not a
+// silent wait for input.
+TEST_F(Lote, UsageWhenStandardInputIsATerminal) {
+  const int mestre = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(mestre, 0);
+  ASSERT_EQ(grantpt(mestre), 0);
+  ASSERT_EQ(unlockpt(mestre), 0);
+  const int terminal = open(ptsname(mestre), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const Execucao r = fiscolib::teste::Executa(p_, {"consiste"}, Onde::DoDescritor(terminal));
+  close(terminal);
+  close(mestre);
+  EXPECT_EQ(r.saida, 64);
+  EXPECT_NE(r.err.find("uso:"), std::string::npos) << r.err;
+}
+
+// Interrupted in the middle of a large input: the output ends at a line
+// end, standard error says how many lines were written, and the exit code
+// is the signal's.
+TEST_F(Lote, InterruptedRunsEndAtALineBoundary) {
+  for (const int sinal : {SIGINT, SIGTERM}) {
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const fs::path out = p_.Dir() / "interrompida.csv";
+    const fs::path err = p_.Dir() / "interrompida.err";
+    const pid_t pid = fiscolib::teste::Inicia({"consiste", "--threads", "4"}, Onde::DoDescritor(tubo[0]), out, err);
+    ASSERT_GT(pid, 0);
+    close(tubo[0]);
+    // Lines keep coming, and the pipe stays open: the command must stop by itself.
+    std::string bloco;
+    for (int i = 0; i < 20000; ++i) bloco += i % 2 == 0 ? "0100482300112;AC\n" : "01.004.823/001-12;AC\n";
+    const auto inicio = std::chrono::steady_clock::now();
+    while (fs::file_size(out) < std::uintmax_t{4} * 1024 * 1024 && std::chrono::steady_clock::now() - inicio < std::chrono::seconds(60)) {
+      ASSERT_EQ(write(tubo[1], bloco.data(), bloco.size()), static_cast<ssize_t>(bloco.size()));
+    }
+    // Half a line, so that the cut falls inside one.
+    ASSERT_EQ(write(tubo[1], "01004823", 8), 8);
+    kill(pid, sinal);
+    int status = 0;
+    for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (waitpid(pid, &status, WNOHANG) == 0 && kill(pid, 0) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running 10 s after signal " << sinal;
+    }
+    close(tubo[1]);
+    EXPECT_EQ(fiscolib::teste::Status(status), 128 + sinal);
+    const std::string saida = fiscolib::teste::Le(out);
+    ASSERT_FALSE(saida.empty());
+    EXPECT_EQ(saida.back(), '\n');
+    const auto linhas = Linhas(saida);
+    for (const std::string& l : {linhas.front(), linhas.back()}) {
+      EXPECT_TRUE(l == "0100482300112;AC;0;válida" || l == "01.004.823/001-12;AC;0;válida") << l;
+    }
+    const std::string erros = fiscolib::teste::Le(err);
+    EXPECT_NE(erros.find("interrompido: " + std::to_string(linhas.size()) + " linhas gravadas"), std::string::npos)
+        << erros << " (" << linhas.size() << " lines in the output)";
+  }
+}
+
+// A reader that goes away after one line ends the run at once, quietly, as
+// a closed pipe ends any program of a pipeline (the input never ends).
+TEST_F(Lote, ClosedPipeEndsTheRunQuietly) {
+  const Execucao r = fiscolib::teste::Shell(
+      p_, "set -o pipefail; yes '0100482300112;AC' | timeout 60 \"$FISCOLIB\" consiste | head -n 1; "
+          "echo \"${PIPESTATUS[@]}\"");
+  const auto linhas = Linhas(r.out);
+  ASSERT_EQ(linhas.size(), 2U) << r.out << r.err;
+  EXPECT_EQ(linhas[0], "0100482300112;AC;0;válida");
+  std::istringstream estados(linhas[1]);
+  int yes = 0;
+  int fiscolib = 0;
+  int head = 0;
+  estados >> yes >> fiscolib >> head;
+  EXPECT_EQ(fiscolib, 128 + SIGPIPE) << linhas[1] << " (124: timeout, the command did not stop)";
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

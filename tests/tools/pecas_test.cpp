@@ -1,0 +1,165 @@
+// The batch's parts on their own, with a validation step of the test's
+// making: CSV fields, JSON text, the progress line, and the whole pipeline
+// in this process (so that ThreadSanitizer watches its threads).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/execucao.h"
+#include "tools/lote/campos.h"
+#include "tools/lote/formato.h"
+#include "tools/lote/lote.h"
+#include "tools/lote/progresso.h"
+
+namespace {
+
+using fiscolib::cli::lote::Campos;
+using fiscolib::cli::lote::Malformacao;
+
+TEST(Pecas, CsvFields) {
+  struct Caso {
+    std::string linha;
+    std::vector<std::string> campos;  // empty when malformed
+    std::optional<Malformacao> erro;
+  };
+  const std::vector<Caso> kCasos = {
+      {"a;b", {"a", "b"}, {}},
+      {"a;", {"a", ""}, {}},
+      {";", {"", ""}, {}},
+      {"", {""}, {}},
+      {"\"a;b\";c", {"a;b", "c"}, {}},
+      {"\"a\"\"b\";\"\"", {"a\"b", ""}, {}},
+      {"a\"b;c", {"a\"b", "c"}, {}},  // a quote inside an unquoted field is a character
+      {"\"a\";\"b\";", {"a", "b", ""}, {}},
+      {"\"a;b", {}, Malformacao::AspasAbertas},
+      {"\"a\"b;c", {}, Malformacao::TextoAposAspas},
+      {std::string("a\0;b", 4), {}, Malformacao::ByteNulo},
+  };
+  Campos c;
+  for (const Caso& k : kCasos) {
+    const auto erro = c.Separa(k.linha, ';');
+    EXPECT_EQ(erro, k.erro) << k.linha;
+    if (erro) continue;
+    ASSERT_EQ(c.Quantos(), k.campos.size()) << k.linha;
+    for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(c[i], k.campos[i]) << k.linha << " field " << i;
+    if (k.linha.find('"') == std::string::npos) {
+      Campos simples;
+      simples.SeparaSimples(k.linha, ';');
+      ASSERT_EQ(simples.Quantos(), c.Quantos()) << k.linha;
+      for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(simples[i], c[i]) << k.linha;
+    }
+  }
+  // Written back, a field reads as itself.
+  for (const std::string v : {"plain", "a;b", "a\"b", "a\rb", ""}) {
+    std::string escrito(2 * v.size() + 2, '\0');
+    escrito.resize(static_cast<std::size_t>(fiscolib::cli::lote::EscreveCampo(escrito.data(), v, ';') - escrito.data()));
+    ASSERT_FALSE(c.Separa(escrito + ";x", ';').has_value()) << escrito;
+    EXPECT_EQ(c[0], v) << escrito;
+  }
+}
+
+TEST(Pecas, JsonTextIsUtf8WithLatin1Fallback) {
+  struct Caso {
+    std::string entrada;
+    std::string saida;
+  };
+  const std::vector<Caso> kCasos = {
+      {"abc", "abc"},
+      {"a\"b\\c", "a\\\"b\\\\c"},
+      {"\n\r\t\x01\x7f", "\\n\\r\\t\\u0001\\u007f"},
+      {"Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", "Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80"},  // UTF-8 kept
+      {"Jos\xE9", "Jos\xC3\xA9"},                                                            // Latin-1
+      {"\xC0\x80", "\xC3\x80\xC2\x80"},          // an overlong NUL: two Latin-1 bytes
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate
+      {"\xC3", "\xC3\x83"},                      // cut short
+  };
+  for (const Caso& k : kCasos) {
+    std::string s(6 * k.entrada.size(), '\0');
+    s.resize(static_cast<std::size_t>(fiscolib::cli::lote::EscreveJson(s.data(), k.entrada) - s.data()));
+    EXPECT_EQ(s, k.saida) << k.entrada;
+  }
+}
+
+TEST(Pecas, ProgressFitsTheTerminal) {
+  for (unsigned largura = 10; largura <= 200; largura += 7) {
+    for (const std::optional<std::uint64_t> total : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{1000}}) {
+      const std::string t = fiscolib::cli::lote::TextoProgresso(420, total, 123456789, 2.5, largura);
+      EXPECT_LT(t.size(), largura) << largura;
+      EXPECT_EQ(t.find('\n'), std::string::npos);
+      if (total && largura >= 40) {
+        EXPECT_NE(t.find("42.0%"), std::string::npos) << t;
+      }
+    }
+  }
+  const std::string largo = fiscolib::cli::lote::TextoProgresso(500, 1000, 10, 1.0, 120);
+  EXPECT_EQ(largo.front(), '[') << largo;
+  EXPECT_EQ(largo.size(), 119U) << largo;
+  EXPECT_NE(largo.find("[" + std::string(26, '#')), std::string::npos) << largo;
+}
+
+// A rule of the test's own: the code is the sum of the registration's digits
+// modulo 3, the reason is the code, the state is the field's first two
+// characters.
+class JuizDeTeste : public fiscolib::cli::lote::Juiz {
+ public:
+  void Julga(std::string_view inscricao, std::string_view uf,
+             fiscolib::cli::lote::Julgamento& j) const noexcept override {
+    int soma = 0;
+    for (const char c : inscricao) soma += c >= '0' && c <= '9' ? c - '0' : 0;
+    j.codigo = soma % 3;
+    j.motivo = j.codigo;
+    j.uf = {uf.size() > 0 ? uf[0] : '\0', uf.size() > 1 ? uf[1] : '\0'};
+    j.mensagem = j.codigo == 0 ? "zero" : "outro";
+    j.formatada = {};
+  }
+  std::vector<std::string> Ufs() const override { return {"AA", "BB"}; }
+  int QuantosMotivos() const override { return 3; }
+  std::string NomeMotivo(int m) const override { return "resto " + std::to_string(m); }
+};
+
+// The whole pipeline in this process, many chunks and threads: the output
+// is the input's lines in order, each with the step's verdict.
+TEST(Pecas, PipelineWithAStepOfItsOwn) {
+  const fiscolib::teste::Pasta p;
+  std::string entrada;
+  std::string esperado;
+  std::uint64_t porCodigo[3] = {};
+  for (int i = 0; i < 200000; ++i) {
+    const std::string ie = std::to_string(i * 7919);
+    const std::string uf = i % 3 == 0 ? "AA" : i % 3 == 1 ? "BB" : "CC";
+    entrada += ie + ";" + uf + "\n";
+    int soma = 0;
+    for (const char c : ie) soma += c - '0';
+    esperado += ie + ";" + uf + ";" + std::to_string(soma % 3) + ";" + std::string(fiscolib::cli::lote::Veredito(soma % 3)) +
+                ";" + std::to_string(soma % 3) + ";" + (soma % 3 == 0 ? "zero" : "outro") + "\n";
+    ++porCodigo[soma % 3];
+  }
+  fiscolib::cli::lote::OpcoesLote o;
+  o.arquivo = p.Arquivo("e.csv", entrada).string();
+  o.threads = 8;
+  o.motivo = true;
+  o.progresso = fiscolib::cli::lote::Progresso::Nunca;
+  const JuizDeTeste juiz;
+  const std::string saida = (p.Dir() / "s.csv").string();
+  const std::string erros = (p.Dir() / "e.txt").string();
+  const int s = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int e = open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(s, 0);
+  ASSERT_GE(e, 0);
+  EXPECT_EQ(fiscolib::cli::lote::ConsisteLote(o, juiz, s, e), 0);
+  close(s);
+  close(e);
+  EXPECT_TRUE(fiscolib::teste::Le(saida) == esperado) << "the output differs from the lines and their verdicts";
+  const std::string resumo = fiscolib::teste::Le(erros);
+  EXPECT_NE(resumo.find("200000 linhas lidas: " + std::to_string(porCodigo[0]) + " válidas"), std::string::npos)
+      << resumo;
+  EXPECT_NE(resumo.find("resto 2"), std::string::npos) << resumo;
+  EXPECT_NE(resumo.find("outra"), std::string::npos) << "CC is no state of the step's\n" << resumo;
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// What the batch counts, chunk by chunk and in total, and the summary a
+// person reads at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fiscolib::cli::lote {
+
+inline constexpr std::size_t kMaxMotivos = 32;
+
+// The state a line counts under, from its two code characters: an index into
+// the states the step named, or Outra() for anything else.
+class IndiceUfs {
+ public:
+  explicit IndiceUfs(const std::vector<std::string>& ufs);
+  std::size_t Indice(char a, char b) const noexcept {
+    const int i = Letra(a);
+    const int j = Letra(b);
+    if (i < 0 || j < 0) return outra_;
+    return tabela_[static_cast<std::size_t>(i) * 26 + static_cast<std::size_t>(j)];
+  }
+  std::size_t Outra() const noexcept { return outra_; }
+  const std::vector<std::string>& Nomes() const noexcept { return nomes_; }
+
+ private:
+  static int Letra(char c) noexcept {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    return -1;
+  }
+  std::vector<std::string> nomes_;
+  std::size_t outra_;
+  std::array<std::uint8_t, std::size_t{26} * 26> tabela_{};
+};
+
+struct Contagem {
+  std::uint64_t linhas = 0;  // every line read, of every kind
+  std::uint64_t cabecalho = 0;
+  std::uint64_t vazias = 0;
+  std::uint64_t malformadas = 0;
+  // Per state (the last is "outra"): valid, invalid, error.
+  std::vector<std::array<std::uint64_t, 3>> porUf;
+  std::array<std::uint64_t, kMaxMotivos + 1> porMotivo{};  // the last: none given
+
+  explicit Contagem(std::size_t ufs = 0) : porUf(ufs + 1) {}
+  void Zera() noexcept;
+  void Soma(const Contagem& o) noexcept;
+  std::uint64_t Resultado(std::size_t r) const noexcept;
+  void Conta(std::size_t uf, int codigo, int motivo) noexcept {
+    const auto c = static_cast<std::size_t>(codigo >= 0 && codigo <= 2 ? codigo : 2);
+    ++porUf[uf][c];
+    const auto m = motivo >= 0 && static_cast<std::size_t>(motivo) < kMaxMotivos ? static_cast<std::size_t>(motivo)
+                                                                                 : kMaxMotivos;
+    ++porMotivo[m];
+  }
+};
+
+// "1 inválida", "2 inválidas".
+std::string Quantos(std::uint64_t n, std::string_view singular, std::string_view plural);
+
+// The summary: the totals line, the table per state and the table per
+// reason; every line ends in LF.
+std::string Resumo(const Contagem& c, const IndiceUfs& ufs, const std::vector<std::string>& motivos);
+
+}  // namespace fiscolib::cli::lote

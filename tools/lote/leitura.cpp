@@ -1,0 +1,140 @@
+#include "tools/lote/leitura.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/lote/opcoes.h"
+#include "tools/sistema.h"
+
+namespace fiscolib::cli::lote {
+namespace {
+
+// Room to carry an unfinished line to the next chunk, and to read through an
+// overlong one.
+constexpr std::size_t kCapacidadeResto = 128 * kKiB;
+static_assert(kCapacidadeResto > kMaxLinha + 2 && kCapacidadeFatia > kCapacidadeResto + 1);
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+Leitor::Leitor(int fd, std::function<bool()> interrompido)
+    : fd_(fd),
+      interrompido_(std::move(interrompido)),
+      resto_(std::make_unique_for_overwrite<char[]>(kCapacidadeResto)) {}
+
+// Fills as far as n bytes: a short count means the input is over (or the
+// read failed, or a signal stopped it).
+std::size_t Leitor::LeAte(char* destino, std::size_t n) {
+  std::size_t lidos = 0;
+  while (lidos < n && !fimEntrada_) {
+    if (interrompido_()) {
+      interrompida_ = true;
+      fimEntrada_ = true;
+      break;
+    }
+    const std::int64_t r = sistema::Le(fd_, destino + lidos, n - lidos);
+    if (r > 0) {
+      lidos += static_cast<std::size_t>(r);
+    } else if (r == 0) {
+      fimEntrada_ = true;
+    } else if (r == -EINTR) {
+      if (interrompido_()) {
+        interrompida_ = true;
+        fimEntrada_ = true;
+      }
+    } else {
+      erro_ = static_cast<int>(-r);
+      fimEntrada_ = true;
+    }
+  }
+  return lidos;
+}
+
+Codificacao Leitor::Inicio() {
+  char* const r = resto_.get();
+  tamanhoResto_ = LeAte(r, kCapacidadeResto);
+  restoLido_ = tamanhoResto_;
+  const std::string_view inicio{r, tamanhoResto_};
+  if (inicio.starts_with("\xFF\xFE")) return Codificacao::Utf16Le;
+  if (inicio.starts_with("\xFE\xFF")) return Codificacao::Utf16Be;
+  Codificacao c = Codificacao::Comum;
+  if (inicio.starts_with(kBom)) {
+    // Kept out of the first field; the output starts with it again.
+    tamanhoResto_ -= kBom.size();
+    std::memmove(r, r + kBom.size(), tamanhoResto_);
+    c = Codificacao::Utf8Bom;
+  }
+  // CR alone ends the lines only of a file that has no LF at all.
+  const std::string_view texto{r, tamanhoResto_};
+  if (texto.find('\n') == std::string_view::npos && texto.find('\r') != std::string_view::npos) fimDeLinha_ = '\r';
+  return c;
+}
+
+std::optional<std::string_view> Leitor::PrimeiraLinha() const noexcept {
+  std::string_view texto{resto_.get(), tamanhoResto_};
+  const std::size_t fim = texto.find(fimDeLinha_);
+  if (fim == std::string_view::npos) {
+    if (!fimEntrada_) return std::nullopt;
+  } else {
+    texto = texto.substr(0, fim);
+  }
+  if (fimDeLinha_ == '\n' && texto.ends_with('\r')) texto.remove_suffix(1);
+  return texto;
+}
+
+// Reads past the rest of an overlong line into resto_; what follows its line
+// end stays there for the next chunk.
+std::uint64_t Leitor::PulaLinha(char ultimo, std::string_view& fim) {
+  std::uint64_t lidos = 0;
+  char* const r = resto_.get();
+  while (!fimEntrada_) {
+    const std::size_t n = LeAte(r, kCapacidadeResto);
+    lidos += n;
+    char* const achado = static_cast<char*>(std::memchr(r, fimDeLinha_, n));
+    if (achado != nullptr) {
+      const bool crlf = fimDeLinha_ == '\n' && (achado > r ? achado[-1] : ultimo) == '\r';
+      fim = fimDeLinha_ == '\r' ? "\r" : crlf ? "\r\n" : "\n";
+      tamanhoResto_ = n - static_cast<std::size_t>(achado + 1 - r);
+      std::memmove(r, achado + 1, tamanhoResto_);
+      return lidos;
+    }
+    if (n > 0) ultimo = r[n - 1];
+  }
+  fim = fimDeLinha_ == '\r' ? "\r" : "\n";
+  return lidos;
+}
+
+bool Leitor::Proxima(Fatia& f) {
+  if (interrompida_ || erro_ != 0) return false;
+  if (fimEntrada_ && tamanhoResto_ == 0) return false;
+  char* const buf = f.Dados();
+  if (tamanhoResto_ > 0) std::memcpy(buf, resto_.get(), tamanhoResto_);
+  std::size_t usado = tamanhoResto_;
+  tamanhoResto_ = 0;
+  f.longa = false;
+  f.fimLonga = {};
+  const std::size_t n = fimEntrada_ ? 0 : LeAte(buf + usado, kCapacidadeFatia - usado);
+  if (interrompida_ || erro_ != 0) return false;
+  f.bytesLidos = restoLido_ + n;
+  restoLido_ = 0;
+  usado += n;
+  f.tamanho = usado;
+  if (!fimEntrada_) {
+    std::size_t corte = usado;
+    while (corte > 0 && buf[corte - 1] != fimDeLinha_) --corte;
+    const std::size_t cauda = usado - corte;
+    f.tamanho = corte;
+    if (cauda > kMaxLinha + 1) {
+      f.longa = true;
+      f.bytesLidos += PulaLinha(buf[usado - 1], f.fimLonga);
+      if (interrompida_ || erro_ != 0) return false;
+    } else if (cauda > 0) {
+      std::memcpy(resto_.get(), buf + corte, cauda);
+      tamanhoResto_ = cauda;
+    }
+  }
+  return true;
+}
+
+}  // namespace fiscolib::cli::lote

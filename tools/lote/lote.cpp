@@ -1,0 +1,393 @@
+// The batch's threads: the main thread reads the input into a ring of chunks
+// cut at line ends; a pool of workers judges the lines of one chunk each into
+// that chunk's own output; one writer writes the chunks in input order and
+// hands their slots back to the reader. A chunk whose output swells past a
+// bound is written out in parts by its worker, once the chunks before it are
+// written.
+#include "tools/lote/lote.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/lote/campos.h"
+#include "tools/lote/contagem.h"
+#include "tools/lote/escrita.h"
+#include "tools/lote/formato.h"
+#include "tools/lote/leitura.h"
+#include "tools/lote/ordem.h"
+#include "tools/lote/progresso.h"
+#include "tools/lote/trabalhador.h"
+#include "tools/sistema.h"
+#include "tools/texto.h"
+
+namespace fiscolib::cli::lote {
+namespace {
+
+constexpr unsigned kMaxFatias = 32;  // chunks in flight, whatever the thread count
+constexpr std::uint64_t kMaxAvisos = 20;  // reports of malformed lines, then only the summary's count
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+void Diz(int fd, std::string_view s) noexcept {
+  std::size_t feito = 0;
+  while (feito < s.size()) {
+    const std::int64_t r = sistema::Grava(fd, s.data() + feito, s.size() - feito);
+    if (r <= 0) return;  // nowhere left to say it
+    feito += static_cast<std::size_t>(r);
+  }
+}
+
+bool Interrompido() { return sistema::Interrompido() != 0; }
+
+// The index of a column in the header's names: exact, or else ignoring the
+// case of ASCII letters and blanks around the name.
+std::optional<std::size_t> PorNome(const std::vector<std::string>& nomes, std::string_view nome) {
+  for (std::size_t i = 0; i < nomes.size(); ++i) {
+    if (nomes[i] == nome) return i;
+  }
+  const auto limpa = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    std::string r(s);
+    for (char& c : r) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return r;
+  };
+  const std::string alvo = limpa(nome);
+  for (std::size_t i = 0; i < nomes.size(); ++i) {
+    if (limpa(nomes[i]) == alvo) return i;
+  }
+  return std::nullopt;
+}
+
+// JSON keys: the header's names, with a name for the empty ones and a
+// number after the repeated ones.
+std::vector<std::string> Chaves(std::vector<std::string> nomes) {
+  for (std::size_t i = 0; i < nomes.size(); ++i) {
+    if (nomes[i].empty()) nomes[i] = Junta({"coluna", std::to_string(i + 1)});
+    for (std::size_t j = 0, n = 2; j < i; ++j) {
+      if (nomes[j] == nomes[i]) {
+        nomes[i] += Junta({"_", std::to_string(n++)});
+        j = static_cast<std::size_t>(-1);  // again from the start, with the new name
+      }
+    }
+  }
+  return nomes;
+}
+
+class Execucao {
+ public:
+  Execucao(const OpcoesLote& o, const Juiz& juiz, int entrada, std::string nome, std::optional<std::uint64_t> tamanho,
+           int saida, int erros)
+      : o_(o),
+        juiz_(juiz),
+        nome_(std::move(nome)),
+        tamanho_(tamanho),
+        erros_(erros),
+        saida_(saida),
+        leitor_(entrada, Interrompido),
+        ufs_(juiz.Ufs()),
+        total_(ufs_.Nomes().size()) {
+    for (int m = 0; m < juiz.QuantosMotivos(); ++m) motivos_.push_back(juiz.NomeMotivo(m));
+  }
+
+  int Executa() {
+    const Codificacao codificacao = leitor_.Inicio();
+    if (codificacao == Codificacao::Utf16Le || codificacao == Codificacao::Utf16Be) {
+      const char* qual = codificacao == Codificacao::Utf16Le ? "UTF-16LE" : "UTF-16BE";
+      Diz(Junta({nome_, " está em ", qual,
+                 " (a marca de ordem de bytes o diz); converta para UTF-8 antes, por exemplo: iconv -f ", qual,
+                 " -t UTF-8 ", o_.arquivo == "-" ? std::string_view("arquivo.csv") : std::string_view(o_.arquivo),
+                 " > arquivo-utf8.csv"}));
+      return kSaidaDados;
+    }
+    if (const int r = Planeja(); r != 0) return r;
+
+    const Formatador formato(o_, nomes_);
+    formato_ = &formato;
+    const char fimSaida = o_.formato == Formato::Jsonl ? '\n' : plano_.fimDeLinha;
+    escritor_.emplace(saida_, fimSaida);
+    if (codificacao == Codificacao::Utf8Bom && o_.formato == Formato::Csv) escritor_->Grava(kBom, 0);
+
+    const unsigned workers = std::clamp(o_.threads != 0 ? o_.threads : sistema::Nucleos(), 1U, kMaxThreads);
+    Anel anel(std::min(2 * workers + 2, kMaxFatias));
+    anel_ = &anel;
+    IniciaBarra();
+    {
+      std::vector<std::unique_ptr<sistema::Fio>> fios;
+      fios.push_back(std::make_unique<sistema::Fio>([this] { Escreve(); }));
+      for (unsigned i = 0; i < workers; ++i) {
+        fios.push_back(std::make_unique<sistema::Fio>([this] { Protegido([this] { Trabalha(); }); }));
+      }
+      Protegido([this] { Le(); });
+      anel.EsperaEscrita([this] {
+        if (!Interrompido()) return false;
+        escritor_->Para();
+        return true;
+      });
+      for (auto& f : fios) f->Junta();
+    }
+    if (barra_) barra_->Apaga();
+    return Conclui();
+  }
+
+ private:
+  void Diz(const std::string& texto) const { lote::Diz(erros_, Junta({"fiscolib consiste: ", texto, "\n"})); }
+
+  // How lines are read, from the options and the header.
+  int Planeja() {
+    plano_.delimitador = o_.delimitador;
+    plano_.fimDeLinha = leitor_.FimDeLinha();
+    plano_.porColunas = o_.PorColunas();
+    plano_.cabecalho = o_.TemCabecalho();
+    std::vector<std::string> cabecalho;
+    if (plano_.cabecalho) {
+      const auto primeira = leitor_.PrimeiraLinha();
+      if (!primeira) {
+        Diz(Junta({nome_, ": a primeira linha, o cabeçalho, passa de 65536 bytes"}));
+        return kSaidaDados;
+      }
+      Campos campos;
+      if (const auto m = campos.Separa(*primeira, o_.delimitador)) {
+        Diz(Junta({nome_, ": cabeçalho malformado: ", TextoMalformacao(*m)}));
+        return kSaidaDados;
+      }
+      for (std::size_t i = 0; i < campos.Quantos(); ++i) cabecalho.emplace_back(campos[i]);
+    }
+    if (plano_.porColunas) {
+      const auto resolve = [&](const Coluna& c, const char* opcao, std::size_t& indice) {
+        if (c.numero != 0) {
+          indice = c.numero - 1;
+          return true;
+        }
+        if (const auto i = PorNome(cabecalho, c.nome)) {
+          indice = *i;
+          return true;
+        }
+        std::string nomes;
+        for (const std::string& n : cabecalho) nomes += Junta({nomes.empty() ? "" : ", ", n});
+        Diz(Junta({opcao, ": não há coluna \"", c.nome, "\" no cabeçalho de ", nome_, " (colunas: ", nomes, ")"}));
+        return false;
+      };
+      if (!resolve(o_.colunaInscricao, "--coluna-inscricao", plano_.inscricao) ||
+          !resolve(o_.colunaUf, "--coluna-uf", plano_.uf)) {
+        return kSaidaUso;
+      }
+    } else {
+      plano_.inscricao = o_.ordem == Ordem::InscricaoUf ? 0 : 1;
+      plano_.uf = 1 - plano_.inscricao;
+    }
+    if (!cabecalho.empty()) {
+      nomes_ = Chaves(cabecalho);
+    } else if (!plano_.porColunas) {
+      nomes_ = o_.ordem == Ordem::InscricaoUf ? std::vector<std::string>{"inscricao", "uf"}
+                                              : std::vector<std::string>{"uf", "inscricao"};
+    }
+    return 0;
+  }
+
+  void IniciaBarra() {
+    bool mostra = false;
+    std::chrono::steady_clock::duration espera{};
+    switch (o_.progresso) {
+      case Progresso::Sempre: mostra = true; break;
+      case Progresso::Nunca: break;
+      case Progresso::Automatico:
+        // Only a person watching a large input wants it.
+        mostra = sistema::EhTerminal(erros_) && (!tamanho_ || *tamanho_ >= 32ULL * kKiB * kKiB);
+        espera = std::chrono::seconds(1);
+        break;
+    }
+    if (mostra) barra_.emplace(erros_, tamanho_, espera);
+  }
+
+  template <typename F>
+  void Protegido(F&& f) noexcept {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      Falha(e.what());
+    } catch (...) {
+      Falha("exceção desconhecida");
+    }
+  }
+
+  void Falha(const char* que) {
+    {
+      const std::lock_guard l(m_);
+      if (erroInterno_.empty()) erroInterno_ = que;
+    }
+    anel_->Para();
+  }
+
+  void Le() {
+    for (std::uint64_t seq = 0;; ++seq) {
+      Fatia* f = anel_->Livre(seq, Interrompido);
+      if (f == nullptr) break;
+      if (!leitor_.Proxima(*f)) break;
+      f->seq = seq;
+      anel_->Lida(*f);
+      if (Interrompido()) break;
+    }
+    if (leitor_.Interrompida() || Interrompido()) {
+      anel_->Para();
+      escritor_->Para();
+    }
+    anel_->FimDaLeitura();
+  }
+
+  void Trabalha() {
+    std::uint64_t seq = 0;
+    Trabalhador trabalhador(plano_, *formato_, juiz_, ufs_, [&](Fatia& f) { Descarrega(f, seq); });
+    for (;;) {
+      Fatia* f = anel_->ParaJulgar();
+      if (f == nullptr) return;
+      seq = f->seq;
+      trabalhador.Processa(*f, seq == 0);
+      anel_->Julgada(*f);
+    }
+  }
+
+  // A chunk's output so far, in the worker's turn: the chunks before it are
+  // all written, and the writer waits for this one.
+  void Descarrega(Fatia& f, std::uint64_t seq) {
+    if (anel_->EsperaVez(seq) && !GravaFatia(f)) anel_->Para();
+    f.saida.Limpa();
+    f.registros = 0;
+    f.avisos.clear();
+  }
+
+  // Writes the chunk's output and reports its malformed lines. Only the
+  // thread whose turn it is calls this: the writer, or the worker of the
+  // chunk the writer waits for.
+  bool GravaFatia(const Fatia& f) {
+    if (!escritor_->Grava(f.saida.Texto(), f.registros)) return false;
+    if (f.avisos.empty() || o_.silencioso) return true;
+    if (barra_) barra_->Apaga();
+    std::string texto;
+    for (const Aviso& a : f.avisos) {
+      if (avisados_ == kMaxAvisos) {
+        texto += "fiscolib consiste: outras linhas malformadas não são listadas; o resumo dá o total\n";
+      }
+      if (avisados_++ >= kMaxAvisos) break;
+      texto += nome_;
+      texto += ':';
+      texto += std::to_string(total_.linhas + a.indice + 1);
+      texto += ": linha malformada: ";
+      texto += TextoMalformacao(a.motivo);
+      texto += '\n';
+    }
+    lote::Diz(erros_, texto);
+    return true;
+  }
+
+  void Escreve() {
+    Protegido([this] {
+      for (std::uint64_t seq = 0;; ++seq) {
+        Fatia* f = anel_->ParaGravar(seq);
+        if (f == nullptr) break;
+        if (!GravaFatia(*f)) {
+          anel_->Para();
+          break;
+        }
+        total_.Soma(f->contagem);
+        bytesLidos_ += f->bytesLidos;
+        if (barra_) barra_->Mostra(bytesLidos_, total_.linhas);
+        anel_->Gravada(*f);
+      }
+    });
+    anel_->EscritaTerminada();
+  }
+
+  int Conclui() {
+    if (!erroInterno_.empty()) {
+      Diz(Junta({"falha interna: ", erroInterno_}));
+      return kSaidaSoftware;
+    }
+    if (const int e = escritor_->Erro(); e != 0) {
+      if (e == EPIPE) sistema::TerminaPipeFechado();
+      Diz(Junta({"erro ao gravar a saída: ", sistema::Erro(e)}));
+      return kSaidaES;
+    }
+    if (const int sinal = sistema::Interrompido(); sinal != 0 || leitor_.Interrompida()) {
+      Diz(Junta({"interrompido: ", Quantos(escritor_->Gravados(), "linha gravada", "linhas gravadas")}));
+      return sistema::SaidaInterrompida(sinal != 0 ? sinal : 2);
+    }
+    if (const int e = leitor_.Erro(); e != 0) {
+      Diz(Junta({"erro ao ler ", nome_, ": ", sistema::Erro(e)}));
+      return kSaidaES;
+    }
+    lote::Diz(erros_, Resumo(total_, ufs_, motivos_));
+    if (o_.estrito) {
+      if (total_.malformadas > 0) return kSaidaDados;
+      if (total_.Resultado(1) + total_.Resultado(2) > 0) return 1;
+    }
+    return 0;
+  }
+
+  const OpcoesLote& o_;
+  const Juiz& juiz_;
+  const std::string nome_;
+  const std::optional<std::uint64_t> tamanho_;
+  const int erros_;
+  const int saida_;
+  Leitor leitor_;
+  const IndiceUfs ufs_;
+  std::vector<std::string> motivos_;
+  Plano plano_;
+  std::vector<std::string> nomes_;
+  const Formatador* formato_ = nullptr;
+  Anel* anel_ = nullptr;
+  std::optional<Escritor> escritor_;
+  std::optional<Barra> barra_;
+
+  sistema::Trava m_;
+  std::string erroInterno_;
+  // The turn's: whoever writes.
+  Contagem total_;
+  std::uint64_t bytesLidos_ = 0;
+  std::uint64_t avisados_ = 0;
+};
+
+}  // namespace
+
+int ConsisteLote(const OpcoesLote& opcoes, const Juiz& juiz, int saida, int erros) {
+  const bool padrao = opcoes.arquivo == "-";
+  const int entrada = padrao ? sistema::kEntrada : sistema::Abre(opcoes.arquivo);
+  if (entrada < 0) {
+    Diz(erros, Junta({"fiscolib consiste: não foi possível abrir ", opcoes.arquivo, ": ", sistema::Erro(-entrada), "\n"}));
+    return kSaidaSemEntrada;
+  }
+  struct Fecha {
+    int fd;
+    bool fechar;
+    ~Fecha() {
+      if (fechar) sistema::Fecha(fd);
+    }
+  } fecha{entrada, !padrao};
+  std::optional<std::uint64_t> tamanho;
+  if (const auto tipo = sistema::TipoDe(entrada)) {
+    if (tipo->diretorio) {
+      Diz(erros, Junta({"fiscolib consiste: ", opcoes.arquivo, " é um diretório\n"}));
+      return kSaidaSemEntrada;
+    }
+    tamanho = tipo->tamanho;
+  }
+  try {
+    Execucao e(opcoes, juiz, entrada, padrao ? "(entrada padrão)" : opcoes.arquivo, tamanho, saida, erros);
+    return e.Executa();
+  } catch (const std::exception& e) {
+    Diz(erros, Junta({"fiscolib consiste: falha interna: ", e.what(), "\n"}));
+    return kSaidaSoftware;
+  }
+}
+
+}  // namespace fiscolib::cli::lote

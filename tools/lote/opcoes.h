@@ -1,0 +1,49 @@
+// What the batch is asked to do.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace fiscolib::cli::lote {
+
+// Lines longer than this (line end not counted) are malformed: they are
+// reported and marked, their text is not kept.
+inline constexpr std::size_t kMaxLinha = std::size_t{64} * 1024;
+inline constexpr unsigned kMaxThreads = 256;
+
+enum class Ordem { InscricaoUf, UfInscricao };
+enum class Progresso { Automatico, Sempre, Nunca };
+enum class Formato { Csv, Jsonl };
+
+// A column named by its number (from 1) or by its name in the header.
+struct Coluna {
+  std::size_t numero = 0;  // 0: by name
+  std::string nome;
+  bool Dada() const noexcept { return numero != 0 || !nome.empty(); }
+};
+
+struct OpcoesLote {
+  std::string arquivo = "-";  // "-": standard input
+  char delimitador = ';';
+  // With neither column given, each line holds the registration and its
+  // state code, in this order, and nothing else.
+  Ordem ordem = Ordem::InscricaoUf;
+  Coluna colunaInscricao;
+  Coluna colunaUf;
+  bool cabecalho = false;  // the first line names the columns (implied by a column given by name)
+  bool motivo = false;     // the reason's code and message after the verdict
+  bool formata = false;    // the number in its mask after them
+  Formato formato = Formato::Csv;
+  unsigned threads = 0;  // 0: one per core
+  Progresso progresso = Progresso::Automatico;
+  bool silencioso = false;  // no report per malformed line
+  bool estrito = false;     // the exit code says what the data holds
+
+  bool PorColunas() const noexcept { return colunaInscricao.Dada() || colunaUf.Dada(); }
+  bool TemCabecalho() const noexcept {
+    return cabecalho || !colunaInscricao.nome.empty() || !colunaUf.nome.empty();
+  }
+};
+
+}  // namespace fiscolib::cli::lote

@@ -1,0 +1,153 @@
+#include "tools/lote/trabalhador.h"
+
+#include <cstring>
+
+#include "tools/lote/opcoes.h"
+
+namespace fiscolib::cli::lote {
+namespace {
+
+// A chunk's output and its reports of malformed lines may not grow past
+// these: input that swells (short malformed lines) is written out in parts.
+constexpr std::size_t kLimiteSaida = 512 * kKiB;
+constexpr std::size_t kLimiteAvisos = 16 * kKiB;
+constexpr std::size_t kCurta = 32;  // lines this short are copied as a block
+static_assert(kCurta <= kFolga);
+
+}  // namespace
+
+Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, const Juiz& juiz, const IndiceUfs& ufs,
+                         std::function<void(Fatia&)> cheia)
+    : plano_(plano), formato_(formato), juiz_(juiz), ufs_(ufs), cheia_(std::move(cheia)) {}
+
+void Trabalhador::Processa(Fatia& f, bool primeira) {
+  f.saida.Limpa();
+  f.registros = 0;
+  f.avisos.clear();
+  if (f.contagem.porUf.size() != ufs_.Nomes().size() + 1) {
+    f.contagem = Contagem(ufs_.Nomes().size());
+  } else {
+    f.contagem.Zera();
+  }
+  char* const base = f.entrada.get();
+  char* const fim = base + f.tamanho;
+  std::memset(fim, 0, kFolga);
+  char* inicio = base;
+  Varredura v;
+  std::uint32_t indice = 0;
+  for (char* bloco = base; bloco < fim; bloco += kBloco) {
+    Marcas m = Marca(bloco, plano_.fimDeLinha, plano_.delimitador);
+    std::uint64_t dentro = ~std::uint64_t{0};  // the bits of the data in this block
+    if (const auto resta = static_cast<std::size_t>(fim - bloco); resta < kBloco) {
+      dentro = (std::uint64_t{1} << resta) - 1;
+    }
+    m.fim &= dentro;
+    std::uint64_t desde = dentro;  // the bits of the current line in this block
+    for (std::uint64_t nl = m.fim; nl != 0; nl &= nl - 1) {
+      const int k = std::countr_zero(nl);
+      v.Soma(bloco, m, desde & ((std::uint64_t{1} << k) - 1));
+      Linha(f, indice, inicio, bloco + k, v, primeira && plano_.cabecalho && indice == 0);
+      ++indice;
+      if (f.saida.Tamanho() >= kLimiteSaida || f.avisos.size() >= kLimiteAvisos) cheia_(f);
+      inicio = bloco + k + 1;
+      v = {};
+      desde = k == 63 ? 0 : dentro & (~std::uint64_t{0} << (k + 1));
+    }
+    v.Soma(bloco, m, desde);
+  }
+  if (inicio < fim) {
+    Linha(f, indice, inicio, fim, v, primeira && plano_.cabecalho && indice == 0);
+    ++indice;
+  }
+  if (f.longa) {
+    Malformada(f, indice, Malformacao::Longa, {}, f.fimLonga);
+    ++indice;
+  }
+  f.contagem.linhas = indice;
+}
+
+void Trabalhador::Conta(Fatia& f) noexcept {
+  const Julgamento& j = julgamento_;
+  f.contagem.Conta(ufs_.Indice(j.uf[0], j.uf[1]), j.codigo, j.motivo);
+}
+
+// The line [p, fim): fim at its line end, or at the end of the input.
+void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho) {
+  std::string_view terminador = plano_.fimDeLinha == '\r' ? "\r" : "\n";
+  if (plano_.fimDeLinha == '\n' && fim > p && fim[-1] == '\r') {
+    --fim;
+    terminador = "\r\n";
+  }
+  const auto n = static_cast<std::size_t>(fim - p);
+  if (n > kMaxLinha) {
+    Malformada(f, indice, Malformacao::Longa, {}, terminador);
+    return;
+  }
+  const std::string_view linha{p, n};
+  if (n == 0) {
+    ++f.contagem.vazias;
+    formato_.Vazia(f.saida, terminador);
+    if (!formato_.Jsonl()) ++f.registros;
+    return;
+  }
+  if (cabecalho) {
+    ++f.contagem.cabecalho;
+    formato_.Cabecalho(f.saida, linha, terminador);
+    if (!formato_.Jsonl()) ++f.registros;
+    return;
+  }
+  Julgamento& j = julgamento_;
+  if (!v.outras && !plano_.porColunas && formato_.SoVeredito()) {
+    // The common line: two plain fields, copied as they are, the verdict's
+    // columns after them as a block.
+    if (v.delimitadores != 1) {
+      Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
+                 terminador);
+      return;
+    }
+    char* o = f.saida.Reserva(kCurta + n + Formatador::MaiorFimFixo());
+    std::memcpy(o, p, n <= kCurta ? kCurta : n);
+    const auto d = static_cast<std::size_t>(v.delimitador - p);
+    const std::string_view primeiro = linha.substr(0, d);
+    const std::string_view segundo = linha.substr(d + 1);
+    const bool ufPrimeiro = plano_.inscricao == 1;
+    juiz_.Julga(ufPrimeiro ? segundo : primeiro, ufPrimeiro ? primeiro : segundo, j);
+    f.saida.Avanca(formato_.FimFixo(o + n, j.codigo >= 0 && j.codigo <= 2 ? j.codigo : 2, terminador));
+    ++f.registros;
+    Conta(f);
+    return;
+  }
+  if (v.outras) {
+    if (const auto m = campos_.Separa(linha, plano_.delimitador)) {
+      Malformada(f, indice, *m, linha, terminador);
+      return;
+    }
+  } else {
+    campos_.SeparaSimples(linha, plano_.delimitador);
+  }
+  const std::size_t quantos = campos_.Quantos();
+  std::optional<Malformacao> erro;
+  if (!plano_.porColunas && quantos != 2) {
+    erro = quantos < 2 ? Malformacao::SemDelimitador : Malformacao::CamposDemais;
+  } else if (plano_.porColunas && (quantos <= plano_.inscricao || quantos <= plano_.uf)) {
+    erro = Malformacao::FaltamCampos;
+  }
+  if (erro) {
+    Malformada(f, indice, *erro, linha, terminador);
+    return;
+  }
+  juiz_.Julga(campos_[plano_.inscricao], campos_[plano_.uf], j);
+  formato_.Registro(f.saida, linha, campos_, j, terminador);
+  ++f.registros;
+  Conta(f);
+}
+
+void Trabalhador::Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto,
+                             std::string_view fim) {
+  formato_.Malformada(f.saida, texto, m, fim);
+  ++f.registros;
+  f.avisos.push_back({indice, m});
+  ++f.contagem.malformadas;
+}
+
+}  // namespace fiscolib::cli::lote

@@ -1,0 +1,61 @@
+#include "tools/regras.h"
+
+#include <algorithm>
+
+#include "fiscolib/ie.h"
+
+namespace fiscolib::cli {
+
+std::uint32_t Opcoes(Regras r) noexcept { return r == Regras::Exportadas ? FISCOLIB_IE_EXPORTADAS : FISCOLIB_IE_ATUAIS; }
+
+JuizIe::JuizIe(Regras regras, bool mensagem, bool formata) noexcept
+    : opcoes_(Opcoes(regras)), mensagem_(mensagem), formata_(formata) {}
+
+void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept {
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes_, &r);
+  if (codigo < 0) {
+    // Misuse the command never commits: shown as an error, with no reason.
+    j.codigo = FISCOLIB_IE_ERRO;
+    j.motivo = lote::kSemMotivo;
+    j.uf = {};
+    j.mensagem = {};
+    j.formatada = {};
+    return;
+  }
+  j.codigo = codigo;
+  j.motivo = r.motivo;
+  j.uf = {r.uf[0], r.uf[1]};
+  j.mensagem = {};
+  if (mensagem_) {
+    std::size_t n = 0;
+    if (fiscolib_ie_mensagem(&r, j.textoMensagem.data(), j.textoMensagem.size(), &n) == FISCOLIB_IE_OK) {
+      j.mensagem = {j.textoMensagem.data(), n};
+    }
+  }
+  j.formatada = {};
+  if (formata_ && codigo == FISCOLIB_IE_VALIDA) {
+    std::size_t n = 0;
+    if (fiscolib_ie_formata(inscricao.data(), inscricao.size(), uf.data(), uf.size(), j.textoFormatada.data(),
+                            j.textoFormatada.size(), &n, nullptr) == FISCOLIB_IE_OK) {
+      j.formatada = {j.textoFormatada.data(), n};
+    }
+  }
+}
+
+std::vector<std::string> JuizIe::Ufs() const {
+  std::vector<std::string> ufs;
+  ufs.reserve(static_cast<std::size_t>(std::max(0, fiscolib_ie_quantas_ufs())));
+  for (std::int32_t i = 0; i < fiscolib_ie_quantas_ufs(); ++i) ufs.emplace_back(fiscolib_ie_uf(i));
+  return ufs;
+}
+
+int JuizIe::QuantosMotivos() const {
+  int n = 0;
+  while (*fiscolib_ie_motivo_nome(n) != '\0') ++n;
+  return n;
+}
+
+std::string JuizIe::NomeMotivo(int motivo) const { return fiscolib_ie_motivo_nome(motivo); }
+
+}  // namespace fiscolib::cli

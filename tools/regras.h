@@ -1,0 +1,34 @@
+// The rule sets through fiscolib-ie's public interface: the batch's
+// validation step, and the words the commands use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/lote/juiz.h"
+
+namespace fiscolib::cli {
+
+enum class Regras { Atuais, Exportadas };
+
+std::uint32_t Opcoes(Regras r) noexcept;
+
+class JuizIe : public lote::Juiz {
+ public:
+  // mensagem, formata: fill in the reason's message, the masked number.
+  JuizIe(Regras regras, bool mensagem, bool formata) noexcept;
+  void Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept override;
+  std::vector<std::string> Ufs() const override;
+  int QuantosMotivos() const override;
+  std::string NomeMotivo(int motivo) const override;
+
+ private:
+  const std::uint32_t opcoes_;
+  const bool mensagem_;
+  const bool formata_;
+};
+
+}  // namespace fiscolib::cli
