@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "tools/sistema.h"
 
@@ -19,10 +20,8 @@ std::atomic<int> sinalRecebido{0};
 
 // Ctrl-C and Ctrl-Break, and the console closing, as SIGINT and SIGTERM.
 BOOL WINAPI AoControle(DWORD tipo) {
-  int sinal = tipo == CTRL_C_EVENT ? 2 : 15;
   int nada = 0;
-  sinalRecebido.compare_exchange_strong(nada, sinal);
-  (void)sinal;
+  sinalRecebido.compare_exchange_strong(nada, tipo == CTRL_C_EVENT ? 2 : 15);
   return TRUE;
 }
 
