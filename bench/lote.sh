@@ -157,11 +157,18 @@ echo "ten-column file: $dez, $(stat -c %s "$dez") bytes, $linhas10 lines"
 echo "$nucleos cores; --threads N: N threads validate, the main thread reads and one more writes"
 echo
 
-# The floor of one thread: the library call alone over the same lines.
-read -r amostra chamadas tchamada < <("$chamada" "$dois")
-chamada_ns=$(awk -v t="$tchamada" -v l="$amostra" 'BEGIN { printf "%.2f", t / l * 1e9 }')
-awk -v t="$tchamada" -v l="$amostra" -v c="$chamadas" \
-  'BEGIN { printf "%-40s %8.3f s for %d lines (%d calls): %.1f ns/line, %.1f ns/call\n", "library call alone (floor)", t, l, c, t / l * 1e9, t / c * 1e9 }'
+# The floor: the library calls alone over the same lines, one thread and
+# all cores, each thread over its own share with nothing shared. The
+# command's step is what the batch calls per line: the verdict, and the
+# reason too where the verdict does not settle it.
+read -r amostra chamadas tconsiste tvalida tpasso < <("$chamada" "$dois")
+read -r _ _ _ _ tpasso_n < <("$chamada" "$dois" 4000000 "$nucleos")
+chamada_ns=$(awk -v t="$tpasso" -v l="$amostra" 'BEGIN { printf "%.2f", t / l * 1e9 }')
+for par in "fiscolib_ie_consiste (verdict):$tconsiste" "fiscolib_ie_valida (verdict, reason):$tvalida" \
+  "the command's step, 1 thread (floor):$tpasso" "the command's step, $nucleos threads:$tpasso_n"; do
+  awk -v nome="${par%%:*}" -v t="${par##*:}" -v l="$amostra" \
+    'BEGIN { printf "%-40s %8.3f s %12.0f lines/s                %8.1f ns/line   (%d lines)\n", nome, t, l / t, t / l * 1e9, l }'
+done
 
 melhor "wc -l" "$dois" "$linhas2" wc -l "$dois"
 wc=$melhor
@@ -187,6 +194,9 @@ for n in $(printf '%s\n' "${!tempo[@]}" | sort -n); do
   awk -v n="$n" -v t1="${tempo[1]}" -v tn="${tempo[$n]}" \
     'BEGIN { printf "%3d threads: %5.2f x 1 thread (%.2f per thread)\n", n, t1 / tn, t1 / tn / n }'
 done
+awk -v n="$nucleos" -v t1="$tpasso" -v tn="$tpasso_n" \
+  'BEGIN { printf "the library calls alone, %d threads: %5.2f x 1 thread (%.2f per thread): the ceiling of the scaling on this machine now\n", n, t1 / tn, t1 / tn / n }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine takes cores from the runs above)"
 echo
 
 falhou=0

@@ -2,12 +2,18 @@
 // alone costs per line of the benchmark's file, one thread, the same call the
 // batch makes for a line of two fields, over the same registrations.
 //
-//   fiscolib_lote_chamada <file> [<lines>]
+//   fiscolib_lote_chamada <file> [<lines> [<threads>]]
 //
 // Reads the first <lines> lines (default 4000000), splits each at its one
 // ';' (a quoted field loses its quotes; malformed lines are skipped, as the
-// batch calls nothing for them), then times the calls, best of five runs.
-// Prints "<lines> <calls> <seconds>".
+// batch calls nothing for them), then times the calls, best of five runs;
+// with <threads> (default 1), each thread calls for its own share of the
+// lines, with nothing shared: how far the call alone scales on this machine.
+// Prints "<lines> <calls> <seconds of the verdict alone> <seconds of the
+// verdict and reason> <seconds of the command's validation step>", the last
+// being what the batch calls for each line (the verdict, and the reason when
+// the verdict does not settle it).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +21,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "fiscolib/ie.h"
+#include "tools/regras.h"
 
 namespace {
 
@@ -52,19 +60,47 @@ int main(int argc, char** argv) {
     if (d == std::string_view::npos || v.find(';', d + 1) != std::string_view::npos) continue;
     pares.push_back({SemAspas(v.substr(0, d)), SemAspas(v.substr(d + 1))});
   }
-  double melhor = 1e300;
-  long long soma = 0;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    const auto inicio = std::chrono::steady_clock::now();
-    for (const Par& p : pares) {
-      fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-      soma += fiscolib_ie_valida(p.inscricao.data(), p.inscricao.size(), p.uf.data(), p.uf.size(),
-                                 FISCOLIB_IE_ATUAIS, &r);
-      soma += r.motivo;
+  const std::size_t threads = argc > 3 ? std::max<std::size_t>(1, std::strtoull(argv[3], nullptr, 10)) : 1;
+  std::vector<long long> somas(threads);
+  const fiscolib::cli::JuizIe passo(fiscolib::cli::Regras::Atuais, false, false);
+  // The best of five runs of one way of calling, each thread over its share.
+  const auto mede = [&](int modo) {
+    double melhor = 1e300;
+    for (int rodada = 0; rodada < 5; ++rodada) {
+      const auto inicio = std::chrono::steady_clock::now();
+      std::vector<std::thread> fios;
+      for (std::size_t t = 0; t < threads; ++t) {
+        fios.emplace_back([&, t] {
+          long long soma = 0;
+          fiscolib::cli::lote::Julgamento j;
+          const std::size_t de = pares.size() * t / threads;
+          const std::size_t ate = pares.size() * (t + 1) / threads;
+          for (std::size_t i = de; i < ate; ++i) {
+            const Par& p = pares[i];
+            if (modo == 0) {
+              soma += fiscolib_ie_consiste(p.inscricao.data(), p.inscricao.size(), p.uf.data(), p.uf.size(),
+                                           FISCOLIB_IE_ATUAIS);
+            } else if (modo == 1) {
+              fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+              soma += fiscolib_ie_valida(p.inscricao.data(), p.inscricao.size(), p.uf.data(), p.uf.size(),
+                                         FISCOLIB_IE_ATUAIS, &r);
+              soma += r.motivo;
+            } else {
+              passo.Julga(p.inscricao, p.uf, j);
+              soma += j.codigo + j.motivo;
+            }
+          }
+          somas[t] += soma;
+        });
+      }
+      for (std::thread& fio : fios) fio.join();
+      melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    if (s < melhor) melhor = s;
-  }
-  std::printf("%zu %zu %.6f\n", linhas.size(), pares.size(), melhor);
-  return soma == -1 ? 1 : 0;  // keeps the calls
+    return melhor;
+  };
+  const double consiste = mede(0);
+  const double valida = mede(1);
+  const double doPasso = mede(2);
+  std::printf("%zu %zu %.6f %.6f %.6f\n", linhas.size(), pares.size(), consiste, valida, doPasso);
+  return std::find(somas.begin(), somas.end(), -1) != somas.end() ? 1 : 0;  // keeps the calls
 }

@@ -1,6 +1,7 @@
 #include "tools/regras.h"
 
 #include <algorithm>
+#include <array>
 
 #include "fiscolib/ie.h"
 
@@ -11,7 +12,44 @@ std::uint32_t Opcoes(Regras r) noexcept { return r == Regras::Exportadas ? FISCO
 JuizIe::JuizIe(Regras regras, bool mensagem, bool formata) noexcept
     : opcoes_(Opcoes(regras)), mensagem_(mensagem), formata_(formata) {}
 
+namespace {
+
+constexpr char Maiuscula(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The state code's two characters as the library reads them for a valid
+// verdict: past the blanks and control characters it trims, upper-cased.
+std::array<char, 2> DuasLetras(std::string_view uf) noexcept {
+  std::size_t i = 0;
+  while (i < uf.size() && static_cast<unsigned char>(uf[i]) <= 0x20) ++i;
+  return {i < uf.size() ? Maiuscula(uf[i]) : '\0', i + 1 < uf.size() ? Maiuscula(uf[i + 1]) : '\0'};
+}
+
+// Whether a valid verdict for this text can have no reason but VALIDA: the
+// only other one, ISENTA, is the marker "ISENTO", whose first character
+// past the trimmed blanks is a letter.
+bool SoPodeSerValida(std::string_view inscricao) noexcept {
+  std::size_t i = 0;
+  while (i < inscricao.size() && static_cast<unsigned char>(inscricao[i]) <= 0x20) ++i;
+  return i < inscricao.size() && inscricao[i] >= '0' && inscricao[i] <= '9';
+}
+
+}  // namespace
+
 void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept {
+  if (!mensagem_ && !formata_) {
+    // The verdict alone costs less than the verdict and its reason, and
+    // most lines of a customer file are valid numbers: their reason is
+    // known without asking. The others ask again, for it.
+    const std::int32_t codigo = fiscolib_ie_consiste(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes_);
+    if (codigo == FISCOLIB_IE_VALIDA && SoPodeSerValida(inscricao)) {
+      j.codigo = codigo;
+      j.motivo = FISCOLIB_IE_MOTIVO_VALIDA;
+      j.uf = DuasLetras(uf);
+      j.mensagem = {};
+      j.formatada = {};
+      return;
+    }
+  }
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes_, &r);
   if (codigo < 0) {
