@@ -162,9 +162,10 @@ for preset in mingw32 mingw64; do
   # beside the program first.
   (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
     '.\fiscolib-ie.dll' </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
+  echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
   if $comando; then
     confere_comando "$base/bin" "$zip"
+    echo "$zip: fiscolib.exe validates single numbers and a batch file under wine"
   fi
-  echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
 done
 echo "windows: both DLLs built, checked and tested"
