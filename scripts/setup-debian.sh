@@ -36,6 +36,6 @@ apt-get install -y -qq --no-install-recommends \
   postgresql-15 postgresql-server-dev-15 \
   emscripten chromium \
   python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-build \
-  python3-numpy python3-pandas python3-pytest python3-hypothesis \
+  python3-numpy python3-pandas python3-pytest python3-hypothesis python3-mypy \
   >/dev/null
 echo "setup: done"

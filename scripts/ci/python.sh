@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The Python package: installed with pip from the checkout into a scratch
-# virtual environment that sees Debian's NumPy, pandas, pytest and Hypothesis,
-# warnings as errors; its tests; the wheel and sdist built; the benchmark run
-# briefly so that it keeps working (its goals are judged on a full run, and
-# exit status 3, a goal not met, is no failure here).
+# The Python package: its types checked; installed with pip from the checkout
+# into a scratch virtual environment that sees Debian's NumPy, pandas, pytest
+# and Hypothesis, warnings as errors; its tests; the wheel and sdist built; the
+# benchmark run briefly so that it keeps working (its goals are judged on a
+# full run, and exit status 3, a goal not met, is no failure here).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
@@ -16,6 +16,9 @@ trap 'rm -rf "$tmp"' EXIT
 clang++ -std=c++20 -fsyntax-only -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion \
   -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -DFISCOLIB_IE_STATIC -I. -Iinclude \
   -isystem "$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])')" python/src/modulo.cpp
+
+# The package's types, against the extension's stub.
+/usr/bin/python3 -m mypy --strict --cache-dir "$tmp/mypy" python/src/fiscolib
 
 /usr/bin/python3 -m venv --system-site-packages "$tmp/venv"
 py="$tmp/venv/bin/python"

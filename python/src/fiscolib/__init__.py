@@ -272,7 +272,7 @@ def consiste_lote(
     ufs: Iterable[Texto] | str | bytes | None,
     regras: str = "atuais",
     threads: int | None = None,
-) -> numpy.ndarray | list[int]:
+) -> numpy.ndarray[Any, numpy.dtype[numpy.int8]] | list[int]:
     """The verdicts (0, 1, 2) of a whole batch, in one call.
 
     ``inscricoes`` and ``ufs`` are of equal length: lists, tuples, NumPy
