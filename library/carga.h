@@ -18,4 +18,11 @@ void DescarregaBiblioteca() noexcept;
 // Whether the load succeeded; written once at load, before any call.
 bool BibliotecaCarregada() noexcept;
 
+#if defined(_WIN32)
+// At the detach of a DLL being freed (not at process exit), `dll` being its
+// handle: gives back what the DLL's own copy of the C++ run-time took and
+// never frees. Nothing may throw inside the DLL afterwards.
+void DevolveORuntime(void* dll) noexcept;
+#endif
+
 }  // namespace fiscolib

@@ -218,6 +218,15 @@ TNoRegistro* PorMensagem(void* lugar, const dados::Linha& linha, std::size_t) {
   return new (lugar) TElementoMensagem(linha.coluna1, linha.coluna2, linha.coluna3);
 }
 
+// One of the above as a type of its own, so that the loop over a table's rows
+// calls it directly.
+template <TNoRegistro* (*Cria)(void*, const dados::Linha&, std::size_t)>
+struct Criador {
+  TNoRegistro* operator()(void* lugar, const dados::Linha& linha, std::size_t posicao) const {
+    return Cria(lugar, linha, posicao);
+  }
+};
+
 // A reference tree. One block holds every row's node and record, built in
 // place in table order and linked as inserting the rows one by one would
 // link them, by the shape worked out at compile time. What it holds, how it
@@ -261,11 +270,11 @@ TArvoreDeTabela::~TArvoreDeTabela() {
 void TArvoreDeTabela::Constroi(const Tabela& tabela) {
   soOBloco_ = tabela.maiorTexto <= std::string().capacity();
   switch (tabela.tipo) {
-    case Codigo: return Constroi<TElementoCompCod>(tabela, PorCodigo);
-    case NomeNumerado: return Constroi<TElementoCompNome>(tabela, PorNomeNumerado);
-    case CodigoENome: return Constroi<TElementoCompNome>(tabela, PorCodigoENome);
-    case CodigoComposto: return Constroi<TElementoCompCod>(tabela, PorCodigoComposto);
-    case Mensagem: return Constroi<TElementoMensagem>(tabela, PorMensagem);
+    case Codigo: return Constroi<TElementoCompCod>(tabela, Criador<PorCodigo>{});
+    case NomeNumerado: return Constroi<TElementoCompNome>(tabela, Criador<PorNomeNumerado>{});
+    case CodigoENome: return Constroi<TElementoCompNome>(tabela, Criador<PorCodigoENome>{});
+    case CodigoComposto: return Constroi<TElementoCompCod>(tabela, Criador<PorCodigoComposto>{});
+    case Mensagem: return Constroi<TElementoMensagem>(tabela, Criador<PorMensagem>{});
     case Vazia: break;
   }
 }

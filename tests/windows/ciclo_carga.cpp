@@ -3,7 +3,8 @@
 // must not grow with the cycles. It is measured by walking the address space
 // with VirtualQuery and summing the committed private regions: wine's
 // GetProcessMemoryInfo may report 0 on a machine without swap. The same for
-// the DLL whose load fails: every LoadLibrary refused, nothing left behind.
+// the DLL whose load fails (every LoadLibrary refused, nothing left behind)
+// and for fiscolib-ie.dll.
 // Prints the figures and "N passed, M failed"; exits non-zero on a failure.
 //
 //   fiscolib_ciclo_carga [ciclos]    (default 2000)
@@ -101,6 +102,25 @@ bool Ciclo(std::string& erro) {
   return ok;
 }
 
+// fiscolib-ie.dll, the library of today's rules, loaded the same way.
+bool CicloIe(std::string& erro) {
+  HMODULE dll = LoadLibraryA("fiscolib-ie");
+  if (dll == nullptr) {
+    erro = "LoadLibraryA(\"fiscolib-ie\"): error " + std::to_string(GetLastError());
+    return false;
+  }
+  using Versao = const char* (*)();
+  const FARPROC p = GetProcAddress(dll, "fiscolib_ie_versao");
+  const char* versao = p != nullptr ? reinterpret_cast<Versao>(reinterpret_cast<void (*)()>(p))() : nullptr;
+  bool ok = versao != nullptr && versao[0] != '\0';
+  if (!ok) erro = "fiscolib_ie_versao missing or empty";
+  if (FreeLibrary(dll) == 0 || GetModuleHandleA("fiscolib-ie") != nullptr) {
+    erro = "fiscolib-ie.dll not freed";
+    ok = false;
+  }
+  return ok;
+}
+
 // fiscolib_falha.dll is Fiscolib.dll with the tables' initialisation
 // throwing: the load is refused every time.
 bool CicloQueFalha(std::string& erro) {
@@ -158,6 +178,7 @@ int main(int argc, char** argv) {
   }
   Mede("Fiscolib.dll", Ciclo, ciclos);
   Mede("fiscolib_falha.dll", CicloQueFalha, ciclos);
+  Mede("fiscolib-ie.dll", CicloIe, ciclos);
   std::printf("%d passed, %d failed\n", aprovados, reprovados);
   return reprovados == 0 ? 0 : 1;
 }
