@@ -77,7 +77,7 @@ constexpr Caso kEstados[] = {
     {"123456-63", "BA", 0, kValida, 0, "8 digits, modulus 10"},
     {"623456-99", "BA", 0, kValida, 0, "8 digits, modulus 11"},
     {"612345-57", "BA", 0, kValida, 0, "8 digits, modulus 11"},
-    {"623456-63", "BA", 1, kDigito, 9, "the misprinted example: the last digit is computed first"},
+    {"623456-63", "BA", 1, kDigito, 9, "modulus 11: the last digit, computed first, is wrong"},
     {"1234567-49", "BA", 1, kDigito, 10, "last digit"},
     {"1234567-58", "BA", 1, kDigito, 9, "the digit before the last"},
     {"1234567", "BA", 1, kComprimento, 0, "7 digits"},
