@@ -124,10 +124,12 @@ def test_versoes():
 
 def test_exemplos_da_documentacao():
     # The module's docstrings are examples users copy: they must hold.
-    assert doctest.testmod(fiscolib, optionflags=doctest.ELLIPSIS).failed == 0
+    modulo = doctest.testmod(fiscolib, optionflags=doctest.ELLIPSIS)
+    assert modulo.failed == 0 and modulo.attempted > 20
     finder = doctest.DocTestFinder()
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
     for funcao in (fiscolib.consiste, fiscolib.eh_valida):
         for teste in finder.find(funcao, funcao.__name__, globs=vars(fiscolib)):
             runner.run(teste)
-    assert runner.summarize(verbose=False).failed == 0
+    resumo = runner.summarize(verbose=False)
+    assert resumo.failed == 0 and resumo.attempted >= 6

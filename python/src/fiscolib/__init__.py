@@ -278,12 +278,11 @@ def consiste_lote(
     ``inscricoes`` and ``ufs`` are of equal length: lists, tuples, NumPy
     arrays of strings, pandas Series or any iterable; ``ufs`` may also be one
     state code (str, bytes or None) for every row. Missing values (None, NaN,
-    ``pandas.NA``) read as empty texts. The batch is
-    read once with the GIL held, then validated by the C library with the GIL
-    released; a large batch is split into slices over up to 8 threads
-    (``threads`` to choose, 1 for one). Returns a NumPy ``int8`` array when
-    NumPy can be imported, else a list. Raises ValueError when the lengths
-    differ.
+    ``pandas.NA``) read as empty texts. The texts are read with the GIL held,
+    then validated by the C library with the GIL released; a large batch is
+    spread over up to 8 threads (``threads`` to choose, 1 for one). Returns a
+    NumPy ``int8`` array when NumPy can be imported, else a list. Raises
+    ValueError when the lengths differ.
 
     >>> list(consiste_lote(['110.042.490.114', '110.042.490.115'], 'SP'))
     [0, 1]
