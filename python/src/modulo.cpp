@@ -758,28 +758,37 @@ class Equipe {
 
   size_t partes() const { return ajudantes_.size() + 1; }
 
-  // Runs tarefa on every slice of [0, n); returns when all are done.
-  void Executa(Tarefa tarefa, void* contexto, size_t n) {
+  // Runs tarefa on every slice of [0, n); returns when all are done, false
+  // when one of them threw (out of memory).
+  bool Executa(Tarefa tarefa, void* contexto, size_t n) noexcept {
     const size_t partes = this->partes();
-    if (partes == 1) {
-      tarefa(contexto, 0, 0, n);
-      return;
-    }
+    if (partes == 1) return Protegida(tarefa, contexto, 0, 0, n);
     {
       std::lock_guard<std::mutex> trava(mutex_);
       tarefa_ = tarefa;
       contexto_ = contexto;
       n_ = n;
       pendentes_ = ajudantes_.size();
+      falhou_ = false;
       ++rodada_;
     }
     acorda_.notify_all();
-    tarefa(contexto, 0, 0, Fim(0, n, partes));
+    const bool ok = Protegida(tarefa, contexto, 0, 0, Fim(0, n, partes));
     std::unique_lock<std::mutex> trava(mutex_);
     feito_.wait(trava, [this] { return pendentes_ == 0; });
+    return ok && !falhou_;
   }
 
  private:
+  static bool Protegida(Tarefa tarefa, void* contexto, size_t k, size_t j0, size_t j1) noexcept {
+    try {
+      tarefa(contexto, k, j0, j1);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
   void Trabalha(unsigned k) {
     uint64_t vista = 0;
     for (;;) {
@@ -795,9 +804,10 @@ class Equipe {
         contexto = contexto_;
         n = n_;
       }
-      tarefa(contexto, k, Fim(k - 1, n, partes()), Fim(k, n, partes()));
+      const bool ok = Protegida(tarefa, contexto, k, Fim(k - 1, n, partes()), Fim(k, n, partes()));
       {
         std::lock_guard<std::mutex> trava(mutex_);
+        if (!ok) falhou_ = true;
         if (--pendentes_ == 0) feito_.notify_one();
       }
     }
@@ -808,6 +818,7 @@ class Equipe {
   std::condition_variable acorda_;
   std::condition_variable feito_;
   bool parar_ = false;
+  bool falhou_ = false;
   uint64_t rodada_ = 0;
   Tarefa tarefa_ = nullptr;
   void* contexto_ = nullptr;
@@ -872,15 +883,20 @@ bool ValidaLote(Coluna& inscricoes, Coluna& ufs, uint32_t opcoes, int8_t* saida,
     inscricoes.Comeca(de, ate);
     ufs.Comeca(de, ate);
     Bloco b{&inscricoes, &ufs, opcoes, saida + de};
-    equipe->Executa(LeFatia, &b, ate - de);  // the GIL held: no Python code runs meanwhile
-    if (!inscricoes.LePendentes() || !ufs.LePendentes()) return false;
-    Py_BEGIN_ALLOW_THREADS
-    try {
-      equipe->Executa(ValidaFatia, &b, ate - de);
-    } catch (...) {
-      b.erro.store(FISCOLIB_IE_ERRO_INTERNO);  // nothing may leave with the GIL released
+    // The GIL held: no Python code runs meanwhile.
+    if (!equipe->Executa(LeFatia, &b, ate - de)) {
+      PyErr_NoMemory();
+      return false;
     }
+    if (!inscricoes.LePendentes() || !ufs.LePendentes()) return false;
+    bool ok = false;
+    Py_BEGIN_ALLOW_THREADS
+    ok = equipe->Executa(ValidaFatia, &b, ate - de);
     Py_END_ALLOW_THREADS
+    if (!ok) {
+      PyErr_NoMemory();
+      return false;
+    }
     if (b.erro.load() != FISCOLIB_IE_OK) {
       ErroInterno(b.erro.load());
       return false;
