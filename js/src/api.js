@@ -40,7 +40,10 @@ let carga = null;
 // Where the struct fields lie in this build (filled from the module).
 let D = null;
 
-// Work areas inside the module's memory, grown when a text needs more.
+// Work areas inside the module's memory, grown when a text needs more; one
+// grown past these sizes is given back after the call.
+const TEXTO_RETIDO = 1 << 16;
+const LOTE_RETIDO = 1 << 24;
 const area = {
   texto: 0,
   capTexto: 0,
@@ -210,6 +213,16 @@ function latin1(s, p) {
   for (let i = 0; i < n; i++) {
     const c = s.charCodeAt(i);
     m[p + i] = c < 256 ? c : SUBSTITUTO;
+  }
+}
+
+function soltaTexto() {
+  if (area.capTexto > TEXTO_RETIDO) {
+    exp.free(area.texto);
+    area.texto = 0;
+    area.capTexto = 0;
+    area.texto = aloca(256);
+    area.capTexto = 256;
   }
 }
 
@@ -393,7 +406,11 @@ function consiste(inscricao, uf, opcoes) {
   const op = opcoesDe(opcoes);
   const n = escreveTexto(texto(inscricao));
   const m = escreveUf(uf);
-  return exp.fiscolib_ie_consiste(area.texto, n, area.uf, m, op);
+  const r = exp.fiscolib_ie_consiste(area.texto, n, area.uf, m, op);
+  if (n > TEXTO_RETIDO) {
+    soltaTexto();
+  }
+  return r;
 }
 
 function valida(inscricao, uf, opcoes) {
@@ -404,6 +421,7 @@ function valida(inscricao, uf, opcoes) {
   const m = escreveUf(uf);
   limpaResultado();
   const codigo = exp.fiscolib_ie_valida(area.texto, n, area.uf, m, op, area.resultado);
+  soltaTexto();
   if (codigo < 0) {
     throw falha("erro interno " + codigo);
   }
@@ -415,6 +433,7 @@ function formataOuNormaliza(fn, inscricao, uf) {
   const n = escreveTexto(texto(inscricao));
   const m = escreveUf(uf);
   const r = comSaida((saida, cap, comp) => fn(area.texto, n, area.uf, m, saida, cap, comp, 0));
+  soltaTexto();
   if (r === ERRO_INVALIDA || r === ERRO_UF) {
     return null;
   }
@@ -490,6 +509,7 @@ function gera(uf, opcoes) {
     }
     numeros.push(textoSaida());
   }
+  soltaTexto();
   return quantidade === undefined ? numeros[0] : numeros;
 }
 
@@ -596,10 +616,16 @@ function consisteLote(inscricoes, ufs, opcoes) {
     op,
     base + pCodigos,
   );
+  const codigos = new Int8Array(memoria.buffer, base + pCodigos, n).slice();
+  if (area.capLote > LOTE_RETIDO) {
+    exp.free(area.lote);
+    area.lote = 0;
+    area.capLote = 0;
+  }
   if (r < 0) {
     throw falha("erro interno " + r);
   }
-  return new Int8Array(memoria.buffer, base + pCodigos, n).slice();
+  return codigos;
 }
 
 function ufs() {
@@ -634,6 +660,7 @@ function formas(uf) {
       exemplo: textoC(m32[(p + D.fExemplo) >> 2]),
     });
   }
+  soltaTexto();
   return lista;
 }
 

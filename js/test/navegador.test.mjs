@@ -4,9 +4,10 @@
 // answers in Node. Leaves a screenshot in <root>/build/js/demo.png.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, join, normalize } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -233,5 +234,88 @@ describe("demo page", () => {
     assert.deepEqual(errosDaPagina, []);
     // Opened from the file system, it fetched nothing from anywhere else.
     assert.deepEqual(pedidos.filter((u) => !u.startsWith("file://")), []);
+  });
+});
+
+// The ES module in the browser, and the demo page from a static server: a
+// server of the package's files on the loopback address, for this test only.
+describe("from a static server", () => {
+  let servidor;
+  let base;
+  const TIPOS = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript" };
+  const PAGINA_ESM =
+    '<!doctype html><meta charset="utf-8"><title>esm</title><script type="module">\n' +
+    'import fiscolib, { pronto, consiste, valida, gera, consisteLote } from "/dist/index.mjs";\n' +
+    "await pronto();\n" +
+    "window.respostas = {\n" +
+    '  consiste: [consiste("01.004.823/001-12", "AC"), consiste("0100482300112", "AC", { regras: "exportadas" }), consiste(null, "SP")],\n' +
+    '  mensagem: valida("01004823\u20ac00112", "AC").mensagem,\n' +
+    '  gera: gera("MG", { quantidade: 3, semente: 123 }),\n' +
+    '  lote: Array.from(consisteLote(["110042490114", "x", "0100482300112"], ["SP", "SP", "AC"])),\n' +
+    "  padrao: typeof fiscolib.valida,\n" +
+    "};\n" +
+    "</script>";
+
+  before(async () => {
+    servidor = createServer((req, res) => {
+      const caminho = decodeURIComponent(new URL(req.url, "http://x").pathname);
+      if (caminho === "/esm.html") {
+        res.writeHead(200, { "content-type": TIPOS[".html"] });
+        res.end(PAGINA_ESM);
+        return;
+      }
+      const arquivo = normalize(join(pacote, caminho));
+      if (!arquivo.startsWith(pacote + "/")) {
+        res.writeHead(403).end();
+        return;
+      }
+      try {
+        const corpo = readFileSync(arquivo);
+        res.writeHead(200, { "content-type": TIPOS[arquivo.slice(arquivo.lastIndexOf("."))] ?? "application/octet-stream" });
+        res.end(corpo);
+      } catch {
+        res.writeHead(404).end();
+      }
+    });
+    await new Promise((ok) => servidor.listen(0, "127.0.0.1", ok));
+    base = "http://127.0.0.1:" + servidor.address().port;
+  });
+
+  after(() => new Promise((ok) => servidor.close(ok)));
+
+  test("the ES module answers in Chromium as in Node, generator included", async () => {
+    const aba = await browser.newPage();
+    try {
+      await aba.goto(base + "/esm.html");
+      await aba.waitForFunction(() => window.respostas !== undefined, { timeout: 15000 });
+      const r = await aba.evaluate(() => window.respostas);
+      assert.deepEqual(r, {
+        consiste: [fiscolib.consiste("01.004.823/001-12", "AC"), 0, 1],
+        mensagem: fiscolib.valida("01004823\u20ac00112", "AC").mensagem,
+        gera: fiscolib.gera("MG", { quantidade: 3, semente: 123 }),
+        lote: [0, 2, 0],
+        padrao: "function",
+      });
+    } finally {
+      await aba.close();
+    }
+  });
+
+  test("the demo page works from the server too", async () => {
+    const aba = await browser.newPage();
+    try {
+      await aba.goto(base + "/demo/index.html");
+      await aba.waitForSelector("body[data-pronto=sim]", { timeout: 15000 });
+      await aba.select("#uf", "TO");
+      await aba.focus("#inscricao");
+      await aba.keyboard.type("290227836");
+      const v = await aba.evaluate(() => [
+        document.getElementById("inscricao").value,
+        document.getElementById("veredito").dataset.codigo,
+      ]);
+      assert.deepEqual(v, ["29.022.783-6", "0"]);
+    } finally {
+      await aba.close();
+    }
   });
 });
