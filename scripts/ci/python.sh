@@ -7,9 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
-rm -rf python/build  # setuptools would keep a module linked with other flags
+export PYTHONDONTWRITEBYTECODE=1
+# pip builds in the checkout: its work folders go, before (setuptools would
+# keep a module linked with other flags) and after.
+limpa() { rm -rf python/build python/src/*.egg-info; }
+limpa
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"; limpa' EXIT
 
 # The extension's own source with clang too, the project's warnings as errors
 # (pip builds with Debian's default compiler, g++).
