@@ -1,7 +1,12 @@
-# bash completion for the fiscolib command: commands, options, state codes and
-# the reference tables' loader names.
+# bash completion for the fiscolib command: commands, options and their
+# values, state codes, the forms of a state, and the reference tables' loader
+# names and record types.
 
 _fiscolib_ufs="AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO"
+
+# The options of each command that take a value.
+_fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --threads
+  --forma --quantidade --semente --prefixo"
 
 # The loaders and their record types, as `fiscolib tabelas` lists them (the
 # first line names the columns).
@@ -13,68 +18,114 @@ _fiscolib_tipos() {
   "$1" tabelas 2>/dev/null | awk -v c="$2" 'NR > 1 && $1 == c && $2 != "-" { print $2 }'
 }
 
+# A state's form codes, as `fiscolib ufs UF` lists them.
+_fiscolib_formas() {
+  "$1" ufs "$2" 2>/dev/null | awk 'NR > 1 { print $2 }'
+}
+
+# State codes in the case the word is being typed in.
+_fiscolib_completa_uf() {
+  local ufs=$_fiscolib_ufs
+  [[ $1 == [a-z]* ]] && ufs=${ufs,,}
+  mapfile -t COMPREPLY < <(compgen -W "$ufs" -- "$1")
+}
+
 _fiscolib() {
   local cur prev words cword
   if declare -F _init_completion >/dev/null; then
-    _init_completion -s || return
+    _init_completion || return
   else
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD - 1]}
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   fi
+  COMPREPLY=()
 
   local programa=${words[0]}
+  local comandos="consiste formata gera ufs tabelas"
   if ((cword == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "consiste tabelas --help -h --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "$comandos --help -h --version" -- "$cur")
     return
   fi
+  local comando=${words[1]}
 
-  # The words after the command that are not options or their values.
+  # The words after the command that are neither options nor their values;
+  # after --, every word is one.
   local -a posicionais=()
-  local i
+  local i fim=false
   for ((i = 2; i < cword; i++)); do
+    if $fim; then
+      posicionais+=("${words[i]}")
+      continue
+    fi
     case ${words[i]} in
-      --arquivo | --delimitador | --ordem | --threads | --prefixo) ((i++)) ;;
-      -*) ;;
+      --) fim=true ;;
+      --*=*) ;;
+      -*) [[ " $_fiscolib_com_valor " == *[[:space:]]"${words[i]}"[[:space:]]* ]] && ((i++)) ;;
       *) posicionais+=("${words[i]}") ;;
     esac
   done
 
-  case ${words[1]} in
+  # An option's value.
+  case $prev in
+    --regras)
+      mapfile -t COMPREPLY < <(compgen -W "atuais exportadas" -- "$cur")
+      return
+      ;;
+    --arquivo)
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
+      compopt -o filenames 2>/dev/null
+      return
+      ;;
+    --delimitador)
+      mapfile -t COMPREPLY < <(compgen -W "';' , tab" -- "$cur")
+      return
+      ;;
+    --ordem)
+      mapfile -t COMPREPLY < <(compgen -W "inscricao,uf uf,inscricao" -- "$cur")
+      return
+      ;;
+    --formato)
+      mapfile -t COMPREPLY < <(compgen -W "csv jsonl" -- "$cur")
+      return
+      ;;
+    --forma)
+      ((${#posicionais[@]} >= 1)) &&
+        mapfile -t COMPREPLY < <(compgen -W "$(_fiscolib_formas "$programa" "${posicionais[0]}")" -- "$cur")
+      return
+      ;;
+    --coluna-inscricao | --coluna-uf | --threads | --quantidade | --semente | --prefixo) return ;;
+  esac
+
+  local opcoes
+  case $comando in
     consiste)
-      case $prev in
-        --arquivo)
-          mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-          COMPREPLY+=(-)
-          compopt -o filenames 2>/dev/null
-          return
-          ;;
-        --delimitador)
-          mapfile -t COMPREPLY < <(compgen -W "';' , tab" -- "$cur")
-          return
-          ;;
-        --ordem)
-          mapfile -t COMPREPLY < <(compgen -W "inscricao,uf uf,inscricao" -- "$cur")
-          return
-          ;;
-        --threads) return ;;
-      esac
-      if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--arquivo --delimitador --ordem --cabecalho --threads --progresso --sem-progresso" -- "$cur")
-      elif ((${#posicionais[@]} == 1)); then
-        # The state code after the registration, in the case it is typed in.
-        local ufs=$_fiscolib_ufs
-        [[ $cur == [a-z]* ]] && ufs=${ufs,,}
-        mapfile -t COMPREPLY < <(compgen -W "$ufs" -- "$cur")
-      fi
+      opcoes="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --cabecalho --motivo
+        --formata --formato --threads --progresso --sem-progresso --silencioso --estrito --help"
+      ;;
+    formata) opcoes="--regras --help" ;;
+    gera) opcoes="--forma --quantidade --semente --formata --help" ;;
+    ufs) opcoes="--help" ;;
+    tabelas) opcoes="--prefixo --help" ;;
+    *) return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$opcoes" -- "$cur")
+    return
+  fi
+
+  case $comando in
+    consiste | formata)
+      # The state code after the registration.
+      ((${#posicionais[@]} == 1)) && _fiscolib_completa_uf "$cur"
+      ;;
+    gera | ufs)
+      ((${#posicionais[@]} == 0)) && _fiscolib_completa_uf "$cur"
       ;;
     tabelas)
-      if [[ $prev == --prefixo ]]; then
-        return
-      elif [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--prefixo" -- "$cur")
-      elif ((${#posicionais[@]} == 0)); then
+      if ((${#posicionais[@]} == 0)); then
         mapfile -t COMPREPLY < <(compgen -W "$(_fiscolib_carregadores "$programa")" -- "$cur")
       elif ((${#posicionais[@]} == 1)); then
         mapfile -t COMPREPLY < <(compgen -W "$(_fiscolib_tipos "$programa" "${posicionais[0]}")" -- "$cur")
