@@ -88,6 +88,8 @@ completa() {
 completa fiscolib consiste --de | grep -qx -- --delimitador || falhou "completion of an option"
 [ "$(completa fiscolib consiste 0100482300112 A | tr '\n' ' ')" = "AC AL AM AP " ] ||
   falhou "completion of a state code: $(completa fiscolib consiste 0100482300112 A)"
+completa fiscolib consiste --regras '' | grep -qx exportadas || falhou "completion of an option's value"
+completa fiscolib gera SP --forma '' | grep -qx produtor-rural || falhou "completion of a state's forms"
 completa fiscolib tabelas CarregaCF | grep -qx CarregaCFOPs || falhou "completion of a loader name"
 completa fiscolib tabelas CarregaModelosPorRegistro '' | grep -qx 60 || falhou "completion of a record type"
 
