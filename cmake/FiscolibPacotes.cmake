@@ -214,9 +214,11 @@ takes: the headers, the links to the shared libraries, the CMake package
 Fiscolib answers whether a Brazilian state tax registration number
 (inscricao estadual) is valid for a state, for all 27 federative units.
 .
-This package holds the fiscolib command: it validates one number or whole
-CSV files, in order and across threads, and prints the reference tables
-of fiscal codes. With its manual page and bash completion.")
+This package holds the fiscolib command: it validates one number, with
+the reason for its verdict, or whole CSV files in order and across
+threads; writes numbers in their state's mask; generates valid numbers;
+lists each state's forms; and prints the reference tables of fiscal
+codes. With its manual page and bash completion.")
 endif()
 
 include(CPack)

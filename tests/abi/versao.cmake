@@ -1,6 +1,6 @@
 # One version everywhere: the one include/fiscolib.h sets is what fiscolib-ie
 # answers at run time, what `fiscolib --version` prints, what the pkg-config
-# files and the shared libraries' file names carry.
+# files and the shared libraries' file names carry, and what the npm package says.
 file(STRINGS ${FONTES}/include/fiscolib.h _linha REGEX "^#define FISCOLIB_VERSION_STRING ")
 string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _versao "${_linha}")
 
@@ -35,3 +35,10 @@ foreach(_so IN LISTS BIBLIOTECAS)
   string(REGEX REPLACE "^.*\\.so\\." "" _nome "${_nome}")
   confere(${_so} "${_nome}")
 endforeach()
+
+# The npm package states its version in package.json: the same one.
+if(EXISTS ${FONTES}/js/package.json)
+  file(READ ${FONTES}/js/package.json _json)
+  string(JSON _npm GET "${_json}" version)
+  confere("js/package.json" "${_npm}")
+endif()
