@@ -15,8 +15,14 @@ executa(${CMAKE_COMMAND} --install ${CONSTRUCAO} --prefix ${_prefixo})
 
 # The installed command runs from the scratch prefix as it is: it finds the
 # libraries relative to itself.
+# With it, its manual page and its bash completion.
 if(EXISTS ${_prefixo}/bin/fiscolib)
   executa(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${_prefixo}/bin/fiscolib consiste 0100482300112 AC)
+  foreach(_arquivo share/man/man1/fiscolib.1.gz share/bash-completion/completions/fiscolib)
+    if(NOT EXISTS ${_prefixo}/${_arquivo})
+      message(FATAL_ERROR "cmake --install does not install ${_arquivo}")
+    endif()
+  endforeach()
 endif()
 
 # find_package
