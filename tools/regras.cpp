@@ -14,15 +14,6 @@ JuizIe::JuizIe(Regras regras, bool mensagem, bool formata) noexcept
 
 namespace {
 
-constexpr char Maiuscula(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The state code's two characters as the library reads them for a valid
-// verdict: past the blanks and control characters it trims, upper-cased.
-std::array<char, 2> DuasLetras(std::string_view uf) noexcept {
-  std::size_t i = 0;
-  while (i < uf.size() && static_cast<unsigned char>(uf[i]) <= 0x20) ++i;
-  return {i < uf.size() ? Maiuscula(uf[i]) : '\0', i + 1 < uf.size() ? Maiuscula(uf[i + 1]) : '\0'};
-}
 
 // Whether a valid verdict for this text can have no reason but VALIDA: the
 // only other one, ISENTA, is the marker "ISENTO", whose first character
@@ -30,7 +21,7 @@ std::array<char, 2> DuasLetras(std::string_view uf) noexcept {
 bool SoPodeSerValida(std::string_view inscricao) noexcept {
   std::size_t i = 0;
   while (i < inscricao.size() && static_cast<unsigned char>(inscricao[i]) <= 0x20) ++i;
-  return i < inscricao.size() && inscricao[i] >= '0' && inscricao[i] <= '9';
+  return i < inscricao.size() && static_cast<unsigned>(inscricao[i] - '0') <= 9;
 }
 
 }  // namespace
@@ -41,10 +32,12 @@ void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgam
     // most lines of a customer file are valid numbers: their reason is
     // known without asking. The others ask again, for it.
     const std::int32_t codigo = fiscolib_ie_consiste(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes_);
-    if (codigo == FISCOLIB_IE_VALIDA && SoPodeSerValida(inscricao)) {
+    if (codigo == FISCOLIB_IE_VALIDA && uf.size() >= 2 && SoPodeSerValida(inscricao)) {
       j.codigo = codigo;
       j.motivo = FISCOLIB_IE_MOTIVO_VALIDA;
-      j.uf = DuasLetras(uf);
+      // A valid verdict's state code is its first two characters (the counts
+      // take either case).
+      j.uf = {uf[0], uf[1]};
       j.mensagem = {};
       j.formatada = {};
       return;

@@ -104,7 +104,7 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
       s += static_cast<char>('0' + r);
       s += delimitador_;
       s += Veredito(static_cast<int>(r));
-      s += k == 0 ? "\n" : k == 1 ? "\r\n" : "\r";
+      s += kFins[k];
       Fim& f = fins_[r][k];
       f.tamanho = s.copy(f.bytes.data(), f.bytes.size());
     }

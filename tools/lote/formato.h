@@ -33,11 +33,12 @@ class Formatador {
   // CSV with nothing after the verdict: its columns are copied as a block.
   bool SoVeredito() const noexcept { return !jsonl_ && !motivo_ && !formata_; }
 
+  // The line ends, by their index in FimFixo.
+  static constexpr std::array<std::string_view, 3> kFins = {"\n", "\r\n", "\r"};
   // The result columns after a line copied at o, which has room for
-  // MaiorFimFixo() bytes; answers the end. fim: the line end, LF, CR LF or CR.
-  char* FimFixo(char* o, int codigo, std::string_view fim) const noexcept {
-    const std::size_t k = fim.size() == 2 ? 1 : fim == "\r" ? 2 : 0;
-    const Fim& f = fins_[static_cast<std::size_t>(codigo)][k];
+  // MaiorFimFixo() bytes, with the line end kFins[fim]; answers the end.
+  char* FimFixo(char* o, std::size_t codigo, std::size_t fim) const noexcept {
+    const Fim& f = fins_[codigo][fim];
     std::memcpy(o, f.bytes.data(), f.bytes.size());
     return o + f.tamanho;
   }

@@ -18,7 +18,13 @@ static_assert(kCurta <= kFolga);
 
 Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, const Juiz& juiz, const IndiceUfs& ufs,
                          std::function<void(Fatia&)> cheia)
-    : plano_(plano), formato_(formato), juiz_(juiz), ufs_(ufs), cheia_(std::move(cheia)) {}
+    : plano_(plano),
+      formato_(formato),
+      juiz_(juiz),
+      ufs_(ufs),
+      cheia_(std::move(cheia)),
+      rapido_(!plano.porColunas && formato.SoVeredito()),
+      ufPrimeiro_(plano.inscricao == 1) {}
 
 void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.saida.Limpa();
@@ -66,19 +72,41 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.contagem.linhas = indice;
 }
 
-void Trabalhador::Conta(Fatia& f) noexcept {
+inline void Trabalhador::Conta(Fatia& f) noexcept {
   const Julgamento& j = julgamento_;
   f.contagem.Conta(ufs_.Indice(j.uf[0], j.uf[1]), j.codigo, j.motivo);
 }
 
 // The line [p, fim): fim at its line end, or at the end of the input.
 void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho) {
-  std::string_view terminador = plano_.fimDeLinha == '\r' ? "\r" : "\n";
-  if (plano_.fimDeLinha == '\n' && fim > p && fim[-1] == '\r') {
+  std::size_t tipoFim = plano_.fimDeLinha == '\r' ? 2 : 0;
+  if (tipoFim == 0 && fim > p && fim[-1] == '\r') {
     --fim;
-    terminador = "\r\n";
+    tipoFim = 1;
   }
+  const std::string_view terminador = Formatador::kFins[tipoFim];
   const auto n = static_cast<std::size_t>(fim - p);
+  if (rapido_ && !v.outras && v.delimitadores == 1 && n <= kMaxLinha && !cabecalho) {
+    // The common line: two plain fields, copied as they are, the verdict's
+    // columns after them as a block.
+    char* o = f.saida.Reserva(kCurta + n + Formatador::MaiorFimFixo());
+    // A copy of fixed size is a few instructions; one of the exact size, a call.
+    if (n <= kCurta) {
+      std::memcpy(o, p, kCurta);
+    } else {
+      std::memcpy(o, p, n);
+    }
+    const auto d = static_cast<std::size_t>(v.delimitador - p);
+    const std::string_view primeiro{p, d};
+    const std::string_view segundo{p + d + 1, n - d - 1};
+    Julgamento& j = julgamento_;
+    juiz_.Julga(ufPrimeiro_ ? segundo : primeiro, ufPrimeiro_ ? primeiro : segundo, j);
+    f.saida.Avanca(formato_.FimFixo(o + n, j.codigo >= 0 && j.codigo <= 2 ? static_cast<std::size_t>(j.codigo) : 2,
+                                    tipoFim));
+    ++f.registros;
+    Conta(f);
+    return;
+  }
   if (n > kMaxLinha) {
     Malformada(f, indice, Malformacao::Longa, {}, terminador);
     return;
@@ -97,24 +125,9 @@ void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, cons
     return;
   }
   Julgamento& j = julgamento_;
-  if (!v.outras && !plano_.porColunas && formato_.SoVeredito()) {
-    // The common line: two plain fields, copied as they are, the verdict's
-    // columns after them as a block.
-    if (v.delimitadores != 1) {
-      Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
-                 terminador);
-      return;
-    }
-    char* o = f.saida.Reserva(kCurta + n + Formatador::MaiorFimFixo());
-    std::memcpy(o, p, n <= kCurta ? kCurta : n);
-    const auto d = static_cast<std::size_t>(v.delimitador - p);
-    const std::string_view primeiro = linha.substr(0, d);
-    const std::string_view segundo = linha.substr(d + 1);
-    const bool ufPrimeiro = plano_.inscricao == 1;
-    juiz_.Julga(ufPrimeiro ? segundo : primeiro, ufPrimeiro ? primeiro : segundo, j);
-    f.saida.Avanca(formato_.FimFixo(o + n, j.codigo >= 0 && j.codigo <= 2 ? j.codigo : 2, terminador));
-    ++f.registros;
-    Conta(f);
+  if (rapido_ && !v.outras) {
+    Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
+               terminador);
     return;
   }
   if (v.outras) {

@@ -46,6 +46,9 @@ class Trabalhador {
   const Juiz& juiz_;
   const IndiceUfs& ufs_;
   const std::function<void(Fatia&)> cheia_;
+  // Two fields and nothing after the verdict: the line is copied whole.
+  const bool rapido_;
+  const bool ufPrimeiro_;
   Campos campos_;
   Julgamento julgamento_;
 };

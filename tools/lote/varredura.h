@@ -54,14 +54,16 @@ inline Marcas Marca(const char* p, char fimDeLinha, char delimitador) noexcept {
 // What the scan learnt of the current line so far.
 struct Varredura {
   const char* delimitador = nullptr;  // the first
-  unsigned delimitadores = 0;         // how many, counted up to a bound
+  unsigned delimitadores = 0;         // 0, 1, or 2 for more
   bool outras = false;
 
   // The bits of faixa in the block at bloco belong to the line.
   void Soma(const char* bloco, const Marcas& m, std::uint64_t faixa) noexcept {
     if (const std::uint64_t d = m.delimitador & faixa; d != 0) {
       if (delimitadores == 0) delimitador = bloco + std::countr_zero(d);
-      delimitadores = std::min(1000U, delimitadores + static_cast<unsigned>(std::popcount(d)));
+      // One or more: the count matters only up to two (a popcount would be
+      // a library call on CPUs without the instruction).
+      delimitadores = std::min(2U, delimitadores + ((d & (d - 1)) != 0 ? 2U : 1U));
     }
     outras = outras || (m.outras & faixa) != 0;
   }
