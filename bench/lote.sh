@@ -162,11 +162,12 @@ echo
 # command's step is what the batch calls per line: the verdict, and the
 # reason too where the verdict does not settle it.
 read -r amostra chamadas tconsiste tvalida tpasso < <("$chamada" "$dois")
-read -r _ _ _ _ tpasso_n < <("$chamada" "$dois" 4000000 "$nucleos")
+read -r amostra_n _ _ _ tpasso_n < <("$chamada" "$dois" 8000000 "$nucleos")
 chamada_ns=$(awk -v t="$tpasso" -v l="$amostra" 'BEGIN { printf "%.2f", t / l * 1e9 }')
-for par in "fiscolib_ie_consiste (verdict):$tconsiste" "fiscolib_ie_valida (verdict, reason):$tvalida" \
-  "the command's step, 1 thread (floor):$tpasso" "the command's step, $nucleos threads:$tpasso_n"; do
-  awk -v nome="${par%%:*}" -v t="${par##*:}" -v l="$amostra" \
+for par in "fiscolib_ie_consiste (verdict):$tconsiste:$amostra" "fiscolib_ie_valida (verdict, reason):$tvalida:$amostra" \
+  "the command's step, 1 thread (floor):$tpasso:$amostra" "the command's step, $nucleos threads:$tpasso_n:$amostra_n"; do
+  IFS=: read -r nome t l <<<"$par"
+  awk -v nome="$nome" -v t="$t" -v l="$l" \
     'BEGIN { printf "%-40s %8.3f s %12.0f lines/s                %8.1f ns/line   (%d lines)\n", nome, t, l / t, t / l * 1e9, l }'
 done
 
@@ -194,8 +195,8 @@ for n in $(printf '%s\n' "${!tempo[@]}" | sort -n); do
   awk -v n="$n" -v t1="${tempo[1]}" -v tn="${tempo[$n]}" \
     'BEGIN { printf "%3d threads: %5.2f x 1 thread (%.2f per thread)\n", n, t1 / tn, t1 / tn / n }'
 done
-awk -v n="$nucleos" -v t1="$tpasso" -v tn="$tpasso_n" \
-  'BEGIN { printf "the library calls alone, %d threads: %5.2f x 1 thread (%.2f per thread): the ceiling of the scaling on this machine now\n", n, t1 / tn, t1 / tn / n }'
+awk -v n="$nucleos" -v t1="$tpasso" -v tn="$tpasso_n" -v l1="$amostra" -v ln="$amostra_n" \
+  'BEGIN { r = (ln / tn) / (l1 / t1); printf "the library calls alone, %d threads: %5.2f x 1 thread (%.2f per thread): the ceiling of the scaling on this machine now\n", n, r, r / n }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine takes cores from the runs above)"
 echo
 
