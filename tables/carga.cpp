@@ -51,20 +51,12 @@ constexpr forma::Chave ChaveDaLinha(const dados::Linha& linha) noexcept {
 template <Tipo T, const auto& Linhas>
 constexpr auto kForma = forma::Calcula(Linhas, ChaveDaLinha<T>);
 
-// The longest text a record of the table holds.
-template <Tipo T, std::size_t N>
-constexpr std::size_t MaiorTexto(const dados::Linha (&linhas)[N]) noexcept {
-  std::size_t maior = 5;  // a row's position, as NomeNumerado writes it
-  for (const dados::Linha& l : linhas) {
-    for (const std::string_view texto : {l.coluna1, l.coluna2, l.coluna3}) maior = std::max(maior, texto.size());
-    if constexpr (T == Tipo::CodigoComposto) maior = std::max(maior, l.coluna1.size() + l.coluna2.size());
-  }
-  return maior;
-}
-
 // A table's texts packed at compile time into one array of bytes, its rows
 // as offsets into it. No pointers: the dynamic loader has nothing of it to
-// relocate, and so nothing to write into, at every load.
+// relocate, and so nothing to write into, at every load. Only what the
+// records take is kept, already as they keep it: a code trimmed, the two
+// parts of a composite code joined. The records' constructors find nothing
+// left to do with it, and do the same.
 template <std::size_t N, std::size_t Bytes>
 struct TextosCompactos {
   std::array<char, (Bytes > 0 ? Bytes : 1)> bytes{};
@@ -72,31 +64,65 @@ struct TextosCompactos {
   std::array<std::array<std::uint16_t, 4>, N> limites{};
 };
 
-template <std::size_t N>
+// A row's columns as its kind of record takes them; a part of a column
+// joined to column 1 comes first.
+struct Partes {
+  std::array<std::string_view, 3> coluna;
+  std::string_view antes;  // goes before column 1
+};
+
+template <Tipo T>
+constexpr Partes PartesDaLinha(const dados::Linha& l) noexcept {
+  if constexpr (T == Tipo::Codigo || T == Tipo::NomeNumerado) return {{forma::Apara(l.coluna1), {}, {}}, {}};
+  if constexpr (T == Tipo::CodigoENome) return {{forma::Apara(l.coluna1), forma::Apara(l.coluna2), {}}, {}};
+  // Composite codes are digits only (their keys say so), so the join needs no
+  // trimming.
+  if constexpr (T == Tipo::CodigoComposto) return {{l.coluna1, {}, {}}, l.coluna2};
+  return {{l.coluna1, l.coluna2, l.coluna3}, {}};
+}
+
+// The longest text a record of the table holds.
+template <Tipo T, std::size_t N>
+constexpr std::size_t MaiorTexto(const dados::Linha (&linhas)[N]) noexcept {
+  std::size_t maior = 5;  // a row's position, as NomeNumerado writes it
+  for (const dados::Linha& l : linhas) {
+    const Partes p = PartesDaLinha<T>(l);
+    maior = std::max({maior, p.antes.size() + p.coluna[0].size(), p.coluna[1].size(), p.coluna[2].size()});
+  }
+  return maior;
+}
+
+template <Tipo T, std::size_t N>
 constexpr std::size_t TamanhoDosTextos(const dados::Linha (&linhas)[N]) noexcept {
   std::size_t n = 0;
-  for (const dados::Linha& l : linhas) n += l.coluna1.size() + l.coluna2.size() + l.coluna3.size();
+  for (const dados::Linha& l : linhas) {
+    const Partes p = PartesDaLinha<T>(l);
+    n += p.antes.size() + p.coluna[0].size() + p.coluna[1].size() + p.coluna[2].size();
+  }
   return n;
 }
 
-template <std::size_t Bytes, std::size_t N>
+template <Tipo T, std::size_t Bytes, std::size_t N>
 constexpr TextosCompactos<N, Bytes> Compacta(const dados::Linha (&linhas)[N]) noexcept {
   static_assert(Bytes < 65536, "offsets are 16-bit");
   TextosCompactos<N, Bytes> c{};
   std::size_t fim = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    std::size_t coluna = 0;
-    for (const std::string_view texto : {linhas[i].coluna1, linhas[i].coluna2, linhas[i].coluna3}) {
-      c.limites[i][coluna++] = static_cast<std::uint16_t>(fim);
-      for (const char b : texto) c.bytes[fim++] = b;
+    const Partes p = PartesDaLinha<T>(linhas[i]);
+    for (std::size_t coluna = 0; coluna < 3; ++coluna) {
+      c.limites[i][coluna] = static_cast<std::uint16_t>(fim);
+      if (coluna == 0) {
+        for (const char b : p.antes) c.bytes[fim++] = b;
+      }
+      for (const char b : p.coluna[coluna]) c.bytes[fim++] = b;
     }
     c.limites[i][3] = static_cast<std::uint16_t>(fim);
   }
   return c;
 }
 
-template <const auto& Linhas>
-constexpr auto kTextos = Compacta<TamanhoDosTextos(Linhas)>(Linhas);
+template <Tipo T, const auto& Linhas>
+constexpr auto kTextos = Compacta<T, TamanhoDosTextos<T>(Linhas)>(Linhas);
 
 // The rows of a table, read from its packed texts.
 struct LinhasCompactas {
@@ -114,9 +140,9 @@ struct LinhasCompactas {
   }
 };
 
-template <const auto& Linhas>
+template <Tipo T, const auto& Linhas>
 constexpr LinhasCompactas LinhasDe() noexcept {
-  return {kTextos<Linhas>.bytes.data(), kTextos<Linhas>.limites.data(), kTextos<Linhas>.limites.size()};
+  return {kTextos<T, Linhas>.bytes.data(), kTextos<T, Linhas>.limites.data(), kTextos<T, Linhas>.limites.size()};
 }
 
 struct Tabela {
@@ -130,7 +156,7 @@ struct Tabela {
 
 template <Tipo T, const auto& Linhas>
 constexpr Tabela De(PassoCarga passo, std::string_view mensagem) {
-  return {passo, LinhasDe<Linhas>(), T, mensagem, forma::VistaDe(kForma<T, Linhas>), MaiorTexto<T>(Linhas)};
+  return {passo, LinhasDe<T, Linhas>(), T, mensagem, forma::VistaDe(kForma<T, Linhas>), MaiorTexto<T>(Linhas)};
 }
 
 constexpr std::string_view kSituacoes = "Não foi possível carregar as situações tributárias";
@@ -210,8 +236,9 @@ TNoRegistro* PorCodigoENome(void* lugar, const dados::Linha& linha, std::size_t)
   return new (lugar) TElementoCompNome(linha.coluna1, linha.coluna2);
 }
 
+// Column 1 holds the code already joined: column 2 followed by column 1.
 TNoRegistro* PorCodigoComposto(void* lugar, const dados::Linha& linha, std::size_t) {
-  return new (lugar) TElementoCompCod(std::string(linha.coluna2).append(linha.coluna1), std::string_view{});
+  return new (lugar) TElementoCompCod(linha.coluna1, std::string_view{});
 }
 
 TNoRegistro* PorMensagem(void* lugar, const dados::Linha& linha, std::size_t) {
