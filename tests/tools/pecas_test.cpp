@@ -58,7 +58,8 @@ TEST(Pecas, CsvFields) {
   for (const std::string v : {"plain", "a;b", "a\"b", "a\rb", ""}) {
     std::string escrito(2 * v.size() + 2, '\0');
     escrito.resize(static_cast<std::size_t>(fiscolib::cli::lote::EscreveCampo(escrito.data(), v, ';') - escrito.data()));
-    ASSERT_FALSE(c.Separa(escrito + ";x", ';').has_value()) << escrito;
+    const std::string linha = escrito + ";x";  // the fields point into it
+    ASSERT_FALSE(c.Separa(linha, ';').has_value()) << escrito;
     EXPECT_EQ(c[0], v) << escrito;
   }
 }
@@ -113,7 +114,7 @@ class JuizDeTeste : public fiscolib::cli::lote::Juiz {
     for (const char c : inscricao) soma += c >= '0' && c <= '9' ? c - '0' : 0;
     j.codigo = soma % 3;
     j.motivo = j.codigo;
-    j.uf = {uf.size() > 0 ? uf[0] : '\0', uf.size() > 1 ? uf[1] : '\0'};
+    j.uf = {!uf.empty() ? uf[0] : '\0', uf.size() > 1 ? uf[1] : '\0'};
     j.mensagem = j.codigo == 0 ? "zero" : "outro";
     j.formatada = {};
   }
@@ -132,11 +133,20 @@ TEST(Pecas, PipelineWithAStepOfItsOwn) {
   for (int i = 0; i < 200000; ++i) {
     const std::string ie = std::to_string(i * 7919);
     const std::string uf = i % 3 == 0 ? "AA" : i % 3 == 1 ? "BB" : "CC";
-    entrada += ie + ";" + uf + "\n";
+    std::string linha = ie;
+    linha += ';';
+    linha += uf;
+    entrada += linha;
+    entrada += '\n';
     int soma = 0;
     for (const char c : ie) soma += c - '0';
-    esperado += ie + ";" + uf + ";" + std::to_string(soma % 3) + ";" + std::string(fiscolib::cli::lote::Veredito(soma % 3)) +
-                ";" + std::to_string(soma % 3) + ";" + (soma % 3 == 0 ? "zero" : "outro") + "\n";
+    const std::string codigo = std::to_string(soma % 3);
+    for (const std::string_view parte :
+         {std::string_view(linha), std::string_view(";"), std::string_view(codigo), std::string_view(";"),
+          fiscolib::cli::lote::Veredito(soma % 3), std::string_view(";"), std::string_view(codigo),
+          std::string_view(soma % 3 == 0 ? ";zero\n" : ";outro\n")}) {
+      esperado += parte;
+    }
     ++porCodigo[soma % 3];
   }
   fiscolib::cli::lote::OpcoesLote o;

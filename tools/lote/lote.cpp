@@ -111,15 +111,13 @@ class Execucao {
     }
     if (const int r = Planeja(); r != 0) return r;
 
-    const Formatador formato(o_, nomes_);
-    formato_ = &formato;
+    formato_.emplace(o_, nomes_);
     const char fimSaida = o_.formato == Formato::Jsonl ? '\n' : plano_.fimDeLinha;
     escritor_.emplace(saida_, fimSaida);
     if (codificacao == Codificacao::Utf8Bom && o_.formato == Formato::Csv) escritor_->Grava(kBom, 0);
 
     const unsigned workers = std::clamp(o_.threads != 0 ? o_.threads : sistema::Nucleos(), 1U, kMaxThreads);
-    Anel anel(std::min(2 * workers + 2, kMaxFatias));
-    anel_ = &anel;
+    anel_ = std::make_unique<Anel>(std::min(2 * workers + 2, kMaxFatias));
     IniciaBarra();
     {
       std::vector<std::unique_ptr<sistema::Fio>> fios;
@@ -128,7 +126,7 @@ class Execucao {
         fios.push_back(std::make_unique<sistema::Fio>([this] { Protegido([this] { Trabalha(); }); }));
       }
       Protegido([this] { Le(); });
-      anel.EsperaEscrita([this] {
+      anel_->EsperaEscrita([this] {
         if (!Interrompido()) return false;
         escritor_->Para();
         return true;
@@ -344,8 +342,8 @@ class Execucao {
   std::vector<std::string> motivos_;
   Plano plano_;
   std::vector<std::string> nomes_;
-  const Formatador* formato_ = nullptr;
-  Anel* anel_ = nullptr;
+  std::optional<Formatador> formato_;
+  std::unique_ptr<Anel> anel_;
   std::optional<Escritor> escritor_;
   std::optional<Barra> barra_;
 
