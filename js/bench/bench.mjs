@@ -4,6 +4,7 @@
 // and one weighted sum modulo 11, the least a check-digit rule can do.
 //
 //   npm --prefix js run bench            (FISCOLIB_BENCH_N=20000 for a quick run)
+import { existsSync, readFileSync } from "node:fs";
 import os from "node:os";
 
 import { consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
@@ -100,10 +101,43 @@ function mede(fn) {
   return { chao, ns };
 }
 
+// Where a batch's time goes: the same rows through the module built by
+// `npm run build` (build/fiscolib.wasm), instantiated here with the texts
+// already in its memory, so that only the core's work is timed.
+async function nucleoSo() {
+  const arquivo = new URL("../build/fiscolib.wasm", import.meta.url);
+  if (!existsSync(arquivo)) {
+    return null;
+  }
+  const { instance } = await WebAssembly.instantiate(readFileSync(arquivo), {
+    env: { emscripten_notify_memory_growth() {} },
+    wasi_snapshot_preview1: { proc_exit() {} },
+  });
+  const e = instance.exports;
+  e._initialize?.();
+  const n = inscricoes.length;
+  const texto = inscricoes.join("");
+  const siglas = estados.join("");
+  const p = e.malloc(9 * n + texto.length + siglas.length);
+  const m8 = new Uint8Array(e.memory.buffer);
+  const m32 = new Uint32Array(e.memory.buffer);
+  for (let i = 0; i < n; i++) {
+    m32[(p >> 2) + i] = inscricoes[i].length;
+    m32[(p >> 2) + n + i] = estados[i].length;
+  }
+  const pTextos = p + 9 * n;
+  const pUfs = pTextos + texto.length;
+  for (let i = 0; i < texto.length; i++) m8[pTextos + i] = texto.charCodeAt(i);
+  for (let i = 0; i < siglas.length; i++) m8[pUfs + i] = siglas.charCodeAt(i);
+  return () => e.fiscolib_js_consiste_lote(n, pTextos, p, pUfs, p + 4 * n, 0, 0, p + 8 * n);
+}
+
+const nucleo = await nucleoSo();
 const linhas = [
   ["consiste", porChamada],
   ["valida", validaPorChamada],
   ["consisteLote", lote],
+  ...(nucleo ? [["(core alone, per row)", nucleo]] : []),
 ];
 
 console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states, Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);

@@ -513,50 +513,53 @@ function gera(uf, opcoes) {
   return quantidade === undefined ? numeros[0] : numeros;
 }
 
-function reservaLote(bytes) {
+// The batch area, at least `bytes` long, keeping its first `guarda` bytes.
+function reservaLote(bytes, guarda) {
   if (bytes > area.capLote) {
     const cap = Math.max(bytes, 2 * area.capLote, 4096);
+    const novo = aloca(cap);
     if (area.lote !== 0) {
+      m8.copyWithin(novo, area.lote, area.lote + Math.min(guarda, area.capLote));
       exp.free(area.lote);
     }
-    area.lote = 0;
-    area.capLote = 0;
-    area.lote = aloca(cap);
+    area.lote = novo;
     area.capLote = cap;
   }
   return area.lote;
 }
 
-// The texts of `lista` chained into one string (null and undefined as empty,
-// anything else through String()), and the list of texts if some were not.
-function encadeia(lista) {
-  const n = lista.length;
-  let junto = "";
-  let todasTexto = true;
-  for (let i = 0; i < n; i++) {
+// Each text's length into t from index b; their sum, or -1 when one of them
+// is not a string.
+function comprimentos(lista, t, b) {
+  let total = 0;
+  for (let i = 0; i < lista.length; i++) {
     const v = lista[i];
-    if (typeof v === "string") {
-      junto += v;
-    } else {
-      todasTexto = false;
-      junto += texto(v);
+    if (typeof v !== "string") {
+      return -1;
     }
+    t[b + i] = v.length;
+    total += v.length;
   }
-  return { junto, fonte: todasTexto ? lista : Array.from(lista, texto) };
+  return total;
 }
 
-// The chained texts at p, in one native pass when they are all ASCII (the
-// usual case), byte by byte as Latin-1 otherwise; their lengths at pTams.
-function escreveLista(fonte, junto, p, pTams) {
-  const n = fonte.length;
-  const t = m32;
-  const base = pTams >> 2;
-  for (let i = 0; i < n; i++) {
-    t[base + i] = fonte[i].length;
-  }
-  const r = codificador.encodeInto(junto, m8.subarray(p, p + junto.length));
-  if (r.read !== junto.length) {
-    latin1(junto, p);
+// Rows chained per block of texts: one native pass per block when it is all
+// ASCII (the usual case), Latin-1 byte by byte otherwise.
+const LINHAS_POR_BLOCO = 4096;
+
+function escreveTextos(lista, p) {
+  const n = lista.length;
+  for (let i = 0; i < n; ) {
+    const fim = Math.min(n, i + LINHAS_POR_BLOCO);
+    let junto = "";
+    for (; i < fim; i++) {
+      junto += lista[i];
+    }
+    const r = codificador.encodeInto(junto, m8.subarray(p, p + junto.length));
+    if (r.read !== junto.length) {
+      latin1(junto, p);
+    }
+    p += junto.length;
   }
 }
 
@@ -570,13 +573,22 @@ function escreveUfs(lista, p, pTams) {
   let q = p;
   for (let i = 0; i < n; i++) {
     const v = lista[i];
-    const s = typeof v === "string" ? v : texto(v);
-    const k = s.length < 2 ? s.length : 2;
-    for (let j = 0; j < k; j++) {
-      const c = s.charCodeAt(j);
-      m[q++] = c < 256 ? c : SUBSTITUTO;
+    if (typeof v === "string" && v.length >= 2) {
+      const c0 = v.charCodeAt(0);
+      const c1 = v.charCodeAt(1);
+      m[q] = c0 < 256 ? c0 : SUBSTITUTO;
+      m[q + 1] = c1 < 256 ? c1 : SUBSTITUTO;
+      q += 2;
+      t[base + i] = 2;
+    } else {
+      const s = texto(v);
+      const k = s.length < 2 ? s.length : 2;
+      for (let j = 0; j < k; j++) {
+        const c = s.charCodeAt(j);
+        m[q++] = c < 256 ? c : SUBSTITUTO;
+      }
+      t[base + i] = k;
     }
-    t[base + i] = k;
   }
 }
 
@@ -592,20 +604,26 @@ function consisteLote(inscricoes, ufs, opcoes) {
       "fiscolib: " + n + " inscrições e " + listaUf.length + " UFs: dê uma UF por inscrição, ou uma só para todas",
     );
   }
-  const { junto, fonte } = encadeia(lista);
   // [tamanhos n x 4][tamanhos das UFs n x 4][códigos n][UFs 2n][textos]
   const pUfTams = 4 * n;
   const pCodigos = 8 * n;
   const pUfs = 9 * n;
   const pTextos = 11 * n;
-  const base = reservaLote(pTextos + junto.length);
+  let base = reservaLote(pTextos, 0);
+  let fonte = lista;
+  let total = comprimentos(fonte, m32, base >> 2);
+  if (total < 0) {
+    fonte = Array.from(lista, texto);
+    total = comprimentos(fonte, m32, base >> 2);
+  }
+  base = reservaLote(pTextos + total, pUfTams);
   let ufUnica = 0;
   if (porLinha) {
     escreveUfs(listaUf, base + pUfs, base + pUfTams);
   } else {
     ufUnica = escreveUf(ufs);
   }
-  escreveLista(fonte, junto, base + pTextos, base);
+  escreveTextos(fonte, base + pTextos);
   const r = exp.fiscolib_js_consiste_lote(
     n,
     base + pTextos,
