@@ -1,6 +1,7 @@
 #include "tools/lote/progresso.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "tools/sistema.h"
@@ -24,9 +25,13 @@ std::string TextoProgresso(std::uint64_t bytes, std::optional<std::uint64_t> tot
                            double segundos, unsigned largura) {
   const double porSegundo = segundos > 0 ? static_cast<double>(linhas) / segundos : 0.0;
   const double mb = segundos > 0 ? static_cast<double>(bytes) / segundos / 1e6 : 0.0;
-  char dados[128];
-  std::snprintf(dados, sizeof dados, "%llu linhas  %.0f linhas/s  %.1f MB/s", static_cast<unsigned long long>(linhas),
-                porSegundo, mb);
+  // The figures, fullest first: a narrow terminal gets fewer of them.
+  std::array<std::array<char, 128>, 3> dados{};
+  std::snprintf(dados[0].data(), dados[0].size(), "%llu linhas  %.1f M linhas/s  %.0f MB/s",
+                static_cast<unsigned long long>(linhas), porSegundo / 1e6, mb);
+  std::snprintf(dados[1].data(), dados[1].size(), "%llu linhas  %.1f M linhas/s",
+                static_cast<unsigned long long>(linhas), porSegundo / 1e6);
+  std::snprintf(dados[2].data(), dados[2].size(), "%llu linhas", static_cast<unsigned long long>(linhas));
   const std::size_t cabe = largura > 1 ? largura - 1 : 0;
   std::string s;
   if (total && *total > 0) {
@@ -34,17 +39,17 @@ std::string TextoProgresso(std::uint64_t bytes, std::optional<std::uint64_t> tot
     char pct[16];
     std::snprintf(pct, sizeof pct, "%5.1f%%", 100.0 * fracao);
     // [####....] 42.3%  lines...; the bar takes what the figures leave.
-    const std::string depois = Junta({" ", pct, "  ", dados});
     constexpr std::size_t kMenorBarra = 10;
-    if (cabe >= depois.size() + kMenorBarra + 2) {
+    for (const auto& d : dados) {
+      const std::string depois = Junta({" ", pct, "  ", d.data()});
+      if (cabe < depois.size() + kMenorBarra + 2) continue;
       const std::size_t barra = cabe - depois.size() - 2;
       const auto cheios = static_cast<std::size_t>(fracao * static_cast<double>(barra));
-      s = Junta({"[", std::string(cheios, '#'), std::string(barra - cheios, '.'), "]", depois});
-      return s;
+      return Junta({"[", std::string(cheios, '#'), std::string(barra - cheios, '.'), "]", depois});
     }
-    s = Junta({pct, "  ", dados});
+    s = Junta({pct, "  ", dados[2].data()});
   } else {
-    s = dados;
+    s = dados[0].data();
   }
   if (s.size() > cabe) s.resize(cabe);
   return s;
