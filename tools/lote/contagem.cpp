@@ -30,7 +30,7 @@ void Numero(std::string& s, std::uint64_t n, int largura) {
 }  // namespace
 
 IndiceUfs::IndiceUfs(const std::vector<std::string>& ufs) : nomes_(ufs), outra_(ufs.size()) {
-  if (ufs.size() >= 255) throw std::length_error("estados demais");
+  if (ufs.size() > kMaxUfs) throw std::length_error("estados demais");
   tabela_.fill(static_cast<std::uint8_t>(outra_));
   for (std::size_t i = 0; i < ufs.size(); ++i) {
     const std::string& u = ufs[i];
@@ -42,7 +42,7 @@ IndiceUfs::IndiceUfs(const std::vector<std::string>& ufs) : nomes_(ufs), outra_(
 
 void Contagem::Zera() noexcept {
   linhas = cabecalho = vazias = malformadas = 0;
-  for (auto& u : porUf) u = {};
+  porUf = {};
   porMotivo = {};
 }
 
@@ -51,7 +51,7 @@ void Contagem::Soma(const Contagem& o) noexcept {
   cabecalho += o.cabecalho;
   vazias += o.vazias;
   malformadas += o.malformadas;
-  for (std::size_t u = 0; u < porUf.size() && u < o.porUf.size(); ++u) {
+  for (std::size_t u = 0; u < porUf.size(); ++u) {
     for (std::size_t r = 0; r < 3; ++r) porUf[u][r] += o.porUf[u][r];
   }
   for (std::size_t m = 0; m < porMotivo.size(); ++m) porMotivo[m] += o.porMotivo[m];

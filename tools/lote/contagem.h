@@ -11,6 +11,7 @@
 namespace fiscolib::cli::lote {
 
 inline constexpr std::size_t kMaxMotivos = 32;
+inline constexpr std::size_t kMaxUfs = 62;
 
 // The state a line counts under, from its two code characters: an index into
 // the states the step named, or Outra() for anything else.
@@ -42,11 +43,12 @@ struct Contagem {
   std::uint64_t cabecalho = 0;
   std::uint64_t vazias = 0;
   std::uint64_t malformadas = 0;
-  // Per state (the last is "outra"): valid, invalid, error.
-  std::vector<std::array<std::uint64_t, 3>> porUf;
+  // Per state, then "outra" (IndiceUfs::Outra()): valid, invalid, error.
+  // Arrays in place, so that a chunk's counts share no cache line with
+  // another's.
+  std::array<std::array<std::uint64_t, 3>, kMaxUfs + 1> porUf{};
   std::array<std::uint64_t, kMaxMotivos + 1> porMotivo{};  // the last: none given
 
-  explicit Contagem(std::size_t ufs = 0) : porUf(ufs + 1) {}
   void Zera() noexcept;
   void Soma(const Contagem& o) noexcept;
   std::uint64_t Resultado(std::size_t r) const noexcept;

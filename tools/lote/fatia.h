@@ -27,7 +27,9 @@ struct Aviso {
   Malformacao motivo;
 };
 
-struct Fatia {
+// Each on cache lines of its own: workers write their chunks' fields line
+// by line, side by side.
+struct alignas(64) Fatia {
   std::uint64_t seq = 0;
   std::unique_ptr<char[]> entrada;  // kCapacidadeFatia + kFolga bytes
   std::size_t tamanho = 0;  // whole lines, and at the end of the input its last line

@@ -95,7 +95,7 @@ class Execucao {
         saida_(saida),
         leitor_(entrada, Interrompido),
         ufs_(juiz.Ufs()),
-        total_(ufs_.Nomes().size()) {
+        total_() {
     for (int m = 0; m < juiz.QuantosMotivos(); ++m) motivos_.push_back(juiz.NomeMotivo(m));
   }
 

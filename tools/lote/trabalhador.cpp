@@ -30,11 +30,7 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.saida.Limpa();
   f.registros = 0;
   f.avisos.clear();
-  if (f.contagem.porUf.size() != ufs_.Nomes().size() + 1) {
-    f.contagem = Contagem(ufs_.Nomes().size());
-  } else {
-    f.contagem.Zera();
-  }
+  f.contagem.Zera();
   char* const base = f.entrada.get();
   char* const fim = base + f.tamanho;
   std::memset(fim, 0, kFolga);
