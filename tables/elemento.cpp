@@ -6,20 +6,6 @@
 namespace fiscolib {
 namespace {
 
-// Blanks and control characters only; Latin-1 letters from 128 up are kept,
-// which a signed-char comparison would lose.
-constexpr bool EhBrancoOuControle(char c) noexcept {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Apara(std::string_view texto) noexcept {
-  std::size_t inicio = 0;
-  std::size_t fim = texto.size();
-  while (inicio < fim && EhBrancoOuControle(texto[inicio])) ++inicio;
-  while (fim > inicio && EhBrancoOuControle(texto[fim - 1])) --fim;
-  return texto.substr(inicio, fim - inicio);
-}
-
 constexpr std::int8_t Sinal(int diferenca) noexcept {
   return diferenca < 0 ? std::int8_t{-1} : diferenca > 0 ? std::int8_t{1} : std::int8_t{0};
 }
@@ -47,15 +33,7 @@ const T& Como(const TNoRegistro& outro) {
   return *convertido;
 }
 
-// An empty text as the empty string, without the library's general copy: the
-// reference tables build thousands of records whose name is empty at every
-// load.
-std::string Texto(std::string_view texto) { return texto.empty() ? std::string() : std::string(texto); }
-
 }  // namespace
-
-TElemento::TElemento(std::string_view codigo, std::string_view nome)
-    : codigo_(Texto(Apara(codigo))), nome_(Texto(Apara(nome))) {}
 
 std::string TElemento::ComoTexto() const {
   std::string texto;

@@ -11,11 +11,30 @@
 
 namespace fiscolib {
 
+namespace detalhe {
+
+// Blanks and control characters only; Latin-1 letters from 128 up are kept,
+// which a signed-char comparison would lose.
+constexpr std::string_view Apara(std::string_view texto) noexcept {
+  std::size_t inicio = 0;
+  std::size_t fim = texto.size();
+  while (inicio < fim && static_cast<unsigned char>(texto[inicio]) <= 32) ++inicio;
+  while (fim > inicio && static_cast<unsigned char>(texto[fim - 1]) <= 32) --fim;
+  return texto.substr(inicio, fim - inicio);
+}
+
+// An empty text as the empty string, without the library's general copy.
+inline std::string Texto(std::string_view texto) { return texto.empty() ? std::string() : std::string(texto); }
+
+}  // namespace detalhe
+
 // Code and name. Abstract: a tree always holds one of the two orderings.
 class TElemento : public TNoRegistro {
  public:
   // Drops bytes 0 to 32 from both ends of each text; bytes from 128 up stay.
-  TElemento(std::string_view codigo, std::string_view nome);
+  // Inline: the reference tables build thousands of records at every load.
+  TElemento(std::string_view codigo, std::string_view nome)
+      : codigo_(detalhe::Texto(detalhe::Apara(codigo))), nome_(detalhe::Texto(detalhe::Apara(nome))) {}
 
   const std::string& Codigo() const noexcept { return codigo_; }
   const std::string& Nome() const noexcept { return nome_; }
