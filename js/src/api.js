@@ -36,6 +36,7 @@ let memoria = null;
 let m8 = null;
 let m32 = null;
 let carga = null;
+let fConsiste = null;
 
 // Where the struct fields lie in this build (filled from the module).
 let D = null;
@@ -116,6 +117,7 @@ function aloca(bytes) {
 
 function inicia(instancia) {
   exp = instancia.exports;
+  fConsiste = exp.fiscolib_ie_consiste;
   memoria = exp.memory;
   atualizaVistas();
   if (typeof exp._initialize === "function") {
@@ -401,12 +403,24 @@ function leResultado(codigo, s) {
   };
 }
 
+// The call made most often, with the common cases written out: a string
+// registration, a two-letter state code, no options.
 function consiste(inscricao, uf, opcoes) {
-  exige();
-  const op = opcoesDe(opcoes);
-  const n = escreveTexto(texto(inscricao));
-  const m = escreveUf(uf);
-  const r = exp.fiscolib_ie_consiste(area.texto, n, area.uf, m, op);
+  if (exp === null) {
+    exige();
+  }
+  const op = opcoes == null ? 0 : opcoesDe(opcoes);
+  const n = escreveTexto(typeof inscricao === "string" ? inscricao : texto(inscricao));
+  let m = 2;
+  if (typeof uf === "string" && uf.length >= 2) {
+    const c0 = uf.charCodeAt(0);
+    const c1 = uf.charCodeAt(1);
+    m8[area.uf] = c0 < 256 ? c0 : SUBSTITUTO;
+    m8[area.uf + 1] = c1 < 256 ? c1 : SUBSTITUTO;
+  } else {
+    m = escreveUf(uf);
+  }
+  const r = fConsiste(area.texto, n, area.uf, m, op);
   if (n > TEXTO_RETIDO) {
     soltaTexto();
   }
