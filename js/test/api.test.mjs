@@ -1,5 +1,6 @@
 // The package's API in Node, through the ES module.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { before, describe, test } from "node:test";
 
 import fiscolib, {
@@ -346,8 +347,9 @@ describe("the batch call", () => {
   });
 });
 
-test("versions", () => {
+test("versions: the package's is the library's", () => {
   const v = versao();
-  assert.match(v.biblioteca, /^\d+\.\d+\.\d+$/);
+  const pacote = JSON.parse(readFileSync(new URL("../package.json", import.meta.url), "utf8"));
+  assert.equal(v.biblioteca, pacote.version);
   assert.match(v.regras, /^\d{4}-\d{2}$/);
 });
