@@ -281,7 +281,12 @@ describe("from a static server", () => {
     base = "http://127.0.0.1:" + servidor.address().port;
   });
 
-  after(() => new Promise((ok) => servidor.close(ok)));
+  after(() => {
+    // The browser keeps its connections open; close them with the server.
+    const fechado = new Promise((ok) => servidor.close(ok));
+    servidor.closeAllConnections();
+    return fechado;
+  });
 
   test("the ES module answers in Chromium as in Node, generator included", async () => {
     const aba = await browser.newPage();
