@@ -15,7 +15,7 @@ import fiscolib, {
   valida,
   versao,
 } from "../dist/index.mjs";
-import { casosComMotivo, casosExportados, contrastes, mensagens } from "./casos.mjs";
+import { casosComMotivo, casosExportados, contrastes, mensagens, tabela } from "./casos.mjs";
 
 const EXPORTADAS = { regras: "exportadas" };
 
@@ -173,6 +173,21 @@ describe("texts in", () => {
     assert.equal(consiste(), 2);
   });
 
+  test("NUL characters: the library's table, lengths kept exactly", () => {
+    const linhas = tabela("tests/ie/api_test.cpp", "kCasos");
+    assert.ok(linhas.some(([inscricao]) => inscricao.includes("\0")));
+    for (const [inscricao, uf, atual, exportada, porque] of linhas) {
+      assert.equal(consiste(inscricao, uf), atual, porque);
+      assert.equal(consiste(inscricao, uf, EXPORTADAS), exportada, porque);
+    }
+    const i = linhas.map((l) => l[0]);
+    const u = linhas.map((l) => l[1]);
+    assert.deepEqual(Array.from(consisteLote(i, u)), linhas.map((l) => l[2]));
+    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), linhas.map((l) => l[3]));
+    const r = valida("0100482300112\0lixo", "AC");
+    assert.deepEqual([r.motivo, r.posicao, r.encontrado], ["caractere", 14, "\0"]);
+  });
+
   test("Latin-1 characters go through as their byte", () => {
     // Byte 0xA0 is not trimmed; "á" is not upper-cased to "A".
     assert.equal(consiste("ISENTO\u00a0", "AC", EXPORTADAS), 1);
@@ -218,23 +233,17 @@ describe("texts in", () => {
 });
 
 describe("masks", () => {
-  // inscricao, uf, formata, normaliza
-  const TABELA = [
-    ["0100482300112", "AC", "01.004.823/001-12", "0100482300112"],
-    [" 01.004.823/001-12 ", "AC", "01.004.823/001-12", "0100482300112"],
-    ["110042490114", "SP", "110.042.490.114", "110042490114"],
-    ["p011004243002", "SP", "P-01100424.3/002", "P011004243002"],
-    ["0623079040081", "MG", "062.307.904/0081", "0623079040081"],
-    ["290227836", "TO", "29.022.783-6", "290227836"],
-  ];
-  for (const [inscricao, uf, mascarada, limpa] of TABELA) {
-    test(`${inscricao} ${uf}`, () => {
-      assert.equal(formata(inscricao, uf), mascarada);
-      assert.equal(normaliza(inscricao, uf), limpa);
-      assert.equal(normaliza(mascarada, uf), limpa);
-      assert.equal(formata(limpa, uf), mascarada);
-    });
-  }
+  test("the library's round trips: every way of typing a number, one mask, one set of digits", () => {
+    const idas = tabela("tests/ie/formas_test.cpp", "kIdas");
+    assert.ok(idas.length >= 10);
+    for (const [uf, digitada, normalizada, formatada] of idas) {
+      assert.equal(normaliza(digitada, uf), normalizada, `${JSON.stringify(digitada)} ${uf}`);
+      assert.equal(formata(digitada, uf), formatada, `${JSON.stringify(digitada)} ${uf}`);
+      assert.equal(normaliza(formatada, uf), normalizada);
+      assert.equal(formata(normalizada, uf), formatada);
+    }
+  });
+
   test("not valid today: null", () => {
     for (const [inscricao, uf] of [["0100482300113", "AC"], ["", "AC"], ["0100482300112", "XX"], [null, null]]) {
       assert.equal(formata(inscricao, uf), null, inscricao);
@@ -277,6 +286,14 @@ describe("states, forms and the generator", () => {
         assert.deepEqual(Array.from(consisteLote(numeros, uf)), numeros.map(() => 0));
       }
       assert.equal(consiste(gera(uf), uf), 0);
+    }
+  });
+
+  test("the library's fixed numbers for seed 1: the same here as on every platform", () => {
+    const fixos = tabela("tests/ie/formas_test.cpp", "kFixos");
+    assert.ok(fixos.length >= 4);
+    for (const [uf, forma, numero] of fixos) {
+      assert.equal(gera(uf, { forma, semente: 1 }), numero, uf);
     }
   });
 

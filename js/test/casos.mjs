@@ -125,3 +125,22 @@ export function mensagens() {
   }
   return lista;
 }
+
+// Any table kNome[] of a test file, each row as the list of its values:
+// strings (null for nullptr), numbers, and other names as they are written.
+export function tabela(arquivo, nome) {
+  const texto = le(arquivo);
+  const inicio = texto.search(new RegExp(String.raw`\b${nome}\[\]\s*=\s*\{`));
+  if (inicio < 0) throw new Error(`${arquivo}: tabela ${nome} não encontrada`);
+  const corpo = texto.slice(texto.indexOf("{", inicio) + 1, texto.indexOf("};", inicio));
+  const VALOR = new RegExp(String.raw`(${LITERAL}|-?\d+|[A-Za-z_]\w*)`, "g");
+  const linhas = [];
+  for (const [, linha] of corpo.matchAll(/\{([^{}]*)\}/g)) {
+    linhas.push(
+      Array.from(linha.matchAll(VALOR), ([, v]) =>
+        v === "nullptr" || v.startsWith('"') ? literal(v) : /^-?\d+$/.test(v) ? Number(v) : v,
+      ),
+    );
+  }
+  return linhas;
+}
