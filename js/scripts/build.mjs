@@ -82,7 +82,9 @@ const compila = ["-std=c++20", "-O3", "-DFISCOLIB_IE_STATIC", "-DNDEBUG", "-I" +
 const liga = [
   "-O3",
   // A reactor module: no main, no JavaScript glue, memory that grows with
-  // the texts; the loader in src/api.js is all the host it needs.
+  // the texts; the loader in src/api.js is all the host it needs. (emcc's own
+  // JavaScript output would also need its optimizer's acorn, which Debian
+  // puts where only Debian's node looks: /usr/share/nodejs.)
   "--no-entry",
   "-sSTANDALONE_WASM=1",
   "-sALLOW_MEMORY_GROWTH=1",
