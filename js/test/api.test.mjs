@@ -350,6 +350,36 @@ describe("the batch call", () => {
     }
   });
 
+  test("random texts of every kind of character: the batch, one call and valida agree", () => {
+    // A fixed xorshift stream, so that a failure repeats.
+    let x = 0x9e3779b9;
+    const sorteia = (n) => {
+      x ^= x << 13;
+      x ^= x >>> 17;
+      x ^= x << 5;
+      return (x >>> 0) % n;
+    };
+    const PECAS = ["0", "1", "5", "9", ".", "-", "/", " ", "\t", "\0", "P", "p", "x", "\u00e9", "\u00a0", "\u20ac", "\ud83d\ude00", "\ud800", "ISENTO"];
+    const estados = [...ufs(), "sp", "a", "", "X\u20ac", "\u00e1c", null];
+    const inscricoes = [];
+    const siglas = [];
+    for (let i = 0; i < 20000; i++) {
+      let t = "";
+      for (let k = sorteia(18); k > 0; k--) t += PECAS[sorteia(PECAS.length)];
+      inscricoes.push(t);
+      siglas.push(estados[sorteia(estados.length)]);
+    }
+    for (const opcoes of [undefined, EXPORTADAS]) {
+      const lote = consisteLote(inscricoes, siglas, opcoes);
+      for (let i = 0; i < inscricoes.length; i++) {
+        const um = consiste(inscricoes[i], siglas[i], opcoes);
+        if (lote[i] !== um || valida(inscricoes[i], siglas[i], opcoes).codigo !== um) {
+          assert.fail(`${JSON.stringify(inscricoes[i])} ${JSON.stringify(siglas[i])}: lote ${lote[i]}, consiste ${um}`);
+        }
+      }
+    }
+  });
+
   test("one state code for every row; iterables; the empty batch", () => {
     const numeros = gera("MG", { quantidade: 50, semente: 3 });
     assert.deepEqual(Array.from(consisteLote(numeros, "MG")), numeros.map(() => 0));
