@@ -309,7 +309,7 @@ function caractere(byte) {
 
 // The character at 1-based position `posicao` of the string as given (a
 // character outside Latin-1 crossed as "?": report the real one).
-function original(s, posicao, byte) {
+function caractereDado(s, posicao, byte) {
   if (posicao < 1 || posicao > s.length) {
     return caractere(byte);
   }
@@ -380,7 +380,7 @@ function leResultado(codigo, s) {
   const posicao = le32(p + D.posicao);
   const bytEncontrado = m8[p + D.encontrado];
   const temCaractere = motivo === MOTIVO_CARACTERE || motivo === MOTIVO_DIGITO;
-  const encontrado = temCaractere ? original(s, posicao, bytEncontrado) : caractere(bytEncontrado);
+  const encontrado = temCaractere ? caractereDado(s, posicao, bytEncontrado) : caractere(bytEncontrado);
   let mensagem = mensagemDoResultado();
   // The library saw the stand-in; name the character that was given.
   if (motivo === MOTIVO_CARACTERE && encontrado.charCodeAt(0) > 0xff && mensagem.endsWith("'?'")) {
