@@ -12,7 +12,7 @@
 #     and a few malformed lines;
 #   - a customer CSV of ten columns with a header, a BOM and CR LF ends
 #     (a quarter of the size).
-# Then times, best of three, output to /dev/null: wc -l; the batch with 1
+# Then times, best of five, output to /dev/null: wc -l; the batch with 1
 # thread, 2, 4, 8 and all cores on the two-field file; 1 thread and all
 # cores on the ten-column file with --motivo. And the floor: the library
 # call alone over the same registrations, one thread.
@@ -132,13 +132,14 @@ mede() {
   segundos=$(awk -v a="$inicio" -v b="$fim" 'BEGIN { printf "%.4f", b - a }')
 }
 
-# The best of three into $melhor and $melhor_rss, and a line of report.
+# The best of five into $melhor and $melhor_rss, and a line of report: on a
+# machine shared with other work, the run that got the cores it asked for.
 maior_rss=0
 melhor() {
   local nome=$1 arquivo=$2 linhas=$3
   shift 3
   melhor=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     mede "$arquivo" "$@"
     if [ -z "$melhor" ] || awk -v a="$segundos" -v b="$melhor" 'BEGIN { exit !(a < b) }'; then
       melhor=$segundos
@@ -211,5 +212,7 @@ veredito "1 thread's cost per line / the library call's" "$razao ($um_ns / $cham
   "$(awk -v r="$razao" 'BEGIN { print (r <= 1.5) ? 1 : 0 }')"
 todos=$(awk -v wc="$wc" -v tn="${tempo[$nucleos]}" 'BEGIN { printf "%.2f", wc / tn }')
 veredito "all $nucleos cores' lines/s / wc -l's" "$todos" ">= 0.5" "$(awk -v r="$todos" 'BEGIN { print (r >= 0.5) ? 1 : 0 }')"
+awk -v wc="$wc" -v l="$linhas2" -v tn="$tpasso_n" -v ln="$amostra_n" \
+  'BEGIN { printf "      (the library calls alone on all cores, no reading or writing: %.2f x wc -l)\n", (ln / tn) / (l / wc) }'
 veredito "peak resident memory of every run" "$((maior_rss / 1024)) MB" "< 64 MB" "$([ "$maior_rss" -lt $((64 * 1024)) ] && echo 1 || echo 0)"
 [ "$falhou" -eq 0 ] || exit 3
