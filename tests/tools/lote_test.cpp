@@ -520,7 +520,7 @@ TEST_F(Lote, UsageWhenStandardInputIsATerminal) {
 TEST_F(Lote, InterruptedRunsEndAtALineBoundary) {
   for (const int sinal : {SIGINT, SIGTERM}) {
     int tubo[2];
-    ASSERT_EQ(pipe(tubo), 0);
+    ASSERT_EQ(pipe2(tubo, O_CLOEXEC), 0);  // the command gets only its own end
     const fs::path out = p_.Dir() / "interrompida.csv";
     const fs::path err = p_.Dir() / "interrompida.err";
     const pid_t pid = fiscolib::teste::Inicia({"consiste", "--threads", "4"}, Onde::DoDescritor(tubo[0]), out, err);
@@ -558,6 +558,32 @@ TEST_F(Lote, InterruptedRunsEndAtALineBoundary) {
     EXPECT_NE(erros.find("interrompido: " + std::to_string(linhas.size()) + " linhas gravadas"), std::string::npos)
         << erros << " (" << linhas.size() << " lines in the output)";
   }
+}
+
+// Input from a program still writing goes out as it comes, a line at a
+// time, without waiting for a chunk to fill or the input to end.
+TEST_F(Lote, SlowInputGoesOutAsItComes) {
+  int tubo[2];
+  ASSERT_EQ(pipe2(tubo, O_CLOEXEC), 0);  // the command gets only its own end
+  const fs::path out = p_.Dir() / "aos-poucos.csv";
+  const fs::path err = p_.Dir() / "aos-poucos.err";
+  const pid_t pid = fiscolib::teste::Inicia({"consiste"}, Onde::DoDescritor(tubo[0]), out, err);
+  ASSERT_GT(pid, 0);
+  close(tubo[0]);
+  for (const std::string linha : {"0100482300112;AC\n", "0100482300113;AC\n"}) {
+    ASSERT_EQ(write(tubo[1], linha.data(), linha.size()), static_cast<ssize_t>(linha.size()));
+    const auto inicio = std::chrono::steady_clock::now();
+    while (fiscolib::teste::Le(out).find(linha.substr(0, 16) + ";") == std::string::npos &&
+           std::chrono::steady_clock::now() - inicio < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(fiscolib::teste::Le(out).find(linha.substr(0, 16) + ";"), std::string::npos) << "still waiting for " << linha;
+  }
+  close(tubo[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(fiscolib::teste::Status(status), 0);
+  EXPECT_EQ(fiscolib::teste::Le(out), "0100482300112;AC;0;válida\n0100482300113;AC;1;inválida\n");
 }
 
 // A reader that goes away after one line ends the run at once, quietly, as

@@ -42,6 +42,10 @@ std::size_t Leitor::LeAte(char* destino, std::size_t n) {
       if (interrompido_()) {
         interrompida_ = true;
         fimEntrada_ = true;
+      } else if ((lidos > 0 || linhaInteira_) && aosPoucos_) {
+        // Input that comes slowly (a pipe from a program still writing)
+        // goes on as far as it came, without waiting for a full chunk.
+        break;
       }
     } else {
       erro_ = static_cast<int>(-r);
@@ -53,7 +57,14 @@ std::size_t Leitor::LeAte(char* destino, std::size_t n) {
 
 Codificacao Leitor::Inicio() {
   char* const r = resto_.get();
-  tamanhoResto_ = LeAte(r, kCapacidadeResto);
+  // As far as the first line end at least: the header and the line end in
+  // use are told from it.
+  tamanhoResto_ = 0;
+  aosPoucos_ = true;
+  while (!fimEntrada_ && tamanhoResto_ < kCapacidadeResto &&
+         std::string_view(r, tamanhoResto_).find_first_of("\r\n") == std::string_view::npos) {
+    tamanhoResto_ += LeAte(r + tamanhoResto_, kCapacidadeResto - tamanhoResto_);
+  }
   restoLido_ = tamanhoResto_;
   const std::string_view inicio{r, tamanhoResto_};
   if (inicio.starts_with("\xFF\xFE")) return Codificacao::Utf16Le;
@@ -114,7 +125,10 @@ bool Leitor::Proxima(Fatia& f) {
   tamanhoResto_ = 0;
   f.longa = false;
   f.fimLonga = {};
+  // Whole lines carried over go on at once when no more input comes soon.
+  linhaInteira_ = usado > 0 && std::memchr(buf, fimDeLinha_, usado) != nullptr;
   const std::size_t n = fimEntrada_ ? 0 : LeAte(buf + usado, kCapacidadeFatia - usado);
+  linhaInteira_ = false;
   if (interrompida_ || erro_ != 0) return false;
   f.bytesLidos = restoLido_ + n;
   restoLido_ = 0;

@@ -45,6 +45,8 @@ class Leitor {
   std::size_t tamanhoResto_ = 0;
   std::uint64_t restoLido_ = 0;  // of it, bytes not yet counted in any chunk
   bool fimEntrada_ = false;
+  bool aosPoucos_ = false;     // a read may end short when input stops coming
+  bool linhaInteira_ = false;  // what the chunk holds already has a line end
   bool interrompida_ = false;
   int erro_ = 0;
   char fimDeLinha_ = '\n';

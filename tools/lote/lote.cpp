@@ -93,7 +93,9 @@ class Execucao {
         tamanho_(tamanho),
         erros_(erros),
         saida_(saida),
-        leitor_(entrada, Interrompido),
+        // A read waiting for input also ends once the run stops for another
+        // reason (the output's reader went away, a write failed).
+        leitor_(entrada, [this] { return Interrompido() || (anel_ && anel_->Parado()); }),
         ufs_(juiz.Ufs()),
         total_() {
     for (int m = 0; m < juiz.QuantosMotivos(); ++m) motivos_.push_back(juiz.NomeMotivo(m));
