@@ -13,13 +13,11 @@
 namespace fiscolib {
 namespace {
 
-bool gAtuais = false;
-
 void Avisa(std::string_view onde, std::string_view valor) noexcept {
   std::string aviso = "Fiscolib: ";
   aviso.append(onde).append(" = \"").append(valor).append("\" não é reconhecido (aceitos: atuais, exportadas); ");
   // The rules already chosen stay: on Windows, the file's may be today's.
-  aviso.append("a biblioteca segue com as regras ").append(gAtuais ? "atuais" : "exportadas").append("\n");
+  aviso.append("a biblioteca segue com as regras ").append(detalhe::gRegrasAtuais ? "atuais" : "exportadas").append("\n");
 #ifdef _WIN32
   OutputDebugStringA(aviso.c_str());
 #else
@@ -31,10 +29,10 @@ void Avisa(std::string_view onde, std::string_view valor) noexcept {
 void Aplica(std::string_view onde, std::string_view valor) noexcept {
   switch (LeEscolha(valor)) {
     case Escolha::Atuais:
-      gAtuais = true;
+      detalhe::gRegrasAtuais = true;
       break;
     case Escolha::Exportadas:
-      gAtuais = false;
+      detalhe::gRegrasAtuais = false;
       break;
     case Escolha::Desconhecida:
       Avisa(onde, valor);
@@ -69,7 +67,7 @@ Escolha LeEscolha(std::string_view valor) noexcept {
 
 void LeRegras(void* modulo) noexcept {
   try {
-    gAtuais = false;
+    detalhe::gRegrasAtuais = false;
 #ifdef _WIN32
     LeIni(modulo);
 #else
@@ -95,6 +93,5 @@ void LeRegras(void* modulo) noexcept {
   }
 }
 
-bool RegrasAtuaisLigadas() noexcept { return gAtuais; }
 
 }  // namespace fiscolib

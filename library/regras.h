@@ -17,8 +17,12 @@ Escolha LeEscolha(std::string_view valor) noexcept;
 // a value it does not recognise. Called at load, before any call.
 void LeRegras(void* modulo) noexcept;
 
-// Whether the exported function answers with today's rules; written once at
-// load, before any call.
-bool RegrasAtuaisLigadas() noexcept;
+namespace detalhe {
+// Written once at load, before any call; read by every call, so inline.
+inline bool gRegrasAtuais = false;
+}  // namespace detalhe
+
+// Whether the exported function answers with today's rules.
+inline bool RegrasAtuaisLigadas() noexcept { return detalhe::gRegrasAtuais; }
 
 }  // namespace fiscolib

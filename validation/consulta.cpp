@@ -225,15 +225,6 @@ Aparada Apara(std::string_view texto) noexcept {
   return {texto.substr(inicio, fim - inicio), inicio};
 }
 
-bool EhIsentoLocal(std::string_view texto) noexcept {
-  // Upper-casing keeps the length, so only six-character texts can match.
-  if (texto.size() != kIsento.size()) return false;
-  std::array<char, kIsento.size()> copia{};
-  texto.copy(copia.data(), copia.size());
-  plataforma::MaiusculasLocal(copia.data(), copia.size());
-  return std::string_view{copia.data(), copia.size()} == kIsento;
-}
-
 bool EhIsentoAscii(std::string_view texto) noexcept {
   if (texto.size() != kIsento.size()) return false;
   for (std::size_t i = 0; i < texto.size(); ++i) {

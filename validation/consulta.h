@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/maiusculas.h"
 #include "validation/atuais.h"
 #include "validation/motivo.h"
 #include "validation/ufs.h"
@@ -25,9 +26,19 @@ struct Aparada {
 };
 Aparada Apara(std::string_view texto) noexcept;
 
-// "ISENTO" once upper-cased by the platform's 8-bit rules (the exported
-// function's test), or by "a"-"z" alone (today's rules').
-bool EhIsentoLocal(std::string_view texto) noexcept;
+// "ISENTO" once upper-cased by the platform's 8-bit rules: the exported
+// function's test, inline for its fast path.
+inline bool EhIsentoLocal(std::string_view texto) noexcept {
+  constexpr std::string_view kIsento = "ISENTO";
+  // Upper-casing keeps the length, so only six-character texts can match.
+  if (texto.size() != kIsento.size()) return false;
+  std::array<char, kIsento.size()> copia{};
+  texto.copy(copia.data(), copia.size());
+  plataforma::MaiusculasLocal(copia.data(), copia.size());
+  return std::string_view{copia.data(), copia.size()} == kIsento;
+}
+
+// The same with "a"-"z" alone upper-cased: today's rules' test.
 bool EhIsentoAscii(std::string_view texto) noexcept;
 
 // The state of a state code's first two characters, upper-cased "a"-"z"
