@@ -147,6 +147,14 @@ inline constexpr std::array kPesosComum9{9, 8, 7, 6, 5, 4, 3, 2};
 inline int DigitoComum9(std::string_view d) noexcept { return M11(Pondera(d, kPesosComum9)); }
 inline constexpr DigitoVerificador kDigitoComum9[] = {{8, DigitoComum9}};
 
+// AC's two digits, which DF's are too: cyclic weights up to 9 on the first
+// 11, M11, in the 12th; on the first 12, in the 13th.
+inline constexpr std::array kPesosCiclicos11{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+inline constexpr std::array kPesosCiclicos12{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+inline int DigitoCiclico11(std::string_view d) noexcept { return M11(Pondera(d, kPesosCiclicos11)); }
+inline int DigitoCiclico12(std::string_view d) noexcept { return M11(Pondera(d, kPesosCiclicos12)); }
+inline constexpr DigitoVerificador kDigitosCiclicos13[] = {{11, DigitoCiclico11}, {12, DigitoCiclico12}};
+
 // One form against the normalised text, whose length it has.
 template <class R>
 Resposta ConfereForma(const Forma& f, std::string_view d, R& r) noexcept {

@@ -86,14 +86,13 @@ echo "clang-tidy: $achados findings"
 # ---- cppcheck -----------------------------------------------------------------
 # A file cppcheck cannot parse is only noted: the compilers judge syntax, and
 # clang-tidy still reads it. (cppcheck 2.10 misreads "i < a.size()" inside a
-# lambda written "[] { ... }" as a template; "[]() { ... }" it reads.) It
-# also takes the nothrow operator new that the allocation test's own nothrow
-# operator new[] calls for one that throws.
+# lambda written "[] { ... }" as a template; "[]() { ... }" it reads.) The
+# allocation tests' nothrow operator new, which cppcheck takes for one that
+# throws, carries its own inline suppression (tests/comum/alocacoes.h).
 cppcheck_rc=0
 cppcheck --project="$construcao/compile_commands.json" -i build \
   --enable=warning,performance,portability --library=googletest --inline-suppr \
   --suppress=missingIncludeSystem --suppress='*:/usr/*' \
-  --suppress=throwInNoexceptFunction:tests/library/alocacao_test.cpp \
   --std=c++20 --quiet -j "$jobs" \
   --template='{file}:{line}:{column}: {id}: {message}' 2>"$saida/cppcheck" || cppcheck_rc=$?
 while IFS= read -r linha; do

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "fiscolib.h"
+#include "windows/placar.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ constexpr int kCiclosPadrao = 2000;
 // The first cycles settle what the host's heaps and the loader keep for good.
 constexpr int kAquecimento = 100;
 constexpr std::size_t kCrescimentoMaximo = 64 * 1024;
-
-int aprovados = 0;
-int reprovados = 0;
-
-void Confere(bool ok, const std::string& oque) {
-  if (ok) {
-    ++aprovados;
-  } else {
-    ++reprovados;
-    std::printf("FAILED: %s\n", oque.c_str());
-  }
-}
 
 // Bytes in committed private regions of the whole address space: the heaps,
 // the stacks, whatever VirtualAlloc handed out; not the mapped images.
@@ -179,6 +168,5 @@ int main(int argc, char** argv) {
   Mede("Fiscolib.dll", Ciclo, ciclos);
   Mede("fiscolib_falha.dll", CicloQueFalha, ciclos);
   Mede("fiscolib-ie.dll", CicloIe, ciclos);
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
-  return reprovados == 0 ? 0 : 1;
+  return Encerra();
 }

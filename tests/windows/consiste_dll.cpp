@@ -14,22 +14,11 @@
 #include "casos/mostra.h"
 #include "casos/todos.h"
 #include "fiscolib.h"
+#include "windows/placar.h"
 
 namespace {
 
 using Funcao = std::int32_t(FISCOLIB_CALL*)(const char*, const char*);
-
-int aprovados = 0;
-int reprovados = 0;
-
-void Confere(bool ok, const std::string& oque) {
-  if (ok) {
-    ++aprovados;
-  } else {
-    ++reprovados;
-    std::printf("FAILED: %s\n", oque.c_str());
-  }
-}
 
 Funcao ComoFuncao(FARPROC p) {
   // Through the parameterless function pointer type, which converts to any
@@ -130,6 +119,5 @@ void ConfereCargaQueFalha() {
 int main() {
   ConfereBiblioteca();
   ConfereCargaQueFalha();
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
-  return reprovados == 0 ? 0 : 1;
+  return Encerra();
 }

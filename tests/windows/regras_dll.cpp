@@ -20,6 +20,7 @@
 #include "casos/mostra.h"
 #include "casos/todos.h"
 #include "fiscolib.h"
+#include "windows/placar.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ using Exportada = std::int32_t(FISCOLIB_CALL*)(const char*, const char*);
 using ConsisteIe = std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t);
 using GeraIe = std::int32_t (*)(const char*, std::size_t, const char*, std::uint64_t*, char*, std::size_t,
                                 std::size_t*);
-
-int aprovados = 0;
-int reprovados = 0;
-
-void Confere(bool ok, const std::string& oque) {
-  if (ok) {
-    ++aprovados;
-  } else {
-    ++reprovados;
-    std::printf("FAILED: %s\n", oque.c_str());
-  }
-}
 
 template <typename F>
 F Funcao(HMODULE dll, const char* nome) {
@@ -193,6 +182,5 @@ int main() {
   ConfereRegras();
   ConfereIe();
   ConfereAmbienteDoProcesso();
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
-  return reprovados == 0 ? 0 : 1;
+  return Encerra();
 }

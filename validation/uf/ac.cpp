@@ -15,15 +15,9 @@ Resposta Exportada(std::string_view t, R& r) {
 }
 
 // Today: 13 digits led by "01"; the same two cyclic digits.
-constexpr std::array kPesos1{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-constexpr std::array kPesos2{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-int Digito1(std::string_view d) noexcept { return M11(Pondera(d, kPesos1)); }
-int Digito2(std::string_view d) noexcept { return M11(Pondera(d, kPesos2)); }
-
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("01"), "01")};
-constexpr DigitoVerificador kDigitos[] = {{11, Digito1}, {12, Digito2}};
 constexpr Forma kFormas[] = {
-    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "01.004.823/001-12", kCampos, kDigitos},
+    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "01.004.823/001-12", kCampos, kDigitosCiclicos13},
 };
 
 }  // namespace

@@ -17,15 +17,9 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: also led by "08" (since 2020) and "09" (the announced next series);
 // the digits as AC's.
-constexpr std::array kPesos1{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-constexpr std::array kPesos2{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-int Digito1(std::string_view d) noexcept { return M11(Pondera(d, kPesos1)); }
-int Digito2(std::string_view d) noexcept { return M11(Pondera(d, kPesos2)); }
-
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("07-09"), "07, 08 ou 09")};
-constexpr DigitoVerificador kDigitos[] = {{11, Digito1}, {12, Digito2}};
 constexpr Forma kFormas[] = {
-    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "07.300.001/001-09", kCampos, kDigitos},
+    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "07.300.001/001-09", kCampos, kDigitosCiclicos13},
 };
 
 }  // namespace
