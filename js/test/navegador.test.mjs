@@ -210,6 +210,19 @@ describe("demo page", () => {
     assert.equal((await mostrado()).codigo, "0");
   });
 
+  test("the state is chosen from the keyboard too", async () => {
+    await escolheUf("SP");
+    await page.focus("#uf");
+    await page.keyboard.press("ArrowDown");
+    const v = await page.evaluate(() => [document.getElementById("uf").value, document.getElementById("titulo-formas").textContent]);
+    assert.deepEqual(v, ["TO", "Formas de Tocantins"]);
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "inscricao");
+    await page.keyboard.type("290227836");
+    assert.equal((await mostrado()).valor, "29.022.783-6");
+  });
+
   test("the generate button, from the keyboard, fills in a valid number in its mask", async () => {
     for (const uf of ["SP", "MG", "RJ", "TO"]) {
       await escolheUf(uf);
