@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one source file per program includes it
 
 // Counted only around the calls under test: the test framework allocates
 // as it likes elsewhere.

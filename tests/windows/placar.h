@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace {  // NOLINT(cert-dcl59-cpp): one source file per program includes it
 
 int aprovados = 0;
 int reprovados = 0;
