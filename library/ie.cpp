@@ -342,6 +342,7 @@ FISCOLIB_IE_API int32_t fiscolib_ie_formata(const char* inscricao, size_t inscri
                                             fiscolib_ie_resultado* resultado) {
   return Transforma(inscricao, inscricao_tam, uf, uf_tam, saida, capacidade, comprimento, resultado,
                     [](const fiscolib::Normalizada& n, char* s, std::size_t c, std::size_t* k) noexcept {
+                      if (n.forma == nullptr) return FISCOLIB_IE_ERRO_INTERNO;
                       std::array<char, fiscolib::kMaximoMascara> mascara{};
                       const std::size_t escrito = fiscolib::Mascara(n, mascara);
                       return Escreve({mascara.data(), escrito}, s, c, k);

@@ -3,7 +3,6 @@
 // callers load it; and the explained verdict always has the bare one's code,
 // in both rule sets: over every table of cases and over hostile texts made
 // from them.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,35 +11,30 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <vector>
 
 #include "casos/todos.h"
 #include "ie/ie.h"
+#include "reliability/exportada.h"
 
 namespace fiscolib::teste {
 namespace {
 
-using Funcao = std::int32_t (*)(const char*, const char*);
-
 class Exportadas : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    handle_ = dlopen(FISCOLIB_SO, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
-    funcao_ = reinterpret_cast<Funcao>(dlsym(handle_, "ConsisteInscricaoEstadual"));
-    ASSERT_NE(funcao_, nullptr) << dlerror();
+    exportada_ = std::make_unique<confiabilidade::Exportada>();
+    ASSERT_TRUE(exportada_->Pronta());
   }
-  static void TearDownTestSuite() {
-    if (handle_ != nullptr) dlclose(handle_);
-    handle_ = nullptr;
-  }
+  static void TearDownTestSuite() { exportada_.reset(); }
 
   // One text and state code, both read with their explicit lengths: the
   // export reads them up to the first NUL.
   static void Confere(std::string_view inscricao, std::string_view uf, const std::string& onde) {
     const std::string i(inscricao.substr(0, inscricao.find('\0')));
     const std::string u(uf.substr(0, uf.find('\0')));
-    const std::int32_t esperado = funcao_(i.c_str(), u.c_str());
+    const std::int32_t esperado = (*exportada_)(i.c_str(), u.c_str());
     ASSERT_EQ(Consiste(inscricao, uf, kExportadas), esperado) << onde;
     ConfereCodigos(inscricao, uf, onde);
   }
@@ -83,12 +77,10 @@ class Exportadas : public ::testing::Test {
     }
   }
 
-  static void* handle_;
-  static Funcao funcao_;
+  static std::unique_ptr<confiabilidade::Exportada> exportada_;
 };
 
-void* Exportadas::handle_ = nullptr;
-Funcao Exportadas::funcao_ = nullptr;
+std::unique_ptr<confiabilidade::Exportada> Exportadas::exportada_;
 
 TEST_F(Exportadas, EveryTableOfCasesAnswersAsTheExport) {
   for (const GrupoCasos& grupo : kGruposCasos) {
@@ -99,7 +91,7 @@ TEST_F(Exportadas, EveryTableOfCasesAnswersAsTheExport) {
       EXPECT_EQ(fiscolib_ie_consiste(caso.inscricao, FISCOLIB_IE_TERMINADA, caso.uf, FISCOLIB_IE_TERMINADA, kExportadas),
                 caso.esperado)
           << onde << " (" << caso.porque << ")";
-      EXPECT_EQ(Consiste(caso.inscricao, caso.uf, kExportadas), funcao_(caso.inscricao, caso.uf)) << onde;
+      EXPECT_EQ(Consiste(caso.inscricao, caso.uf, kExportadas), (*exportada_)(caso.inscricao, caso.uf)) << onde;
       Confere(caso.inscricao != nullptr ? caso.inscricao : "", caso.uf != nullptr ? caso.uf : "", onde);
     }
   }
