@@ -72,6 +72,15 @@ extern "C" {
 /* The option word. */
 #define FISCOLIB_IE_ATUAIS 0x0u     /* today's rules (the default) */
 #define FISCOLIB_IE_EXPORTADAS 0x1u /* the exported function's rules */
+/* How the texts are encoded (since 1.1; one of these at most). Without
+ * either, texts are bytes: a byte that is not printable ASCII is reported as
+ * "byte 0xNN", as in 1.0. With one, positions and lengths count characters,
+ * and a character found is reported as the character given ('€', 'ã'), in
+ * UTF-8; a byte that is not part of a well-formed UTF-8 character is still
+ * "byte 0xNN" and counts as one character. The exported rules read such a
+ * text as Latin-1 bytes, each character outside Latin-1 as one '?'. */
+#define FISCOLIB_IE_UTF8 0x2u   /* texts are UTF-8 */
+#define FISCOLIB_IE_LATIN1 0x4u /* texts are Latin-1 (ISO-8859-1): each byte is the character of its code */
 
 /* Verdicts. */
 #define FISCOLIB_IE_VALIDA 0
@@ -85,6 +94,7 @@ extern "C" {
 #define FISCOLIB_IE_ERRO_INVALIDA (-3)  /* formata/normaliza: the number is not valid under today's rules */
 #define FISCOLIB_IE_ERRO_UF (-4)        /* a state code or form that does not exist */
 #define FISCOLIB_IE_ERRO_INTERNO (-5)   /* a fault of the library; never expected */
+#define FISCOLIB_IE_ERRO_FORMA (-6)     /* a form code the state does not have (since 1.1) */
 
 /* Reasons: stable numbers, never reused. */
 #define FISCOLIB_IE_MOTIVO_VALIDA 0          /* valid; forma names the form that matched */
@@ -97,6 +107,13 @@ extern "C" {
 #define FISCOLIB_IE_MOTIVO_PREFIXO 7         /* wrong fixed digits at posicao: prefixo found, aceitos */
 #define FISCOLIB_IE_MOTIVO_FAIXA 8           /* a number outside the range the state takes: aceitos */
 #define FISCOLIB_IE_MOTIVO_DIGITO 9          /* wrong check digit at posicao: esperado, encontrado */
+#define FISCOLIB_IE_QUANTOS_MOTIVOS 10       /* reasons in this version; fiscolib_ie_quantos_motivos() at run time */
+
+/* For PREFIXO and FAIXA (since 1.1): whether the check digits, computed as
+ * the state computes them for the series it issues, match the number. */
+#define FISCOLIB_IE_SERIE_NAO_CONFERIDA 0 /* not computed (another reason, or no digit to compute) */
+#define FISCOLIB_IE_SERIE_CONFERE 1       /* they match: maybe a new series the rules do not have yet */
+#define FISCOLIB_IE_SERIE_NAO_CONFERE 2   /* they do not: more likely a mistyped number */
 
 /* A verdict and its reason. The caller owns it and sets `tamanho` to
  * sizeof(fiscolib_ie_resultado) (FISCOLIB_IE_RESULTADO_INICIAL does): fields
@@ -115,9 +132,22 @@ typedef struct fiscolib_ie_resultado {
   char prefixo[5];       /* the fixed characters found, for PREFIXO; else "" */
   const char* aceitos;   /* what the state takes there (static text, UTF-8), for PREFIXO and FAIXA; else "" */
   const char* forma;     /* the form that matched (VALIDA) or that judged (static text, UTF-8); else "" */
+  /* Since 1.1. */
+  int64_t posicao_longa;       /* posicao, never cut short (posicao saturates at INT32_MAX) */
+  int64_t comprimento_longo;   /* comprimento, never cut short (comprimento saturates at INT32_MAX) */
+  uint32_t opcoes;             /* the option word the verdict was given under */
+  int32_t serie;               /* FISCOLIB_IE_SERIE_*, for PREFIXO and FAIXA */
+  char encontrado_texto[8];    /* the character found, as UTF-8 text ("€", "byte 0xA3" is written by the
+                                  message); for CARACTERE and DIGITO; "" when it is a byte that is no character */
+  char prefixo_texto[20];      /* prefixo as valid UTF-8 text, as the message writes it; else "" */
+  char uf_texto[36];           /* the state code as given, blanks around dropped, valid UTF-8, cut with "…"
+                                  past 32 bytes; for UF_DESCONHECIDA */
+  int32_t zeros;               /* COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would */
+  char completada[28];         /* COMPRIMENTO: the number with those zeros, as given but for them; else "" */
 } fiscolib_ie_resultado;
 
-#define FISCOLIB_IE_RESULTADO_INICIAL {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", ""}
+#define FISCOLIB_IE_RESULTADO_INICIAL \
+  {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", "", 0, 0, 0u, 0, {0}, {0}, {0}, 0, {0}}
 
 /* One form a state issues or still recognises. */
 typedef struct fiscolib_ie_forma {
@@ -129,9 +159,20 @@ typedef struct fiscolib_ie_forma {
   const char* mascara;   /* display mask, '#' for each character: "##.###.###/###-##" */
   const char* prefixos;  /* what the leading digits may be, UTF-8 ("01"; "10, 11, 15, 20 a 29"); "" when free */
   const char* exemplo;   /* a valid number in this form, masked */
+  /* Since 1.1. */
+  const char* fonte;     /* where the rule comes from (an act, the state authority's page), UTF-8; "não encontrado" */
+  const char* vigencia;  /* the date it applies from ("2000-01-01", "2026-07"), or "não encontrado" */
 } fiscolib_ie_forma;
 
-#define FISCOLIB_IE_FORMA_INICIAL {sizeof(fiscolib_ie_forma), "", "", 0, 0, "", "", ""}
+#define FISCOLIB_IE_FORMA_INICIAL {sizeof(fiscolib_ie_forma), "", "", 0, 0, "", "", "", "", ""}
+
+/* A state whose today's rules take a number, and the form that matched
+ * (since 1.1). */
+typedef struct fiscolib_ie_aceitacao {
+  char uf[3];          /* "SP" */
+  const char* forma;   /* the form's name, static UTF-8 text */
+  const char* codigo;  /* the form's code, static ASCII text */
+} fiscolib_ie_aceitacao;
 
 /* Versions: of the library ("1.0.0" and FISCOLIB_IE_VERNUM's form), and of
  * today's rules it carries (a date, "2026-12"). */
@@ -156,6 +197,23 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste_lote(size_t n, const char* const* i
                                                   const size_t* inscricao_tams, const char* const* ufs,
                                                   const size_t* uf_tams, uint32_t opcoes, int8_t* codigos);
 
+/* Since 1.1: the same over texts laid end to end, the shape bindings hold:
+ * row i is inscricoes[inscricao_inicios[i], inscricao_inicios[i + 1]) and
+ * ufs[uf_inicios[i], uf_inicios[i + 1]), so each offset array has n + 1
+ * entries, never decreasing (FISCOLIB_IE_ERRO_ARGUMENTO otherwise, nothing
+ * written). The option word applies to every row. */
+FISCOLIB_IE_API int32_t fiscolib_ie_consiste_contiguo(size_t n, const char* inscricoes, const size_t* inscricao_inicios,
+                                                      const char* ufs, const size_t* uf_inicios, uint32_t opcoes,
+                                                      int8_t* codigos);
+
+/* Since 1.1: verdicts and reasons for texts laid end to end as above:
+ * resultados[i] gets row i's (each element's `tamanho` set by the caller,
+ * all the same; the array's stride is resultados[0].tamanho). codigos may
+ * be null. */
+FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscricoes, const size_t* inscricao_inicios,
+                                                    const char* ufs, const size_t* uf_inicios, uint32_t opcoes,
+                                                    int8_t* codigos, fiscolib_ie_resultado* resultados);
+
 /* A short message in Portuguese (UTF-8) for a result, e.g.
  * "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
 FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* resultado, char* saida, size_t capacidade,
@@ -164,6 +222,19 @@ FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* result
 /* The fixed name of a reason code ("dígito verificador errado"), or "" for
  * a code not defined here. */
 FISCOLIB_IE_API const char* fiscolib_ie_motivo_nome(int32_t motivo);
+
+/* Since 1.1: how many reasons this library has, and each one's identifier,
+ * the suffix of its macro ("VALIDA", "DIGITO"), or "" past the end. */
+FISCOLIB_IE_API int32_t fiscolib_ie_quantos_motivos(void);
+FISCOLIB_IE_API const char* fiscolib_ie_motivo_identificador(int32_t motivo);
+
+/* Since 1.1: every state whose today's rules take the number (masks as for
+ * fiscolib_ie_valida; the encoding bits of opcoes apply), in alphabetical
+ * order, with the form each matched: the count comes back (0 when none),
+ * and the first min(count, capacidade) go into saida (which may be null
+ * when capacidade is 0). 27 entries always suffice. */
+FISCOLIB_IE_API int32_t fiscolib_ie_ufs_que_aceitam(const char* inscricao, size_t inscricao_tam, uint32_t opcoes,
+                                                    fiscolib_ie_aceitacao* saida, size_t capacidade);
 
 /* A number valid under today's rules in its state's display mask
  * ("01.004.823/001-12"), or only its characters ("0100482300112"; SP's
@@ -180,7 +251,9 @@ FISCOLIB_IE_API int32_t fiscolib_ie_normaliza(const char* inscricao, size_t insc
  * or "": the state's first form, the one it issues today), drawn from the
  * caller's generator state *semente, which it advances: the same seed gives
  * the same numbers on every platform. FISCOLIB_IE_ERRO_UF for a state or
- * form that does not exist. */
+ * form that does not exist (since 1.1: FISCOLIB_IE_ERRO_FORMA for a form the
+ * state does not have). The seed advances only when the number was written:
+ * a size query (capacity too small) leaves it as it was. */
 FISCOLIB_IE_API int32_t fiscolib_ie_gera(const char* uf, size_t uf_tam, const char* forma, uint64_t* semente,
                                          char* saida, size_t capacidade, size_t* comprimento);
 
