@@ -97,17 +97,17 @@ TEST_F(Lote, StandardInputWithDashOrNoArgument) {
 
 TEST_F(Lote, HeaderIsNamedNotJudged) {
   const Execucao com = Consiste({"--cabecalho"}, "inscricao;uf\n0100482300112;AC\n");
-  EXPECT_EQ(com.out, "inscricao;uf;codigo;resultado\n0100482300112;AC;0;válida\n");
+  EXPECT_EQ(com.out, "inscricao;uf;ie_codigo;ie_resultado\n0100482300112;AC;0;válida\n");
   EXPECT_NE(com.err.find("2 linhas lidas: 1 válida, 0 inválidas, 0 com erro, 0 malformadas, 1 de cabeçalho"),
             std::string::npos)
       << com.err;
   const Execucao motivo = Consiste({"--cabecalho", "--motivo", "--formata"}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(motivo.out,
-            "inscricao;uf;codigo;resultado;motivo;mensagem;formatada\n"
+            "inscricao;uf;ie_codigo;ie_resultado;ie_motivo;ie_mensagem;ie_formatada\n"
             "0100482300112;AC;0;válida;0;válida;01.004.823/001-12\n");
   // Without the option the first line is a registration like any other.
   const Execucao sem = Consiste({}, "inscricao;uf\n0100482300112;AC\n");
-  EXPECT_EQ(sem.out.find("inscricao;uf;codigo"), std::string::npos) << sem.out;
+  EXPECT_EQ(sem.out.find("inscricao;uf;ie_codigo"), std::string::npos) << sem.out;
   EXPECT_NE(sem.err.find("2 linhas lidas: 1 válida, 1 inválida"), std::string::npos) << sem.err;
 }
 
@@ -148,7 +148,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
       "\"0100482300112\";\"AC\"\n"     // quotes that are not needed
       "\"01004823\"\"00112\";AC\n"     // a doubled quote inside
       "\"0100;482300112\";AC\n"        // the delimiter inside
-      "\"0100482300112\n\";AC\n"       // a record is one line: LF ends it even inside quotes
+      "\"0100482300112\n\";AC\n"       // a line end inside quotes is the field's
       "123\xE9;SP\n"                   // Latin-1
       "01004\"82300112;AC\n";          // a quote inside an unquoted field
   const Execucao r = Consiste({}, entrada);
@@ -158,8 +158,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
             "\"0100482300112\";\"AC\";0;válida\n"
             "\"01004823\"\"00112\";AC;2;erro\n"
             "\"0100;482300112\";AC;2;erro\n"
-            "\"\"\"0100482300112\";;;malformada\n"
-            "\"\"\";AC\";;;malformada\n"
+            "\"0100482300112\n\";AC;0;válida\n"
             "123\xE9;SP;2;erro\n"
             "01004\"82300112;AC;2;erro\n");
 }
@@ -330,13 +329,13 @@ TEST_F(Lote, ColumnsByNumberOrNameKeepEveryColumn) {
       "3;Curta;Loja 3\r\n";
   const std::string esperado =
       "\xEF\xBB\xBF"
-      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;codigo;resultado;motivo;"
-      "mensagem;formatada\r\n"
+      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;ie_codigo;ie_resultado;"
+      "ie_motivo;ie_mensagem;ie_formatada\r\n"
       "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;"
       "a@b.br;0;válida;0;válida;01.004.823/001-12\r\n"
       "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br;1;"
       "inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
-      "\"3;Curta;Loja 3\";;;malformada;;;\r\n";
+      "3;Curta;Loja 3;;;;;;;;;malformada;;;\r\n";  // the fields it has, the result in its place
   for (const std::vector<std::string>& colunas : std::vector<std::vector<std::string>>{
            {"--cabecalho", "--coluna-inscricao", "5", "--coluna-uf", "6"},
            {"--coluna-inscricao", "Inscrição Estadual", "--coluna-uf", "UF"},
@@ -431,16 +430,18 @@ TEST_F(Lote, JsonLinesParseBack) {
   }
   const std::map<std::string, std::string> primeiro = {
       {"nome", "Jos\xC3\xA9 \"Z\"\t"}, {"ie", "01.004.823/001-12"}, {"uf", "AC"}, {"coluna4", "x"},
-      {"nome_2", "y"},        {"codigo", "0"},  {"resultado", "válida"}, {"motivo", "0"},
-      {"mensagem", "válida"}, {"formatada", "01.004.823/001-12"}};
+      {"nome_2", "y"},           {"ie_codigo", "0"}, {"ie_resultado", "válida"}, {"ie_motivo", "0"},
+      {"ie_mensagem", "válida"}, {"ie_formatada", "01.004.823/001-12"}};
   EXPECT_EQ(objetos[0], primeiro);
   EXPECT_EQ(objetos[1]["nome"], "Jo\xC3\xA3o");
-  EXPECT_EQ(objetos[1]["codigo"], "1");
-  EXPECT_EQ(objetos[1]["motivo"], "9");
-  EXPECT_EQ(objetos[1]["formatada"], "null");
-  EXPECT_EQ(objetos[2]["resultado"], "malformada");
-  EXPECT_EQ(objetos[2]["linha"], "sem colunas");
-  EXPECT_EQ(objetos[2]["codigo"], "null");
+  EXPECT_EQ(objetos[1]["ie_codigo"], "1");
+  EXPECT_EQ(objetos[1]["ie_motivo"], "9");
+  EXPECT_EQ(objetos[1]["ie_formatada"], "null");
+  // Malformed: the fields it has, by their names.
+  EXPECT_EQ(objetos[2]["ie_resultado"], "malformada");
+  EXPECT_EQ(objetos[2]["nome"], "sem colunas");
+  EXPECT_EQ(objetos[2]["ie_codigo"], "null");
+  EXPECT_EQ(objetos[2]["ie_malformacao"], "menos campos que as colunas pedidas");
 }
 
 TEST_F(Lote, ExitCodes) {

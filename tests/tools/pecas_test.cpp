@@ -154,7 +154,7 @@ TEST(Pecas, PipelineWithAStepOfItsOwn) {
   o.threads = 8;
   o.motivo = true;
   o.progresso = fiscolib::cli::lote::Progresso::Nunca;
-  const JuizDeTeste juiz;
+  JuizDeTeste juiz;
   const std::string saida = (p.Dir() / "s.csv").string();
   const std::string erros = (p.Dir() / "e.txt").string();
   const int s = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

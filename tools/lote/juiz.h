@@ -29,6 +29,9 @@ class Juiz {
   // The texts are not NUL-terminated. Fills every field of j; called by many
   // threads at once.
   virtual void Julga(std::string_view inscricao, std::string_view uf, Julgamento& j) const noexcept = 0;
+  // The texts Julga gets are Latin-1 (else UTF-8). Called once, before the
+  // first Julga.
+  virtual void Texto(bool latin1) noexcept { static_cast<void>(latin1); }
   // The state codes, for the counts per state.
   virtual std::vector<std::string> Ufs() const = 0;
   // The reasons' codes run from 0 to QuantosMotivos() - 1.
