@@ -587,6 +587,81 @@ TEST_F(Lote, SlowInputGoesOutAsItComes) {
   EXPECT_EQ(fiscolib::teste::Le(out), "0100482300112;AC;0;válida\n0100482300113;AC;1;inválida\n");
 }
 
+// A producer that never pauses long (about 2,000 lines a second): its first
+// lines come out within a second, not once a whole chunk has filled.
+TEST_F(Lote, ASlowProducerSeesItsOutputFollow) {
+  int tubo[2];
+  ASSERT_EQ(pipe2(tubo, O_CLOEXEC), 0);
+  const fs::path out = p_.Dir() / "produtor.csv";
+  const fs::path err = p_.Dir() / "produtor.err";
+  const pid_t pid = fiscolib::teste::Inicia({"consiste", "--threads", "2"}, Onde::DoDescritor(tubo[0]), out, err);
+  ASSERT_GT(pid, 0);
+  close(tubo[0]);
+  const std::string linha = "0100482300112;AC\n";
+  const auto inicio = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::duration> primeira;
+  for (int i = 0; i < 6000 && !primeira; ++i) {
+    ASSERT_EQ(write(tubo[1], linha.data(), linha.size()), static_cast<ssize_t>(linha.size()));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (i % 20 == 0 && fs::file_size(out) > 0) primeira = std::chrono::steady_clock::now() - inicio;
+  }
+  close(tubo[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(primeira.has_value()) << "nothing came out while the producer wrote for 3 s";
+  EXPECT_LT(*primeira, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(*primeira).count() << " ms";
+  EXPECT_EQ(fiscolib::teste::Status(status), 0);
+}
+
+// Records over several lines, many of them, so that some straddle chunks:
+// each comes out whole and once, whatever the thread count, and the reports
+// give the line a malformed record starts on.
+TEST_F(Lote, RecordsAcrossLinesAndChunks) {
+  std::string entrada = "id;endereco;ie;uf\n";
+  std::string esperado = "id;endereco;ie;uf;ie_codigo;ie_resultado\n";
+  for (int i = 0; i < 60000; ++i) {
+    const std::string fim = i % 2 == 0 ? "\n" : "\r\n";
+    const std::string registro = std::to_string(i) + ";\"Rua " + std::to_string(i) + fim + "casa " + fim +
+                                 "fundos\";0100482300112;AC";
+    entrada += registro + fim;
+    esperado += registro + ";0;válida" + fim;
+  }
+  entrada += "x;\"aberta;0100482300112;AC\n1;a;0100482300113;AC\n";
+  esperado += "\"x;\"\"aberta;0100482300112;AC\";;;;;malformada\n1;a;0100482300113;AC;1;inválida\n";
+  for (const char* threads : {"1", "8"}) {
+    const Execucao r = Consiste({"--threads", threads, "--coluna-inscricao", "ie", "--coluna-uf", "uf"}, entrada, "e.csv");
+    EXPECT_EQ(r.saida, 0) << r.err;
+    EXPECT_TRUE(r.out == esperado) << threads << " threads: the records do not come out whole";
+    EXPECT_NE(r.err.find(Caminho("e.csv") + ":180002: linha malformada: aspas sem fecho"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("60003 linhas lidas: 60000 válidas, 1 inválida, 0 com erro, 1 malformada"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// The state code as each rule set reads it: today's drop the blanks around
+// it and take exactly two letters; the exported rules take its first two
+// characters.
+TEST_F(Lote, StateCodesUnderBothRuleSets) {
+  const Execucao versao = fiscolib::teste::Executa(p_, {"--version"});
+  if (versao.out.rfind("fiscolib 1.0.", 0) == 0) GTEST_SKIP() << "the library reads state codes so from 1.1 on";
+  const std::string entrada = "0100482300112; AC\n0100482300112;ACX\n0100482300112;São Paulo\n0100482300112;ac\n";
+  const Execucao atuais = Consiste({"--motivo"}, entrada);
+  const Execucao exportadas = Consiste({"--motivo", "--regras", "exportadas"}, entrada);
+  const auto a = Linhas(atuais.out);
+  const auto e = Linhas(exportadas.out);
+  ASSERT_EQ(a.size(), 4U) << atuais.err;
+  ASSERT_EQ(e.size(), 4U) << exportadas.err;
+  EXPECT_EQ(a[0].substr(0, 21), "0100482300112; AC;0;v") << a[0];
+  EXPECT_EQ(a[1].substr(0, 21), "0100482300112;ACX;1;i") << a[1];
+  EXPECT_NE(a[1].find("ACX"), a[1].rfind("ACX")) << "the message quotes the whole value: " << a[1];
+  EXPECT_NE(a[2].find("São Paulo", 20), std::string::npos) << a[2];
+  EXPECT_EQ(a[3].substr(0, 20), "0100482300112;ac;0;v") << a[3];
+  EXPECT_EQ(e[0].substr(0, 20), "0100482300112; AC;1;") << e[0];  // " A" is no state
+  EXPECT_EQ(e[1].substr(0, 20), "0100482300112;ACX;0;") << e[1];
+}
+
 // A reader that goes away after one line ends the run at once, quietly, as
 // a closed pipe ends any program of a pipeline (the input never ends).
 TEST_F(Lote, ClosedPipeEndsTheRunQuietly) {

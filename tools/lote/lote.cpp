@@ -49,7 +49,10 @@ bool Interrompido() { return sistema::Interrompido() != 0; }
 
 // The indexes of a column in the header's names (UTF-8): exact, or else
 // as Dobra compares them.
-std::vector<std::size_t> PorNome(const std::vector<std::string>& nomes, std::string_view nome) {
+std::vector<std::size_t> PorNome(const std::vector<std::string>& nomes, std::string_view dado) {
+  // A name typed on a Latin-1 terminal reads as Latin-1.
+  const std::string utf8 = ParaUtf8(dado, !EhUtf8(dado, false));
+  const std::string_view nome = utf8;
   std::vector<std::size_t> achados;
   for (std::size_t i = 0; i < nomes.size(); ++i) {
     if (nomes[i] == nome) achados.push_back(i);
@@ -212,7 +215,8 @@ class Execucao {
           return true;
         }
         if (achados.empty()) {
-          Diz(Junta({opcao, ": não há coluna \"", c.nome, "\" no cabeçalho de ", nome_, " (colunas: ", lista(), ")"}));
+          Diz(Junta({opcao, ": não há coluna \"", ParaUtf8(c.nome, !EhUtf8(c.nome, false)), "\" no cabeçalho de ",
+                     nome_, " (colunas: ", lista(), ")"}));
         } else {
           Diz(Junta({opcao, ": o cabeçalho de ", nome_, " tem ", std::to_string(achados.size()), " colunas \"",
                      c.nome, "\" (", std::to_string(achados[0] + 1), "ª e ", std::to_string(achados[1] + 1),
