@@ -528,7 +528,11 @@ int Principal(int argc, char** argv) {
 int main(int argc, char** argv) {
   fiscolib::cli::sistema::Prepara();
   try {
-    return fiscolib::cli::Principal(argc, argv);
+    std::vector<std::string> args = fiscolib::cli::sistema::Argumentos(argc, argv);
+    std::vector<char*> ponteiros;
+    for (std::string& a : args) ponteiros.push_back(a.data());
+    ponteiros.push_back(nullptr);
+    return fiscolib::cli::Principal(static_cast<int>(args.size()), ponteiros.data());
   } catch (const std::exception& e) {
     fiscolib::cli::Avisa("", std::string("falha interna: ") + e.what());
     return fiscolib::cli::kSaidaSoftware;

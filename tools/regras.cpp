@@ -21,9 +21,48 @@ std::uint32_t OpcoesDeTexto(bool latin1) noexcept {
 JuizIe::JuizIe(Regras regras, bool mensagem, bool formata) noexcept
     : regras_(regras), opcoes_(Opcoes(regras)), mensagem_(mensagem), formata_(formata) {}
 
+namespace {
+
+// Whether a valid verdict for this text can have no reason but VALIDA: the
+// only other one, ISENTA, is the marker "ISENTO", whose first character
+// past the trimmed blanks is a letter.
+bool SoPodeSerValida(std::string_view inscricao) noexcept {
+  std::size_t i = 0;
+  while (i < inscricao.size() && static_cast<unsigned char>(inscricao[i]) <= 0x20) ++i;
+  return i < inscricao.size() && static_cast<unsigned>(inscricao[i] - '0') <= 9;
+}
+
+// The two letters of a state code that a valid verdict accepted, for the
+// counts: past the blanks today's rules drop.
+std::array<char, 2> LetrasDaUf(std::string_view uf) noexcept {
+  if (uf.size() == 2) return {uf[0], uf[1]};
+  std::size_t i = 0;
+  while (i < uf.size() && (uf[i] == ' ' || uf[i] == '\t')) ++i;
+  if (uf.size() - i < 2) return {};
+  return {uf[i], uf[i + 1]};
+}
+
+}  // namespace
+
 void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept {
-  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  if (!mensagem_ && !formata_) {
+    // The verdict alone costs about half of the verdict with its reason
+    // (48 against 83 ns a line), and most lines of a customer file are
+    // valid numbers, whose reason is known without asking: they are
+    // validated once. The others are asked again, for the reason the
+    // summary counts.
+    const std::int32_t codigo = fiscolib_ie_consiste(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes_);
+    if (codigo == FISCOLIB_IE_VALIDA && SoPodeSerValida(inscricao)) {
+      j.codigo = codigo;
+      j.motivo = FISCOLIB_IE_MOTIVO_VALIDA;
+      j.uf = LetrasDaUf(uf);
+      j.mensagem = {};
+      j.formatada = {};
+      return;
+    }
+  }
   j.formatada = {};
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   // One validation per record; the mask, for a valid one, is a call of its
   // own (fiscolib_ie_formata takes no option word: it checks today's rules
   // again, as bytes).

@@ -109,7 +109,7 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
   for (const std::string& nome : nomes) chaves_.push_back(Chave(nome, textos.entradaLatin1));
   for (std::size_t r = 0; r < 3; ++r) {
     for (std::size_t k = 0; k < 3; ++k) {
-      std::array<char, 48> s{};
+      std::array<char, 32> s{};
       char* p = s.data();
       *p++ = delimitador_;
       *p++ = static_cast<char>('0' + r);

@@ -86,7 +86,7 @@ class Formatador {
 
  private:
   struct Fim {
-    std::array<char, 48> bytes{};
+    std::array<char, 32> bytes{};
     std::size_t tamanho = 0;
   };
   // Input text, in the output's encoding.
