@@ -23,7 +23,15 @@ Resposta Exportada(std::string_view t, R& r) {
 // digit is not tested.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("24"), "24")};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "24.000.004-8", kCampos, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "24.000.004-8",
+     .campos = kCampos,
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual da SEFAZ-AL",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

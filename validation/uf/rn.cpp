@@ -20,17 +20,31 @@ Resposta Exportada(std::string_view t, R& r) {
 // Today: the same; (10 x S) mod 11 is M11 of S, weights L to 2.
 template <std::size_t L>
 int Calcula(std::string_view d) noexcept {
-  int soma = 0;
-  for (std::size_t i = 0; i + 1 < L; ++i) soma += Valor(d[i]) * static_cast<int>(L - i);
-  return M11(soma);
+  return Mod11(PonderaCrescente(d, L - 1));
 }
 
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("20"), "20")};
-constexpr DigitoVerificador kDigitos9[] = {{8, Calcula<9>}};
-constexpr DigitoVerificador kDigitos10[] = {{9, Calcula<10>}};
+constexpr DigitoVerificador kDigitos9[] = {{.posicao = 8, .calcula = Calcula<9>}};
+constexpr DigitoVerificador kDigitos10[] = {{.posicao = 9, .calcula = Calcula<10>}};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "20.040.040-1", kCampos, kDigitos9},
-    {"10-digitos", "10 dígitos", 10, false, "##.#.###.###-#", "20.0.040.040-0", kCampos, kDigitos10},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "20.040.040-1",
+     .campos = kCampos,
+     .digitos = kDigitos9,
+     .fonte = "roteiro de crítica da inscrição estadual (RN)",
+     .vigencia = kNaoEncontrado},
+    {.codigo = "10-digitos",
+     .nome = "10 dígitos",
+     .comprimento = 10,
+     .mascara = "##.#.###.###-#",
+     .exemplo = "20.0.040.040-0",
+     .campos = kCampos,
+     .digitos = kDigitos10,
+     .fonte = "roteiro de crítica da inscrição estadual (RN)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace
