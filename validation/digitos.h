@@ -1,7 +1,9 @@
-// Module Inscricao: the answer of a rule and the check-digit computations the
-// rules share. A character that is not a digit where a rule converts one is
-// an error, carried as a value (no exception per bad character: batches of
-// real data are full of them).
+// Module Inscricao: the answer of a rule and the check-digit arithmetic both
+// rule sets share: the weight schemes, the weighted sums and the remainder
+// rules. The exported rules read the text as given, so their sums say when
+// a character used is not a digit: an error, carried as a value (no
+// exception per bad character: batches of real data are full of them).
+// Today's rules read a normalised text of digits, so theirs need not.
 //
 // Everything here is inline and free of branches on the digits: the rules
 // call it with constant lengths and weights, so each computation unrolls into
