@@ -55,6 +55,9 @@ struct Veredito {
   std::array<char, 4> prefixo{};  // found, for Prefixo; NUL-padded
   std::string_view aceitos;       // static text
   std::string_view forma;         // static text
+  // For Prefixo and Faixa: whether the form's check digits match the number
+  // (the public FISCOLIB_IE_SERIE_* values; 0 when not computed).
+  std::uint8_t serie = 0;
 
   static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
 };
@@ -90,6 +93,10 @@ class Relato {
 
   void Forma(std::string_view nome) noexcept { v_.forma = nome; }
 
+  // Whether the check digits of the form about to report fixed digits
+  // match: recorded with that report (1 they do, 2 they do not).
+  void Serie(bool conferem) noexcept { serie_ = conferem ? 1 : 2; }
+
   Resposta Comprimento(std::size_t encontrado, std::uint32_t aceitos) noexcept {
     v_.comprimentos |= aceitos;
     if (Especifico()) return Resposta::Nao;
@@ -100,12 +107,17 @@ class Relato {
 
   // t[posicao, posicao + n) are not what the form fixes there.
   Resposta Prefixo(std::string_view t, std::size_t posicao, std::size_t n, std::string_view aceitos) noexcept {
-    if (!Substitui()) return Resposta::Nao;
+    if (!Substitui()) {
+      serie_ = 0;
+      return Resposta::Nao;
+    }
     Novo(Resposta::Nao, Motivo::Prefixo);
     v_.posicao = posicao;
     v_.aceitos = aceitos;
     const std::string_view achado = t.substr(std::min(posicao, t.size()), std::min<std::size_t>(n, 4));
     std::copy(achado.begin(), achado.end(), v_.prefixo.begin());
+    v_.serie = serie_;
+    serie_ = 0;
     return Resposta::Nao;
   }
 
@@ -193,6 +205,7 @@ class Relato {
   }
 
   Veredito v_{};
+  std::uint8_t serie_ = 0;
 };
 
 }  // namespace fiscolib

@@ -26,7 +26,8 @@ TEST(Api, Versions) {
 }
 
 TEST(Api, UnknownOptionBitsAreMisuse) {
-  for (const std::uint32_t opcoes : {0x2u, 0x3u, 0x80000000u, 0xFFFFFFFFu}) {
+  // Both encodings at once are misuse too.
+  for (const std::uint32_t opcoes : {0x6u, 0x7u, 0x8u, 0x80000000u, 0xFFFFFFFFu}) {
     EXPECT_EQ(fiscolib_ie_consiste("0100482300112", 13, "AC", 2, opcoes), FISCOLIB_IE_ERRO_ARGUMENTO) << opcoes;
     fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
     EXPECT_EQ(fiscolib_ie_valida("0100482300112", 13, "AC", 2, opcoes, &r), FISCOLIB_IE_ERRO_ARGUMENTO) << opcoes;
@@ -197,24 +198,28 @@ TEST(Api, StatesAndForms) {
   std::uint64_t semente = 1;
   char saida[32];
   std::size_t n = 0;
-  EXPECT_EQ(fiscolib_ie_gera("SP", 2, "nenhuma", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
+  EXPECT_EQ(fiscolib_ie_gera("SP", 2, "nenhuma", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_FORMA);
   EXPECT_EQ(fiscolib_ie_gera("XX", 2, nullptr, &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
-  EXPECT_EQ(fiscolib_ie_gera("AC", 2, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF)
+  EXPECT_EQ(fiscolib_ie_gera("AC", 2, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_FORMA)
       << "another state's form";
+  EXPECT_EQ(fiscolib_ie_gera("SPX", 3, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF)
+      << "a state code is two letters";
   EXPECT_EQ(semente, 1u) << "a refused call leaves the seed alone";
-  EXPECT_EQ(fiscolib_ie_gera("SPX", 3, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_OK);
+  EXPECT_EQ(fiscolib_ie_gera(" sp ", 4, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_OK);
   EXPECT_EQ(saida[0], 'P');
 }
 
 // Texts go in with their length: no NUL needed, and a NUL inside is a byte
 // like any other for today's rules, while the exported rules read up to it,
-// as ConsisteInscricaoEstadual would.
+// as ConsisteInscricaoEstadual would. The exported rules read two
+// characters of the state code; today's read it whole.
 TEST(Api, ExplicitLengths) {
   const char semNulo[] = {'0', '1', '0', '0', '4', '8', '2', '3', '0', '0', '1', '1', '2', 'X', 'Y'};
   const char ufSemNulo[] = {'a', 'c', 'X'};
   for (const std::uint32_t opcoes : {kAtuais, kExportadas}) {
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 2, opcoes), 0) << opcoes;
-    EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 3, opcoes), 0) << "third character not read";
+    EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 3, opcoes), opcoes == kAtuais ? 1 : 0)
+        << "a third character: no state today, not read by the export";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 1, opcoes), 1) << "one character names no state";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 0, opcoes), 2) << "empty state code";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 0, ufSemNulo, 2, opcoes), 1) << "empty registration";
@@ -235,8 +240,9 @@ TEST(Api, ExplicitLengths) {
       {"ISENTO\0"sv, "XX", 0, 0, "the marker and a NUL"},
       {"ISENTO\0X"sv, "XX", 1, 0, "the marker, a NUL and more"},
       {"0100482300112", "A\0C"sv, 1, 1, "NUL as the second state-code character"},
-      {"0100482300112", "\0AC"sv, 1, 2, "NUL first: the export reads an empty state code"},
-      {"0100482300112", "AC\0X"sv, 0, 0, "NUL after the two characters"},
+      {"0100482300112", "\0AC"sv, 0, 2, "NUL first: trimmed today, the export reads an empty state code"},
+      {"0100482300112", "AC\0X"sv, 1, 0, "NUL after the two characters: more than two today"},
+      {"0100482300112", "AC\0"sv, 0, 0, "a trailing NUL"},
   };
   for (const ComNulo& c : kCasos) {
     EXPECT_EQ(Consiste(c.inscricao, c.uf, kAtuais), c.atual) << Mostra(c.inscricao) << " / " << Mostra(c.uf) << ": " << c.porque;
