@@ -290,7 +290,8 @@ std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel
       m << std::string_view{u.data(), EmUtf8(e.codigo, u.data())};
     } else {
       if (antes > 0) m << " ";
-      if (e.caractere) {
+      // Bytes are shown as bytes; characters by their code.
+      if (e.caractere && c != Codificacao::Bytes) {
         m.Codigo(e.codigo);
       } else {
         m.Byte(static_cast<unsigned char>(e.codigo));

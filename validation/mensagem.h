@@ -43,7 +43,8 @@ const char* IdentificadorDoMotivo(std::int32_t motivo) noexcept;
 
 // A text as a message shows it, into `saida`: printable characters as
 // themselves; a character that does not print as U+XXXX; a byte that is no
-// character as "byte 0xNN", each of these two set off by blanks. Cut at an
+// character (with no encoding: any byte but printable ASCII) as
+// "byte 0xNN", each of these two set off by blanks. Cut at an
 // element's end past `limite` bytes, with "…". NUL-terminated; the length.
 std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel, std::size_t limite,
                        std::span<char> saida) noexcept;
