@@ -181,11 +181,11 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
   const std::string_view uf = Campo(r.uf, sizeof r.uf);
   // What a prefix found reads as: the struct's text, or the bytes of a
   // struct too old to have it.
-  std::array<char, sizeof r.prefixo_texto> prefixo{};
+  std::array<char, 48> prefixo{};
   if (FISCOLIB_TEM_CAMPO(r, prefixo_texto)) {
-    Campo(r.prefixo_texto, sizeof r.prefixo_texto).copy(prefixo.data(), prefixo.size() - 1);
+    Campo(r.prefixo_texto, sizeof r.prefixo_texto).copy(prefixo.data(), sizeof r.prefixo_texto - 1);
   } else {
-    Representa(Campo(r.prefixo, sizeof r.prefixo), Codificacao::Bytes, false, prefixo.size() - 4, prefixo);
+    Representa(Campo(r.prefixo, sizeof r.prefixo), Codificacao::Bytes, false, prefixo.size() - 1, prefixo);
   }
   const std::string_view achado{prefixo.data(), ::strnlen(prefixo.data(), prefixo.size())};
 
@@ -356,10 +356,10 @@ void Preenche(const Veredito& v, const Origem& o, const Completada* completada, 
     const std::size_t n = ::strnlen(r.prefixo, sizeof r.prefixo);
     if (o.regras == Regras::Atuais || v.posicao >= t.size()) {
       // Today's rules judge the normalised digits.
-      Representa({r.prefixo, n}, Codificacao::Bytes, false, sizeof r.prefixo_texto - 4, r.prefixo_texto);
+      Representa({r.prefixo, n}, Codificacao::Bytes, false, sizeof r.prefixo_texto - 1, r.prefixo_texto);
     } else {
       const std::string_view dado = t.substr(v.posicao);
-      Representa(dado.substr(0, InicioDoElemento(dado, n, c)), c, false, sizeof r.prefixo_texto - 4,
+      Representa(dado.substr(0, InicioDoElemento(dado, n, c)), c, false, sizeof r.prefixo_texto - 1,
                  r.prefixo_texto);
     }
   }
