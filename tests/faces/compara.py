@@ -244,7 +244,8 @@ def face_cli(entradas: list[Entrada], args) -> dict:
                 continue
             p = _roda([fiscolib, "consiste", "--regras", regras, "--motivo", "--formato", "jsonl", "--", i, u])
             if p.returncode not in (0, 1, 2):
-                saida[e.id] = {"excecao": f"saiu com {p.returncode}: {p.stderr.decode(errors='replace')[:200]}"}
+                erro = p.stderr.decode(errors="replace").strip().split("\n")[0]
+                saida[e.id] = {"excecao": f"saiu com {p.returncode}: {erro[:200]}"}
             else:
                 saida[e.id] = _json_da_face(p.stdout.rstrip(b"\n"))
     return saida
