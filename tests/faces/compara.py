@@ -174,9 +174,13 @@ def _escapa(b: bytes) -> bytes:
             .replace(b"\0", b"\\0"))
 
 
+_ESCAPES = {b"\\": b"\\", b"t": b"\t", b"n": b"\n", b"r": b"\r", b"0": b"\0",
+            # COPY's text format writes these too.
+            b"b": b"\b", b"f": b"\f", b"v": b"\v"}
+
+
 def _desescapa(b: bytes) -> bytes:
-    return re.sub(rb"\\(.)", lambda m: {b"\\": b"\\", b"t": b"\t", b"n": b"\n", b"r": b"\r", b"0": b"\0",
-                                        b"N": b""}[m.group(1)], b)
+    return re.sub(rb"\\(.)", lambda m: _ESCAPES[m.group(1)], b, flags=re.S)
 
 
 def _roda(comando: list[str], entrada: bytes | None = None, **kw) -> subprocess.CompletedProcess:
@@ -333,7 +337,7 @@ _PG = r"""
 SET client_min_messages = warning;
 CREATE EXTENSION IF NOT EXISTS fiscolib;
 CREATE TEMP TABLE entradas (id integer, regras text, inscricao text, uf text);
-\copy entradas FROM :'entrada'
+\copy entradas FROM '{entrada}'
 CREATE FUNCTION pg_temp.responde(i text, u text, g text) RETURNS text[] LANGUAGE plpgsql AS $$
 DECLARE
   r record;
@@ -344,7 +348,7 @@ BEGIN
 EXCEPTION WHEN OTHERS THEN
   RETURN ARRAY['!', SQLSTATE || ': ' || SQLERRM];
 END $$;
-\copy (SELECT id, x[1], x[2], x[3], x[4], x[5], x[6] FROM (SELECT id, pg_temp.responde(inscricao, uf, regras) AS x FROM entradas) s ORDER BY id) TO :'saida'
+\copy (SELECT id, x[1], x[2], x[3], x[4], x[5], x[6] FROM (SELECT id, pg_temp.responde(inscricao, uf, regras) AS x FROM entradas) s ORDER BY id) TO '{saida}'
 """
 
 
@@ -366,10 +370,11 @@ def face_pg(entradas: list[Entrada], args) -> dict:
                     saida[e.id] = "bytes que não são UTF-8: um banco UTF8 os recusa"
                     continue
                 f.write(b"\t".join([str(e.id).encode(), e.regras.encode(), _copia(i), _copia(u)]) + b"\n")
-        script.write_text(_PG)
+        # \copy takes no variables: the paths (of a temporary folder) go in the script.
+        script.write_text(_PG.replace("{entrada}", str(entrada)).replace("{saida}", str(resultado)))
         ambiente = dict(os.environ, PGCLIENTENCODING="UTF8")
         p = _roda(["bash", str(RAIZ / "postgres" / "scratch-cluster.sh"), "psql", "-X", "-q", "-d", "postgres",
-                   "-v", f"entrada={entrada}", "-v", f"saida={resultado}", "-f", str(script)], env=ambiente)
+                   "-f", str(script)], env=ambiente)
         if p.returncode != 0:
             raise FaceIndisponivel(f"psql saiu com {p.returncode}: {p.stderr.decode(errors='replace')[-1500:]}")
         for linha in resultado.read_bytes().split(b"\n")[:-1]:
