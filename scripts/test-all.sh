@@ -17,6 +17,7 @@ passos=(
   scripts/ci/analise.sh
   scripts/ci/windows.sh
   scripts/ci/pacotes.sh
+  scripts/ci/plain.sh
   scripts/ci/postgres.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
