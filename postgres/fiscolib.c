@@ -174,7 +174,7 @@ regras(FunctionCallInfo fcinfo, int n)
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
 			 errmsg("regras desconhecidas: \"%s\"",
 					pnstrdup(t.dados, pg_mbcliplen(t.dados, (int) t.tam, 40))),
-			 errhint("Use 'atuais' (o padrao) ou 'exportadas'.")));
+			 errhint("Use 'atuais' (as regras de hoje) ou 'exportadas'.")));
 	pg_unreachable();
 }
 

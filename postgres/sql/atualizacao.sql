@@ -29,6 +29,10 @@ INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-12', 'AC'), ('ISENTO',
 \set VERBOSITY sqlstate
 INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-13', 'AC');
 \set VERBOSITY default
+-- The new module serves 1.0's catalog as it was: gera's old argument order,
+-- detalha, the strict functions.
+SELECT fiscolib.gera('SP', 2, 7);
+SELECT (fiscolib.detalha('1100424901', 'SP')).esperado, fiscolib.consiste(NULL, 'SP') IS NULL AS estrita;
 
 ALTER EXTENSION fiscolib UPDATE;
 SELECT extversion FROM pg_extension WHERE extname = 'fiscolib';

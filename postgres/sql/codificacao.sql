@@ -20,8 +20,8 @@ SELECT ie, uf, fiscolib.consiste(ie, uf, 'exportadas') AS exportadas,
 FROM (VALUES ('010048230011Ж', 'AC'), ('010048230011?', 'AC'), ('01004823001Ж', 'AC'),
              ('0100482300112Ж', 'AC'), ('ISENTOЖ', 'AC'), ('20123456😀', 'RN')) AS t(ie, uf);
 -- A state code outside ASCII names no state, quoted whole as given.
-SELECT uf, r.codigo, r.motivo, r.uf AS lida, r.mensagem, fiscolib.formata('0100482300112', uf) AS formata
-FROM (VALUES ('ÁC'), ('A€'), ('São Paulo'), ('😀')) AS t(uf), fiscolib.valida('0100482300112', uf) AS r;
+SELECT t.uf, r.codigo, r.motivo, r.uf AS lida, r.mensagem, fiscolib.formata('0100482300112', t.uf) AS formata
+FROM (VALUES ('ÁC'), ('A€'), ('São Paulo'), ('😀')) AS t(uf), fiscolib.valida('0100482300112', t.uf) AS r;
 \set VERBOSITY default
 SELECT fiscolib.gera('Ж');
 \set VERBOSITY sqlstate

@@ -40,7 +40,7 @@ FROM (VALUES
 ) AS t(ie, uf);
 
 -- Every reason, field by field.
-SELECT ie, uf, regras, r.*
+SELECT t.ie, t.uf, t.regras, r.*
 FROM (VALUES
   ('01.004.823/001-12', 'AC', 'atuais'),      -- VALIDA
   ('Isento', 'SP', 'atuais'),                 -- ISENTA
@@ -54,8 +54,8 @@ FROM (VALUES
   ('01.004.823/001-13', 'AC', 'atuais'),      -- DIGITO, at its place in the text as given
   ('1x0042490114', 'SP', 'exportadas'),       -- a character the exported rule converts
   ('0100482300113', 'AC', 'exportadas'),
-  ('99999', 'AC', 'atuais'),                  -- COMPRIMENTO with the zeros it lacks
-  ('0118763458000', 'AC', 'atuais')           -- PREFIXO whose check digits match
+  ('100482300112', 'AC', 'atuais'),           -- COMPRIMENTO with the zero it lost
+  ('166308544', 'GO', 'atuais')               -- PREFIXO whose check digits match
 ) AS t(ie, uf, regras), fiscolib.valida(ie, uf, regras) AS r;
 -- detalha, deprecated, in 1.0's row.
 SELECT ie, d.* FROM (VALUES ('1100424901'), ('110042490115'), ('110042490114')) AS t(ie),
@@ -117,7 +117,7 @@ SELECT array(SELECT fiscolib.gera('SP', NULL, 3, 7)) = array(SELECT fiscolib.ger
        array(SELECT fiscolib.gera('SP', NULL, 3)) = array(SELECT fiscolib.gera('SP', NULL, 3, NULL)) AS semente_nula,
        array(SELECT fiscolib.gera('SP', NULL, 3)) = array(SELECT fiscolib.gera('SP', NULL, 3, 0)) AS semente_zero,
        (SELECT count(*) FROM fiscolib.gera('SP')) AS uma;
-SELECT fiscolib.gera('SP', NULL, 2, 9223372036854775807) IS NOT NULL AS maior_semente;
+SELECT count(*) AS maior_semente FROM fiscolib.gera('SP', NULL, 2, 9223372036854775807);
 SELECT (fiscolib.valida(g, 'SP')).forma, count(*)
 FROM fiscolib.gera('SP', 'produtor-rural', 20, 1) AS g GROUP BY 1;
 SELECT g, fiscolib.consiste(g, 'PE') FROM fiscolib.gera('PE', '14-digitos', 2, 5) AS g;

@@ -51,6 +51,6 @@ FROM saida_hostil AS s;
 SELECT (s.resultado).codigo, (s.resultado).motivo, count(*)
 FROM saida_hostil AS s GROUP BY 1, 2 ORDER BY 1, 2;
 
--- The DF number under the exported rules: the byte-for-byte prefix of old.
+-- The DF number under the exported rules: the prefix found, as the text has it.
 SELECT r.motivo, r.prefixo, r.mensagem
 FROM fiscolib.valida(E'0\u00a331338494604', 'DF', 'exportadas') AS r;

@@ -7,7 +7,7 @@ CREATE TABLE paralela AS
 SELECT u.uf, CASE WHEN i % 3 = 0 THEN left(g, -1) || translate(right(g, 1), '0123456789', '1234567890')
                   WHEN i % 3 = 1 THEN fiscolib.formata(g, u.uf)
                   ELSE g END AS ie
-FROM fiscolib.ufs() AS u(uf), fiscolib.gera(u.uf, 3000, 5) WITH ORDINALITY AS x(g, i);
+FROM fiscolib.ufs() AS u(uf), fiscolib.gera(u.uf, NULL, 3000, 5) WITH ORDINALITY AS x(g, i);
 ANALYZE paralela;
 
 SET max_parallel_workers_per_gather = 2;
