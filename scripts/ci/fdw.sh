@@ -73,9 +73,9 @@ sql coordenador -v dir="$dir" -v p1="${porta[shard1]}" -v p2="${porta[shard2]}" 
 CREATE EXTENSION fiscolib;
 CREATE EXTENSION postgres_fdw;
 CREATE SERVER shard1 FOREIGN DATA WRAPPER postgres_fdw
-  OPTIONS (host :'dir', port :'p1', dbname 'postgres', extensions 'fiscolib');
+  OPTIONS (host :'dir', port :'p1', dbname 'postgres', extensions 'fiscolib', batch_size '1000');
 CREATE SERVER shard2 FOREIGN DATA WRAPPER postgres_fdw
-  OPTIONS (host :'dir', port :'p2', dbname 'postgres', extensions 'fiscolib');
+  OPTIONS (host :'dir', port :'p2', dbname 'postgres', extensions 'fiscolib', batch_size '1000');
 CREATE USER MAPPING FOR CURRENT_USER SERVER shard1;
 CREATE USER MAPPING FOR CURRENT_USER SERVER shard2;
 
