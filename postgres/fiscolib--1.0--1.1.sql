@@ -5,8 +5,8 @@
 -- function, not its name); valida is then the record. A null argument now
 -- reads as the empty text instead of giving null; gera takes (uf, forma,
 -- quantidade, semente); formas errs on an unknown state and tells where
--- each rule comes from; ufs_que_aceitam and motivos
--- are new; detalha stays as it was, deprecated.
+-- each rule comes from; ufs_que_aceitam is new; detalha stays as it was,
+-- deprecated.
 \echo Use "ALTER EXTENSION fiscolib UPDATE TO '1.1'" to load this file. \quit
 
 ALTER FUNCTION @extschema@.valida(text, text, text) RENAME TO e_valida;
@@ -60,13 +60,6 @@ CREATE FUNCTION valida(inscricao text, uf text, regras text DEFAULT 'atuais')
 RETURNS @extschema@.resultado
 AS 'MODULE_PATHNAME', 'fiscolib_pg_resultado'
 LANGUAGE C IMMUTABLE PARALLEL SAFE;
-
--- Every reason: its number in the C library, its identifier (resultado's
--- motivo) and its name.
-CREATE FUNCTION motivos(OUT numero integer, OUT motivo text, OUT nome text)
-RETURNS SETOF record
-AS 'MODULE_PATHNAME', 'fiscolib_pg_motivos'
-LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 10;
 
 DROP FUNCTION gera(text, integer, integer, text);
 CREATE FUNCTION gera(uf text, forma text DEFAULT NULL, quantidade integer DEFAULT 1,

@@ -56,15 +56,7 @@ RETURNS text
 AS 'MODULE_PATHNAME', 'fiscolib_pg_motivo'
 LANGUAGE C IMMUTABLE PARALLEL SAFE;
 
--- Every reason: its number in the C library, its identifier (resultado's
--- motivo) and its name.
-CREATE FUNCTION motivos(OUT numero integer, OUT motivo text, OUT nome text)
-RETURNS SETOF record
-AS 'MODULE_PATHNAME', 'fiscolib_pg_motivos'
-LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 10;
-
--- Deprecated, kept for one version: 1.0's record of the reason. Use
--- valida.
+-- Deprecated, kept for one version: 1.0's record of the reason. Use valida.
 CREATE TYPE detalhe AS (
   codigo integer,
   motivo integer,

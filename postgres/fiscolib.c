@@ -103,7 +103,7 @@ argumento(FunctionCallInfo fcinfo, int n)
 /*
  * UTF-8 text of the library as text of the database, by the server's own
  * conversion. A character the database's encoding lacks (the "…" of a cut
- * state code in LATIN1) becomes '?', so that this never fails and never
+ * state code in LATIN1) becomes '?': this never fails on the data and never
  * returns text invalid in its encoding.
  */
 static text *
@@ -111,45 +111,37 @@ do_banco(const char *s, size_t tam)
 {
 	int			banco = GetDatabaseEncoding();
 	int			n = (int) tam;
-	Oid			proc = InvalidOid;
+	Oid			proc;
 	StringInfoData saida;
 
-	if (banco == PG_SQL_ASCII)
+	if (pg_encoding_verifymbstr(PG_UTF8, s, n) != n)
+		falha(FISCOLIB_IE_ERRO_INTERNO);
+	if (banco == PG_UTF8 || banco == PG_SQL_ASCII)
 		return cstring_to_text_with_len(s, n);
-	if (banco == PG_UTF8 && pg_encoding_verifymbstr(PG_UTF8, s, n) == n)
-		return cstring_to_text_with_len(s, n);
-	if (banco != PG_UTF8)
-		proc = FindDefaultConversionProc(PG_UTF8, banco);
+	proc = FindDefaultConversionProc(PG_UTF8, banco);
+	if (!OidIsValid(proc))
+		falha(FISCOLIB_IE_ERRO_INTERNO);
 	initStringInfo(&saida);
 	while (n > 0)
 	{
 		int			feito;
-		int			l;
 
-		if (banco == PG_UTF8 || !OidIsValid(proc))
-		{
-			feito = banco == PG_UTF8 ? pg_encoding_verifymbstr(PG_UTF8, s, n) : 0;
-			appendBinaryStringInfo(&saida, s, feito);
-		}
-		else
-		{
-			enlargeStringInfo(&saida, n * MAX_CONVERSION_GROWTH + 1);
-			feito = pg_do_encoding_conversion_buf(proc, PG_UTF8, banco, (unsigned char *) s, n,
-												  (unsigned char *) saida.data + saida.len,
-												  n * MAX_CONVERSION_GROWTH + 1, true);
-			saida.len += (int) strlen(saida.data + saida.len);
-		}
+		enlargeStringInfo(&saida, n * MAX_CONVERSION_GROWTH + 1);
+		feito = pg_do_encoding_conversion_buf(proc, PG_UTF8, banco, (unsigned char *) s, n,
+											  (unsigned char *) saida.data + saida.len,
+											  n * MAX_CONVERSION_GROWTH + 1, true);
+		saida.len += (int) strlen(saida.data + saida.len);
 		s += feito;
 		n -= feito;
-		if (n == 0)
-			break;
-		/* The character that did not go: whole when it is one, else a byte. */
-		l = pg_utf_mblen((const unsigned char *) s);
-		if (l > n || !pg_utf8_islegal((const unsigned char *) s, l))
-			l = 1;
-		appendStringInfoChar(&saida, (l == 1 && (unsigned char) *s < 0x80) ? *s : '?');
-		s += l;
-		n -= l;
+		if (n > 0)
+		{
+			/* The character that did not go, whole: the text is valid UTF-8. */
+			int			l = pg_utf_mblen((const unsigned char *) s);
+
+			appendStringInfoChar(&saida, '?');
+			s += l;
+			n -= l;
+		}
 	}
 	return cstring_to_text_with_len(saida.data, saida.len);
 }
@@ -404,46 +396,39 @@ gera_um(Geracao *g)
 }
 
 /*
- * The first call of gera: the state and form of arguments a_uf and a_forma,
- * the seed, and `quantidade` numbers to come. An unknown state or form fails
- * before the first row.
+ * The next number of gera; on the first call, the state and form of
+ * arguments a_uf and a_forma, `quantidade` numbers and the seed, read once.
  */
-static void
-prepara_geracao(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade, uint64 semente)
-{
-	FuncCallContext *contexto = SRF_FIRSTCALL_INIT();
-	MemoryContext anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
-	Geracao    *g = palloc0(sizeof *g);
-	Texto		uf = bruto(fcinfo, a_uf);
-	Geracao		prova;
-
-	g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
-	g->uf.tam = uf.tam;
-	g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
-	g->semente = semente;
-	MemoryContextSwitchTo(anterior);
-	prova = *g;
-	(void) gera_um(&prova);
-	contexto->max_calls = (uint64) quantidade;
-	contexto->user_fctx = g;
-}
-
 static Datum
-proximo_numero(FunctionCallInfo fcinfo)
+proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade, uint64 semente)
 {
-	FuncCallContext *contexto = SRF_PERCALL_SETUP();
+	FuncCallContext *contexto;
 
+	if (SRF_IS_FIRSTCALL())
+	{
+		MemoryContext anterior;
+		Geracao    *g;
+		Texto		uf = bruto(fcinfo, a_uf);
+
+		if (quantidade < 0 || quantidade > GERA_MAXIMO)
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("quantidade fora do limite: de 1 a %d", GERA_MAXIMO)));
+		contexto = SRF_FIRSTCALL_INIT();
+		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
+		g = palloc0(sizeof *g);
+		g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
+		g->uf.tam = uf.tam;
+		g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
+		g->semente = semente;
+		MemoryContextSwitchTo(anterior);
+		contexto->max_calls = (uint64) quantidade;
+		contexto->user_fctx = g;
+	}
+	contexto = SRF_PERCALL_SETUP();
 	if (contexto->call_cntr < contexto->max_calls)
 		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(contexto->user_fctx)));
 	SRF_RETURN_DONE(contexto);
-}
-
-static void
-recusa_quantidade(int32 minima)
-{
-	ereport(ERROR,
-			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("quantidade fora do limite: de %d a %d", (int) minima, GERA_MAXIMO)));
 }
 
 /*
@@ -455,21 +440,15 @@ PG_FUNCTION_INFO_V1(fiscolib_pg_gera_numeros);
 Datum
 fiscolib_pg_gera_numeros(PG_FUNCTION_ARGS)
 {
-	if (SRF_IS_FIRSTCALL())
-	{
-		int64		semente = PG_ARGISNULL(3) ? 0 : PG_GETARG_INT64(3);
-		int32		quantidade = PG_ARGISNULL(2) ? 0 : PG_GETARG_INT32(2);
+	int64		semente = PG_ARGISNULL(3) ? 0 : PG_GETARG_INT64(3);
 
-		if (quantidade < 1 || quantidade > GERA_MAXIMO)
-			recusa_quantidade(1);
-		if (semente < 0)
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("semente negativa: " INT64_FORMAT, semente),
-					 errhint("A semente vai de 0 a 9223372036854775807.")));
-		prepara_geracao(fcinfo, 0, 1, quantidade, (uint64) semente);
-	}
-	return proximo_numero(fcinfo);
+	if (semente < 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("semente negativa: " INT64_FORMAT, semente),
+				 errhint("A semente vai de 0 a 9223372036854775807.")));
+	return proximo_numero(fcinfo, 0, 1, PG_ARGISNULL(2) || PG_GETARG_INT32(2) == 0 ? -1 : PG_GETARG_INT32(2),
+						  (uint64) semente);
 }
 
 /* ufs(): the 27 state codes, in alphabetical order. */
@@ -560,28 +539,6 @@ fiscolib_pg_ufs_que_aceitam(PG_FUNCTION_ARGS)
 	return (Datum) 0;
 }
 
-/* motivos(): every reason, by its number, its identifier and its name. */
-PG_FUNCTION_INFO_V1(fiscolib_pg_motivos);
-Datum
-fiscolib_pg_motivos(PG_FUNCTION_ARGS)
-{
-	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
-	int32		i;
-
-	InitMaterializedSRF(fcinfo, 0);
-	for (i = 0; i < fiscolib_ie_quantos_motivos(); i++)
-	{
-		Datum		valores[3];
-		bool		nulos[3] = {false};
-
-		valores[0] = Int32GetDatum(i);
-		valores[1] = CStringGetTextDatum(fiscolib_ie_motivo_identificador(i));
-		valores[2] = PointerGetDatum(do_banco_c(fiscolib_ie_motivo_nome(i)));
-		tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, valores, nulos);
-	}
-	return (Datum) 0;
-}
-
 PG_FUNCTION_INFO_V1(fiscolib_pg_versao);
 Datum
 fiscolib_pg_versao(PG_FUNCTION_ARGS)
@@ -612,19 +569,8 @@ PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
 Datum
 fiscolib_pg_gera(PG_FUNCTION_ARGS)
 {
-	if (SRF_IS_FIRSTCALL())
-	{
-		if (PG_ARGISNULL(0) || PG_ARGISNULL(1))
-			SRF_FIRSTCALL_INIT()->max_calls = 0;
-		else
-		{
-			if (PG_GETARG_INT32(1) < 0 || PG_GETARG_INT32(1) > GERA_MAXIMO)
-				recusa_quantidade(0);
-			prepara_geracao(fcinfo, 0, 3, PG_GETARG_INT32(1),
-							PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2));
-		}
-	}
-	return proximo_numero(fcinfo);
+	return proximo_numero(fcinfo, 0, 3, PG_ARGISNULL(0) || PG_ARGISNULL(1) ? 0 : PG_GETARG_INT32(1),
+						  PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2));
 }
 
 /*

@@ -60,8 +60,6 @@ FROM (VALUES
 -- detalha, deprecated, in 1.0's row.
 SELECT ie, d.* FROM (VALUES ('1100424901'), ('110042490115'), ('110042490114')) AS t(ie),
      fiscolib.detalha(ie, 'SP') AS d;
--- The reasons, as valida names them.
-SELECT * FROM fiscolib.motivos();
 
 -- motivo: null for a valid number, else the message.
 SELECT ie, uf, fiscolib.motivo(ie, uf) AS atuais, fiscolib.motivo(ie, uf, 'exportadas') AS exportadas
