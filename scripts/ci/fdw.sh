@@ -37,6 +37,7 @@ para() {
   rm -rf "$dir"
 }
 trap para EXIT
+trap 'exit 130' INT TERM
 
 for s in "${servidores[@]}"; do
   (cd "$dir" && "${como[@]}" "$bin/initdb" -D "$dir/$s" -U "$usuario" -A trust -E UTF8 --locale=C) \
