@@ -84,7 +84,8 @@ LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 2;
 
 -- An index on these functions holds what 1.0 answered: null for a null
 -- argument, and 1.0's messages. Each is rebuilt (a partitioned index through
--- its partitions' indexes, which depend on the functions themselves).
+-- its partitions' indexes, which depend on the functions themselves; a
+-- temporary table's index, which only its session may rebuild, is left).
 -- Existing rows are not checked again against constraints: a row with a
 -- null state that a CHECK let in under 1.0 stays until it is updated.
 DO $$
@@ -94,7 +95,7 @@ BEGIN
   FOR indice IN
     SELECT DISTINCT d.objid::regclass
     FROM pg_depend d
-    JOIN pg_class c ON c.oid = d.objid AND c.relkind = 'i'
+    JOIN pg_class c ON c.oid = d.objid AND c.relkind = 'i' AND c.relpersistence <> 't'
     WHERE d.classid = 'pg_class'::regclass
       AND d.refclassid = 'pg_proc'::regclass
       AND d.refobjid IN (SELECT e.objid FROM pg_depend e
