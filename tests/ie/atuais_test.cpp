@@ -268,9 +268,13 @@ TEST(RegrasAtuais, TrimmingComesFirstAndOnce) {
       {"ISENTOS", "SP", 2, kCaractere, 1, "not the marker"},
       {" \t\r\n", "SP", 1, kVazia, 0, "only blanks"},
       {"", "XX", 1, kUfDesconhecida, 0, "empty, unknown state"},
-      {"0100482300112", " AC", 1, kUfDesconhecida, 0, "the state code is not trimmed"},
-      {"0100482300112", "acre", 0, kValida, 0, "two characters of the state code, any case"},
+      {"0100482300112", " AC", 0, kValida, 0, "blanks before the state code are dropped"},
+      {"0100482300112", "\tac\r\n", 0, kValida, 0, "and after it, in either case"},
+      {"0100482300112", "acre", 1, kUfDesconhecida, 0, "the state code is two letters, no more"},
+      {"0100482300112", "AC.", 1, kUfDesconhecida, 0, "nor a letter and a mark"},
+      {"0100482300112", "A C", 1, kUfDesconhecida, 0, "nor a blank inside"},
       {"0100482300112", "A", 1, kUfDesconhecida, 0, "one character"},
+      {"0100482300112", "  ", 2, kUfVazia, 0, "blanks alone are empty"},
   };
   for (const Caso& c : kAparas) Confere(c, kAtuais);
   // A null registration reads as empty; a null state code as empty.
@@ -372,8 +376,7 @@ TEST(Motivos, MessagesInPortuguese) {
       {"12345", "BA", kAtuais, "comprimento errado: 5 caracteres, aceitos 8 ou 9"},
       {"1", "AC", kAtuais, "comprimento errado: 1 caractere, aceitos 13"},
       {"1", "MT", kAtuais, "comprimento errado: 1 caractere, aceitos 9 a 11"},
-      {"0018763458000", "AC", kAtuais, "prefixo errado: encontrado 00, aceitos 01"},
-      {"190000007", "GO", kAtuais, "prefixo errado: encontrado 19, aceitos 10, 11, 15 ou 20 a 29"},
+      {"0831338494604", "DF", kExportadas, "prefixo errado: encontrado 08, aceitos 07"},
       {"0100482300112", "XX", kAtuais, "UF desconhecida: XX"},
       {"0100482300112", "", kAtuais, "UF vazia"},
       {"", "AC", kAtuais, "inscrição vazia"},
