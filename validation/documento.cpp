@@ -27,6 +27,17 @@ constexpr bool EhMinuscula(char c) noexcept { return c >= 'a' && c <= 'z'; }
 constexpr bool EhMascara(char c) noexcept { return c == '.' || c == '/' || c == '-' || c == ' '; }
 constexpr bool EhAparado(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
+// Each byte as the fast path sorts it: lower-case letters are "other", to
+// be reported the long way.
+enum class Classe : std::uint8_t { Outra, Mascara, Digito, Letra };
+constexpr auto kClasses = [] {
+  std::array<Classe, 256> k{};
+  for (char x = '0'; x <= '9'; ++x) k[static_cast<unsigned char>(x)] = Classe::Digito;
+  for (char x = 'A'; x <= 'Z'; ++x) k[static_cast<unsigned char>(x)] = Classe::Letra;
+  for (const char x : {'.', '/', '-', ' '}) k[static_cast<unsigned char>(x)] = Classe::Mascara;
+  return k;
+}();
+
 constexpr std::size_t ComprimentoDe(Tipo t) noexcept { return t == Tipo::Cpf ? kCpf : kCnpj; }
 
 struct Aparado {
@@ -223,40 +234,73 @@ std::array<char, 2> Verificadores(std::string_view corpo, Tipo tipo) noexcept {
   return {c[n], c[n + 1]};
 }
 
+namespace {
+
+// A bare CNPJ: 12 capitals or digits, then two digits. The second sum
+// follows from the first: its weights are the first's plus one, but for the
+// fifth character's (2 where the first has 9).
+std::uint8_t CnpjSimples(const char* c) noexcept {
+  unsigned fora = 0;
+  int s1 = 0;
+  int soma = 0;
+  bool iguais = true;
+  for (std::size_t i = 0; i < 12; ++i) {
+    fora |= static_cast<unsigned>(kClasses[static_cast<unsigned char>(c[i])] < Classe::Digito);
+    const int v = Valor(c[i]);
+    s1 += v * kPesosCnpj[i + 1];
+    soma += v;
+    iguais &= c[i] == c[0];
+  }
+  fora |= static_cast<unsigned>(!EhDigito(c[12]) || !EhDigito(c[13])) << 1;
+  if (fora != 0) return 0xFF;
+  if (iguais && c[12] == c[0] && c[13] == c[0]) return 1;
+  const int s2 = s1 + soma - 8 * Valor(c[4]) + 2 * Valor(c[12]);
+  return Digito(s1 % 11) == c[12] && Digito(s2 % 11) == c[13] ? 0 : 1;
+}
+
+// A bare CPF: 11 digits. The second sum is the first plus the plain sum.
+std::uint8_t CpfSimples(const char* c) noexcept {
+  bool fora = false;
+  int s1 = 0;
+  int soma = 0;
+  bool iguais = true;
+  for (std::size_t i = 0; i < 9; ++i) {
+    fora |= !EhDigito(c[i]);
+    const int v = Valor(c[i]);
+    s1 += v * static_cast<int>(10 - i);
+    soma += v;
+    iguais &= c[i] == c[0];
+  }
+  if (fora || !EhDigito(c[9]) || !EhDigito(c[10])) return 0xFF;
+  if (iguais && c[9] == c[0] && c[10] == c[0]) return 1;
+  const int s2 = s1 + soma + 2 * Valor(c[9]);
+  return Digito(s1 % 11) == c[9] && Digito(s2 % 11) == c[10] ? 0 : 1;
+}
+
+}  // namespace
+
 std::uint8_t Consiste(std::string_view texto, Tipo tipo) noexcept {
   const Aparado a = Apara(texto);
   const std::string_view t = a.texto;
-  // Most numbers come bare: 14 capitals and digits, or 11 digits.
+  std::uint8_t r = 0xFF;
   if (t.size() == kCnpj && tipo != Tipo::Cpf) {
-    bool simples = EhDigito(t[12]) && EhDigito(t[13]);
-    int s1 = 0;
-    int s2 = 0;
-    for (std::size_t i = 0; i < 12; ++i) {
-      simples &= EhDigito(t[i]) || EhMaiuscula(t[i]);
-      s1 += Valor(t[i]) * kPesosCnpj[i + 1];
-      s2 += Valor(t[i]) * kPesosCnpj[i];
-    }
-    if (simples) {
-      if (Repetido(t)) return 1;
-      s2 += Valor(t[12]) * kPesosCnpj[12];
-      return Digito(s1 % 11) == t[12] && Digito(s2 % 11) == t[13] ? 0 : 1;
-    }
+    r = CnpjSimples(t.data());
   } else if (t.size() == kCpf && tipo != Tipo::Cnpj) {
-    bool simples = true;
-    int s1 = 0;
-    int s2 = 0;
-    for (std::size_t i = 0; i < 9; ++i) {
-      simples &= EhDigito(t[i]);
-      s1 += Valor(t[i]) * static_cast<int>(10 - i);
-      s2 += Valor(t[i]) * static_cast<int>(11 - i);
+    r = CpfSimples(t.data());
+  } else if (t.size() <= kCnpj + 8) {
+    // A masked number: its characters into a buffer, each byte written and
+    // counted unless it is a mask character, without a branch per byte.
+    std::array<char, kCnpj + 8> c;
+    std::size_t n = 0;
+    for (const char x : t) {
+      c[n] = x;
+      n += kClasses[static_cast<unsigned char>(x)] != Classe::Mascara ? 1u : 0u;
     }
-    if (simples && EhDigito(t[9]) && EhDigito(t[10])) {
-      if (Repetido(t)) return 1;
-      s2 += Valor(t[9]) * 2;
-      return Digito(s1 % 11) == t[9] && Digito(s2 % 11) == t[10] ? 0 : 1;
-    }
+    if (n == kCnpj && tipo != Tipo::Cpf) r = CnpjSimples(c.data());
+    if (n == kCpf && tipo != Tipo::Cnpj) r = CpfSimples(c.data());
   }
-  return Valida(texto, tipo, Codificacao::Bytes, nullptr).codigo;
+  // Whatever needs a reason to tell its verdict goes the long way.
+  return r != 0xFF ? r : Valida(texto, tipo, Codificacao::Bytes, nullptr).codigo;
 }
 
 Veredito Valida(std::string_view texto, Tipo tipo, Codificacao cod, Caracteres* saida) noexcept {
