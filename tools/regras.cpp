@@ -7,9 +7,10 @@
 
 namespace fiscolib::cli {
 
-// Whether the library reads the encoding bits of the option word (1.1).
-// Until then it refuses them, and reads every text as bytes.
-constexpr bool kBibliotecaLeCodificacao = false;
+// Whether the library is told the encoding (the option word's bits since
+// 1.1): then its messages quote the characters given, at their positions in
+// characters. Without, it reads every text as bytes.
+constexpr bool kBibliotecaLeCodificacao = true;
 
 std::uint32_t Opcoes(Regras r) noexcept { return r == Regras::Exportadas ? FISCOLIB_IE_EXPORTADAS : FISCOLIB_IE_ATUAIS; }
 

@@ -9,6 +9,7 @@
 
 #include "fiscolib/ie.h"
 #include "tools/comandos.h"
+#include "tools/lote/codificacao.h"
 #include "tools/lote/formato.h"
 #include "tools/saida.h"
 
@@ -66,12 +67,17 @@ std::string Tabela(const std::vector<std::vector<std::string>>& linhas) {
   return s;
 }
 
+// The text mode for what was typed: UTF-8, or Latin-1 when it is none.
+std::uint32_t Texto(std::string_view inscricao, std::string_view uf) {
+  return OpcoesDeTexto(!lote::EhUtf8(inscricao, false) || !lote::EhUtf8(uf, false));
+}
+
 }  // namespace
 
 int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) {
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                 Opcoes(regras), &r);
+                                                 Opcoes(regras) | Texto(inscricao, uf), &r);
   if (codigo < 0) {
     Avisa("consiste", "falha interna da biblioteca: " + std::to_string(codigo));
     return kSaidaSoftware;
@@ -96,7 +102,7 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
   if (regras == Regras::Exportadas) {
     // Valid by the exported rules first; the mask is today's.
     const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                   FISCOLIB_IE_EXPORTADAS, &r);
+                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf), &r);
     if (codigo != FISCOLIB_IE_VALIDA) {
       std::string linha = Linha(codigo < 0 ? FISCOLIB_IE_ERRO : codigo, Mensagem(r));
       linha.pop_back();
@@ -111,6 +117,9 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
   const std::int32_t e =
       transforma(inscricao.data(), inscricao.size(), uf.data(), uf.size(), texto.data(), texto.size(), &n, &r);
   if (e != FISCOLIB_IE_OK) {
+    // The reason again with the text's encoding (formata takes no option
+    // word), so that the message quotes the characters typed.
+    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf), &r);
     std::string linha = Linha(r.codigo, Mensagem(r));
     linha.pop_back();
     if (regras == Regras::Exportadas) linha += " (pelas regras atuais, que dão a máscara)";
