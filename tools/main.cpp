@@ -326,11 +326,30 @@ Comando Consiste(CLI::App& raiz) {
 
   return {c, [o, c, doLote] {
             bool emLote = false;
-            for (const CLI::Option* opt : doLote) emLote = emLote || opt->count() > 0;
-            if (o->uf) {
-              if (emLote) throw ErroUso("com a inscrição e a UF, só --regras; as outras opções são do lote");
-              return ConsisteUma(*o->inscricao, *o->uf, o->regras);
+            bool comoRegistro = false;  // the output options of a record
+            for (const CLI::Option* opt : doLote) {
+              if (opt->count() == 0) continue;
+              const std::string nome = opt->get_name();
+              if (nome == "--motivo" || nome == "--formata" || nome == "--formato") {
+                comoRegistro = true;
+              } else {
+                emLote = true;
+              }
             }
+            if (o->uf) {
+              if (emLote) {
+                throw ErroUso("com a inscrição e a UF, só --regras, --motivo, --formata e --formato; as outras "
+                              "opções são do lote");
+              }
+              if (!comoRegistro) return ConsisteUma(*o->inscricao, *o->uf, o->regras);
+              // As the batch would write it, for a program that reads one format.
+              JuizIe juiz(o->regras, o->lote.motivo, o->lote.formata);
+              std::string texto;
+              const int codigo = lote::ConsisteRegistro(o->lote, juiz, *o->inscricao, *o->uf, texto);
+              if (codigo < 0) throw ErroUso("a inscrição ou a UF tem um byte nulo");
+              return Publica(texto, codigo, "consiste");
+            }
+            emLote = emLote || comoRegistro;
             if (o->inscricao && (*o->inscricao != "-" || o->arquivo)) {
               throw ErroUso(emLote ? "argumentos a mais para o modo em lote" : "são precisas a inscrição e a UF");
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "fiscolib/ie.h"
 
@@ -76,6 +77,9 @@ void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgam
     }
   }
   j.mensagem = {};
+  j.posicao = 0;
+  j.esperado = 0;
+  j.encontrado = {};
   if (codigo < 0) {
     // Misuse the command never commits: shown as an error, with no reason.
     j.codigo = FISCOLIB_IE_ERRO;
@@ -91,6 +95,17 @@ void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgam
     std::size_t n = 0;
     if (fiscolib_ie_mensagem(&r, j.textoMensagem.data(), j.textoMensagem.size(), &n) == FISCOLIB_IE_OK) {
       j.mensagem = {j.textoMensagem.data(), n};
+    }
+    j.posicao = r.posicao_longa != 0 ? r.posicao_longa : r.posicao;
+    j.esperado = r.esperado;
+    // The character found as text; a byte that is no character is told by
+    // the message alone.
+    const std::string_view texto(r.encontrado_texto, strnlen(r.encontrado_texto, sizeof r.encontrado_texto));
+    if (!texto.empty()) {
+      j.encontrado = {j.textoEncontrado.data(), texto.copy(j.textoEncontrado.data(), j.textoEncontrado.size())};
+    } else if (r.encontrado != '\0' && static_cast<unsigned char>(r.encontrado) < 0x80) {
+      j.textoEncontrado[0] = r.encontrado;
+      j.encontrado = {j.textoEncontrado.data(), 1};
     }
   }
 }
@@ -109,5 +124,7 @@ int JuizIe::QuantosMotivos() const {
 }
 
 std::string JuizIe::NomeMotivo(int motivo) const { return fiscolib_ie_motivo_nome(motivo); }
+
+std::string JuizIe::IdentificadorMotivo(int motivo) const { return fiscolib_ie_motivo_identificador(motivo); }
 
 }  // namespace fiscolib::cli

@@ -27,6 +27,7 @@ class JuizIe : public lote::Juiz {
   std::vector<std::string> Ufs() const override;
   int QuantosMotivos() const override;
   std::string NomeMotivo(int motivo) const override;
+  std::string IdentificadorMotivo(int motivo) const override;
 
  private:
   const Regras regras_;

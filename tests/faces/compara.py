@@ -233,12 +233,12 @@ def face_cli(entradas: list[Entrada], args) -> dict:
             # A first line of its own, so that no entry is read as a byte-order mark.
             texto = b'"0"\t"AC"\n' + b"".join(l + b"\n" for _, l in lote)
             p = _roda([fiscolib, "consiste", "--arquivo", "-", "--regras", regras, "--motivo", "--formato", "jsonl",
-                       "--delimitador", "tab", "--sem-progresso", "--silencioso"], texto)
+                       "--delimitador", "tab", "--codificacao", "utf-8", "--sem-progresso", "--silencioso"], texto)
             linhas = p.stdout.split(b"\n")
             if p.returncode not in (0, 1, 2) or len(linhas) < len(lote) + 1:
                 raise FaceIndisponivel(f"o lote saiu com {p.returncode}: {p.stderr.decode(errors='replace')[:500]}")
             for (e, _), l in zip(lote, linhas[1:]):
-                saida[e.id] = _json_da_face(l)
+                saida[e.id] = _do_comando(_json_da_face(l))
         for e, i, u in avulsas:
             if b"\0" in i + u:
                 saida[e.id] = "um argumento de linha de comando não leva NUL"
@@ -251,8 +251,14 @@ def face_cli(entradas: list[Entrada], args) -> dict:
                 erro = p.stderr.decode(errors="replace").strip().split("\n")[0]
                 saida[e.id] = {"excecao": f"saiu com {p.returncode}: {erro[:200]}"}
             else:
-                saida[e.id] = _json_da_face(p.stdout.rstrip(b"\n"))
+                saida[e.id] = _do_comando(_json_da_face(p.stdout.rstrip(b"\n")))
     return saida
+
+
+def _do_comando(r: dict) -> dict:
+    """The command's result fields carry its prefix (ie_codigo, ...), so that a
+    file's own columns keep theirs: by the vocabulary's names here."""
+    return {(k[3:] if k.startswith("ie_") else k): v for k, v in r.items()}
 
 
 def _json_da_face(linha: bytes) -> dict:

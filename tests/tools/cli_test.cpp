@@ -54,6 +54,14 @@ TEST(Cli, OneRegistrationUnderBothRuleSets) {
                  // After --, a registration may start with "-" (a mask character today).
                  {{"consiste", "--", "-0100482300112", "AC"}, 0, "0 válida"},
                  {{"consiste", "--regras", "exportadas", "--", "-0100482300112", "AC"}, 1, "1 inválida"},
+                 // As the batch writes a record, for a program that reads one format.
+                 {{"consiste", "--motivo", "0100482300113", "AC"},
+                  1,
+                  "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13"},
+                 {{"consiste", "--formato", "codigo", "01A0482300112", "AC"}, 2, "2\n"},
+                 {{"consiste", "--formato", "jsonl", "--motivo", "--", "-0100482300113", "AC"},
+                  1,
+                  "{\"inscricao\":\"-0100482300113\",\"uf\":\"AC\",\"ie_codigo\":1,"},
              });
 }
 
@@ -135,6 +143,7 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
       {"consiste", "--", "1", "AC", "3"},
       {"consiste", "--regras", "novas", "1", "AC"},
       {"consiste", "--threads", "4", "1", "AC"},  // batch options with one number
+      {"consiste", "--arquivo", "x.csv", "1", "AC"},
       {"formata", "1"},
       {"gera"},
       {"gera", "SP", "--quantidade", "x"},

@@ -82,7 +82,8 @@ TEST_F(Lote, BothRuleSets) {
     EXPECT_EQ(a[i].rfind(campos + std::to_string(kAtuais[i]) + ";", 0), 0U) << a[i];
     EXPECT_EQ(e[i].rfind(campos + std::to_string(kExportadas[i]) + ";", 0), 0U) << e[i];
   }
-  EXPECT_EQ(a[4], "0100482300113;AC;1;inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3");
+  EXPECT_EQ(a[4],
+            "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3");
 }
 
 TEST_F(Lote, StandardInputWithDashOrNoArgument) {
@@ -104,7 +105,7 @@ TEST_F(Lote, HeaderIsNamedNotJudged) {
   const Execucao motivo = Consiste({"--cabecalho", "--motivo", "--formata"}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(motivo.out,
             "inscricao;uf;ie_codigo;ie_resultado;ie_motivo;ie_mensagem;ie_formatada\n"
-            "0100482300112;AC;0;válida;0;válida;01.004.823/001-12\n");
+            "0100482300112;AC;0;válida;VALIDA;válida;01.004.823/001-12\n");
   // Without the option the first line is a registration like any other.
   const Execucao sem = Consiste({}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(sem.out.find("inscricao;uf;ie_codigo"), std::string::npos) << sem.out;
@@ -332,9 +333,9 @@ TEST_F(Lote, ColumnsByNumberOrNameKeepEveryColumn) {
       "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;ie_codigo;ie_resultado;"
       "ie_motivo;ie_mensagem;ie_formatada\r\n"
       "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;"
-      "a@b.br;0;válida;0;válida;01.004.823/001-12\r\n"
+      "a@b.br;0;válida;VALIDA;válida;01.004.823/001-12\r\n"
       "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br;1;"
-      "inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
+      "inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
       "3;Curta;Loja 3;;;;;;;;;malformada;;;\r\n";  // the fields it has, the result in its place
   for (const std::vector<std::string>& colunas : std::vector<std::vector<std::string>>{
            {"--cabecalho", "--coluna-inscricao", "5", "--coluna-uf", "6"},
@@ -430,12 +431,16 @@ TEST_F(Lote, JsonLinesParseBack) {
   }
   const std::map<std::string, std::string> primeiro = {
       {"nome", "Jos\xC3\xA9 \"Z\"\t"}, {"ie", "01.004.823/001-12"}, {"uf", "AC"}, {"coluna4", "x"},
-      {"nome_2", "y"},           {"ie_codigo", "0"}, {"ie_resultado", "válida"}, {"ie_motivo", "0"},
-      {"ie_mensagem", "válida"}, {"ie_formatada", "01.004.823/001-12"}};
+      {"nome_2", "y"},           {"ie_codigo", "0"}, {"ie_resultado", "válida"}, {"ie_motivo", "VALIDA"},
+      {"ie_mensagem", "válida"}, {"ie_posicao", "0"}, {"ie_esperado", ""}, {"ie_encontrado", ""},
+      {"ie_formatada", "01.004.823/001-12"}};
   EXPECT_EQ(objetos[0], primeiro);
   EXPECT_EQ(objetos[1]["nome"], "Jo\xC3\xA3o");
   EXPECT_EQ(objetos[1]["ie_codigo"], "1");
-  EXPECT_EQ(objetos[1]["ie_motivo"], "9");
+  EXPECT_EQ(objetos[1]["ie_motivo"], "DIGITO");
+  EXPECT_EQ(objetos[1]["ie_posicao"], "13");
+  EXPECT_EQ(objetos[1]["ie_esperado"], "2");
+  EXPECT_EQ(objetos[1]["ie_encontrado"], "3");
   EXPECT_EQ(objetos[1]["ie_formatada"], "null");
   // Malformed: the fields it has, by their names.
   EXPECT_EQ(objetos[2]["ie_resultado"], "malformada");

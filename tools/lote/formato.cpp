@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "tools/lote/codificacao.h"
 
@@ -54,6 +55,7 @@ std::vector<std::string_view> ColunasDoResultado(const OpcoesLote& o) {
   if (o.motivo) c.insert(c.end(), {kColunaMotivo, kColunaMensagem});
   if (o.formata) c.push_back(kColunaFormatada);
   if (o.formato == Formato::Jsonl) c.insert(c.end(), {kChaveRegistro, kChaveMalformacao});
+  if (o.formato == Formato::Jsonl && o.motivo) c.insert(c.end(), {kChavePosicao, kChaveEsperado, kChaveEncontrado});
   return c;
 }
 
@@ -97,14 +99,15 @@ char* EscreveJson(char* p, std::string_view v, bool latin1) noexcept {
 }
 
 Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas,
-                       Textos textos)
+                       Textos textos, std::vector<std::string> motivos)
     : delimitador_(o.delimitador),
       formato_(o.formato),
       motivo_(o.motivo),
       formata_(o.formata),
       textos_(textos),
       converte_(textos.entradaLatin1 != textos.saidaLatin1),
-      colunas_(colunas) {
+      colunas_(colunas),
+      motivos_(std::move(motivos)) {
   chaves_.reserve(nomes.size());
   for (const std::string& nome : nomes) chaves_.push_back(Chave(nome, textos.entradaLatin1));
   for (std::size_t r = 0; r < 3; ++r) {
@@ -121,6 +124,11 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
       f.tamanho = static_cast<std::size_t>(p - s.data());
     }
   }
+}
+
+std::string_view Formatador::Motivo(int motivo) const noexcept {
+  if (motivo < 0 || static_cast<std::size_t>(motivo) >= motivos_.size()) return {};
+  return motivos_[static_cast<std::size_t>(motivo)];
 }
 
 char* Formatador::Texto(char* p, std::string_view v) const noexcept {
@@ -141,7 +149,11 @@ void Formatador::Resultado(Buffer& b, const Julgamento& j, std::string_view fim)
   p = Nosso(p, palavra);
   if (motivo_) {
     *p++ = delimitador_;
-    if (j.motivo != kSemMotivo) p = Numero(p, j.motivo);
+    if (const std::string_view m = Motivo(j.motivo); !m.empty()) {
+      p = Copia(p, m);
+    } else if (j.motivo != kSemMotivo) {
+      p = Numero(p, j.motivo);
+    }
     *p++ = delimitador_;
     if (textos_.saidaLatin1) {
       std::array<char, 3 * sizeof(Julgamento::textoMensagem)> latin1{};
@@ -193,7 +205,7 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
     Resultado(b, j, fim);
     return;
   }
-  std::size_t n = 160 + 6 * (registro.size() + j.mensagem.size() + j.formatada.size());
+  std::size_t n = 256 + 6 * (registro.size() + j.mensagem.size() + j.formatada.size() + j.encontrado.size());
   for (std::size_t i = 0; i < campos.Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
   char* p = CamposJson(b.Reserva(n), campos);
   if (campos.Quantos() == 0) --p;  // no field: the result's comma opens nothing
@@ -203,9 +215,19 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
   p = TextoJson(p, Veredito(j.codigo), false);
   if (motivo_) {
     p = ChaveJson(p, kColunaMotivo);
-    p = j.motivo != kSemMotivo ? Numero(p, j.motivo) : Copia(p, "null");
+    if (const std::string_view m = Motivo(j.motivo); !m.empty()) {
+      p = TextoJson(p, m, false);
+    } else {
+      p = j.motivo != kSemMotivo ? Numero(p, j.motivo) : Copia(p, "null");
+    }
     p = ChaveJson(p, kColunaMensagem);
     p = TextoJson(p, j.mensagem, false);
+    p = ChaveJson(p, kChavePosicao);
+    p = Numero(p, static_cast<long long>(j.posicao));
+    p = ChaveJson(p, kChaveEsperado);
+    p = TextoJson(p, j.esperado != 0 ? std::string_view(&j.esperado, 1) : std::string_view(), false);
+    p = ChaveJson(p, kChaveEncontrado);
+    p = TextoJson(p, j.encontrado, false);
   }
   if (formata_) {
     p = ChaveJson(p, kColunaFormatada);
@@ -244,10 +266,11 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
     p = ChaveJson(p, kColunaResultado);
     p = Copia(p, "\"malformada\"");
     if (motivo_) {
-      p = ChaveJson(p, kColunaMotivo);
-      p = Copia(p, "null");
-      p = ChaveJson(p, kColunaMensagem);
-      p = Copia(p, "null");
+      for (const std::string_view chave : {kColunaMotivo, kColunaMensagem, kChavePosicao, kChaveEsperado,
+                                           kChaveEncontrado}) {
+        p = ChaveJson(p, chave);
+        p = Copia(p, "null");
+      }
     }
     if (formata_) {
       p = ChaveJson(p, kColunaFormatada);

@@ -30,6 +30,11 @@ inline constexpr std::string_view kColunaResultado = "ie_resultado";
 inline constexpr std::string_view kColunaMotivo = "ie_motivo";
 inline constexpr std::string_view kColunaMensagem = "ie_mensagem";
 inline constexpr std::string_view kColunaFormatada = "ie_formatada";
+// JSON Lines only, with the reason: where it points, what was expected there
+// and what was found.
+inline constexpr std::string_view kChavePosicao = "ie_posicao";
+inline constexpr std::string_view kChaveEsperado = "ie_esperado";
+inline constexpr std::string_view kChaveEncontrado = "ie_encontrado";
 inline constexpr std::string_view kChaveRegistro = "ie_registro";
 inline constexpr std::string_view kChaveMalformacao = "ie_malformacao";
 // Those the options given write.
@@ -50,7 +55,9 @@ class Formatador {
  public:
   // nomes: the input columns' names, for JSON Lines (as read); colunas: the
   // number of fields a record has (the header's), 0 when unknown.
-  Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas, Textos textos);
+  // motivos: the reasons' identifiers, by code.
+  Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas, Textos textos,
+             std::vector<std::string> motivos = {});
 
   bool Jsonl() const noexcept { return formato_ == Formato::Jsonl; }
   // CSV with nothing after the verdict, and nothing to convert: a record's
@@ -95,6 +102,7 @@ class Formatador {
   char* Nosso(char* p, std::string_view v) const noexcept;
   void Resultado(Buffer& b, const Julgamento& j, std::string_view fim) const;
   char* CamposJson(char* p, const lote::Campos& campos) const noexcept;
+  std::string_view Motivo(int motivo) const noexcept;
 
   const char delimitador_;
   const Formato formato_;
@@ -104,6 +112,7 @@ class Formatador {
   const bool converte_;  // the input's encoding is not the output's
   const std::size_t colunas_;
   std::vector<std::string> chaves_;  // JSON keys, quoted, with their colon
+  std::vector<std::string> motivos_;
   std::array<std::array<Fim, 3>, 3> fins_{};
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,15 @@ struct Julgamento {
   std::array<char, 2> uf{};  // the state code as read, upper-cased, for the counts
   std::string_view mensagem;   // the reason's message, when asked for
   std::string_view formatada;  // the number in its mask, when asked for and valid
+  // With the message: where the reason points (1-based, in characters; 0
+  // for nowhere), the check digit expected and the character found there.
+  std::int64_t posicao = 0;
+  char esperado = 0;
+  std::string_view encontrado;
   // Room for the two texts above, the worker's own.
   std::array<char, 256> textoMensagem{};
   std::array<char, 64> textoFormatada{};
+  std::array<char, 8> textoEncontrado{};
 };
 
 class Juiz {
@@ -37,6 +44,8 @@ class Juiz {
   // The reasons' codes run from 0 to QuantosMotivos() - 1.
   virtual int QuantosMotivos() const = 0;
   virtual std::string NomeMotivo(int motivo) const = 0;
+  // Its identifier, as every face names it ("DIGITO").
+  virtual std::string IdentificadorMotivo(int motivo) const { return std::to_string(motivo); }
 };
 
 }  // namespace fiscolib::cli::lote

@@ -117,7 +117,9 @@ class Execucao {
     juiz_.Texto(textos.entradaLatin1);
     leitor_.PorRegistros(o_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
 
-    formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos);
+    std::vector<std::string> identificadores;
+    for (int m = 0; m < juiz_.QuantosMotivos(); ++m) identificadores.push_back(juiz_.IdentificadorMotivo(m));
+    formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos, std::move(identificadores));
     const char fimSaida = o_.formato == Formato::Csv ? plano_.fimDeLinha : '\n';
     escritor_.emplace(saida_, fimSaida);
     // The mark stays with the UTF-8 it marks.
@@ -411,6 +413,33 @@ class Execucao {
 };
 
 }  // namespace
+
+int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
+                     std::string& saida) {
+  const bool latin1 = !EhUtf8(inscricao, false) || !EhUtf8(uf, false);
+  juiz.Texto(latin1);
+  const bool ufPrimeiro = opcoes.ordem == Ordem::UfInscricao;
+  // The record as a line of the two-field form would hold it.
+  std::string linha(2 * (inscricao.size() + uf.size()) + 8, '\0');
+  char* p = linha.data();
+  p = EscreveCampo(p, ufPrimeiro ? uf : inscricao, opcoes.delimitador);
+  *p++ = opcoes.delimitador;
+  p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, opcoes.delimitador);
+  linha.resize(static_cast<std::size_t>(p - linha.data()));
+  Campos campos;
+  if (campos.Separa(linha, opcoes.delimitador)) return -1;
+  std::vector<std::string> identificadores;
+  for (int m = 0; m < juiz.QuantosMotivos(); ++m) identificadores.push_back(juiz.IdentificadorMotivo(m));
+  const Formatador f(opcoes, ufPrimeiro ? std::vector<std::string>{"uf", "inscricao"}
+                                        : std::vector<std::string>{"inscricao", "uf"},
+                     2, Textos{latin1, latin1}, std::move(identificadores));
+  Julgamento j;
+  juiz.Julga(inscricao, uf, j);
+  Buffer b;
+  f.Registro(b, linha, campos, j, "\n");
+  saida = b.Texto();
+  return j.codigo;
+}
 
 int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
   const bool padrao = opcoes.arquivo == "-";

@@ -3,6 +3,9 @@
 // JSON Lines in input order.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "tools/codigos.h"
 #include "tools/lote/juiz.h"
 #include "tools/lote/opcoes.h"
@@ -13,5 +16,11 @@ namespace fiscolib::cli::lote {
 // written, whatever the verdicts (unless opcoes.estrito). Output and reports
 // go to the descriptors given.
 int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros);
+
+// One registration and its state code as the batch writes a record of two
+// fields (opcoes' format, reason and mask): the text into saida; answers
+// the result code, or -1 for text no record can hold (a NUL).
+int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
+                     std::string& saida);
 
 }  // namespace fiscolib::cli::lote
