@@ -289,7 +289,7 @@ Comando Consiste(CLI::App& raiz) {
   cu->needs(ci)->excludes(ordem);
   lote(c->add_flag("--cabecalho", o->lote.cabecalho,
                    "a primeira linha dá os nomes das colunas (implícito com uma coluna dada por nome)"));
-  lote(c->add_flag("--motivo", o->lote.motivo, "acrescenta o código e a mensagem do motivo"));
+  lote(c->add_flag("--motivo", o->lote.motivo, "acrescenta o motivo (seu identificador, como DIGITO) e sua mensagem"));
   lote(c->add_flag("--formata", o->lote.formata, "acrescenta o número na máscara da UF, quando válido"));
   lote(c->add_option("--formato", o->lote.formato,
                      "csv (padrão); jsonl: um objeto JSON por registro; codigo: só o código, um por registro"))
