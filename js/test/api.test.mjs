@@ -25,6 +25,7 @@ before(async () => {
 
 // The reason's identifier, whether a face writes it VALIDA or valida.
 const identificador = (motivo) => motivo.toUpperCase().replaceAll("-", "_");
+const imprimivel = (texto) => texto === null || /^[\x20-\x7e]*$/.test(texto);
 
 describe("the case files, one test per file", () => {
   test("the files were read", () => {
@@ -48,7 +49,12 @@ describe("the case files, one test per file", () => {
         if (c.motivo !== "") [obtido.motivo, esperado.motivo] = [identificador(r.motivo), c.motivo];
         if (c.posicao !== null) [obtido.posicao, esperado.posicao] = [r.posicao, c.posicao];
         if (c.esperado !== "") [obtido.esperado, esperado.esperado] = [r.esperado, c.esperado];
-        if (c.mensagem !== "") [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
+        // The message is the one for the bytes given; a string of the same characters
+        // gets it when they are printable ASCII (elsewhere a character and a byte are
+        // written differently: U+0009, byte 0x09).
+        if (c.mensagem !== "" && imprimivel(c.inscricao) && imprimivel(c.uf)) {
+          [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
+        }
         if (c.normalizada !== "") [obtido.normalizada, esperado.normalizada] = [normaliza(c.inscricao, c.uf), c.normalizada];
         if (c.formatada !== "") [obtido.formatada, esperado.formatada] = [formata(c.inscricao, c.uf), c.formatada];
         if (JSON.stringify(obtido) !== JSON.stringify(esperado) || r.mensagem.length === 0) {
