@@ -244,17 +244,29 @@ campo(Datum *valores, bool *nulos, int i, const char *s, size_t n)
 	valores[i] = nulos[i] ? (Datum) 0 : PointerGetDatum(do_banco(s, n));
 }
 
-/* The row type of the call, which must have `colunas` columns. */
+/*
+ * The row type of the call, which must have `colunas` columns: looked up on
+ * the first row of a query and kept with the call site for the next ones.
+ */
 static TupleDesc
 registro(FunctionCallInfo fcinfo, int colunas)
 {
-	TupleDesc	descritor;
+	TupleDesc	descritor = fcinfo->flinfo->fn_extra;
 
-	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE || descritor->natts != colunas)
-		ereport(ERROR,
-				(errcode(ERRCODE_DATATYPE_MISMATCH),
-				 errmsg("fiscolib: tipo de registro inesperado")));
-	return BlessTupleDesc(descritor);
+	if (descritor == NULL)
+	{
+		MemoryContext anterior;
+
+		if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE || descritor->natts != colunas)
+			ereport(ERROR,
+					(errcode(ERRCODE_DATATYPE_MISMATCH),
+					 errmsg("fiscolib: tipo de registro inesperado")));
+		anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+		descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
+		MemoryContextSwitchTo(anterior);
+		fcinfo->flinfo->fn_extra = descritor;
+	}
+	return descritor;
 }
 
 /* The verdict of the arguments in *r, and its fields as fiscolib.resultado holds them. */
