@@ -6,7 +6,8 @@
  * encoding is converted to UTF-8 by the server first), and what the library
  * writes, always UTF-8, comes back through the server's conversion to the
  * database's encoding. Messages are the library's. A SQL NULL is the empty
- * text. Nothing here keeps state between calls.
+ * text. Nothing here keeps state between calls, but for the row type that
+ * valida looks up once per query.
  *
  * A database still on version 1.0 of the extension (until ALTER EXTENSION
  * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
@@ -290,8 +291,9 @@ campos(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r, Datum *valores, bool *
 	valores[R_MENSAGEM] = PointerGetDatum(mensagem(r));
 	valores[R_POSICAO] = Int64GetDatum(r->posicao_longa);
 	valores[R_COMPRIMENTO] = Int64GetDatum(r->comprimento_longo);
-	valores[R_COMPRIMENTOS] = PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
 	nulos[R_COMPRIMENTOS] = k == 0;
+	valores[R_COMPRIMENTOS] = k == 0 ? (Datum) 0
+		: PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
 	campo(valores, nulos, R_ESPERADO, &r->esperado, r->esperado ? 1 : 0);
 	campo(valores, nulos, R_ENCONTRADO, r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto));
 	campo(valores, nulos, R_PREFIXO, r->prefixo_texto, strnlen(r->prefixo_texto, sizeof r->prefixo_texto));
