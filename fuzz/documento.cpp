@@ -17,6 +17,8 @@
 
 #include "fiscolib/documento.h"
 
+#include "comum/utf8.h"
+
 namespace {
 
 [[noreturn]] void Falha(const char* propriedade, std::string_view texto) {
@@ -66,19 +68,6 @@ int Plano(std::string_view t, int tipo) {
   return dv(9, 10, 0) == c[9] && dv(10, 11, 0) == c[10] ? 0 : 1;
 }
 
-bool Utf8Valido(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
@@ -103,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   }
   char m[256];
   std::size_t n = 0;
-  if (fiscolib_documento_mensagem(&r, m, sizeof m, &n) != 0 || !Utf8Valido({m, n})) Falha("message is UTF-8", t);
+  if (fiscolib_documento_mensagem(&r, m, sizeof m, &n) != 0 || !fiscolib::teste::Utf8Valido({m, n})) Falha("message is UTF-8", t);
 
   if (plano == 0) {
     char f[32];

@@ -2,6 +2,8 @@
 // tests/casos/documentos.tsv, the messages, the generator and misuse.
 #include "fiscolib/documento.h"
 
+#include "comum/utf8.h"
+
 #include "casos/casos.h"
 
 #include <gmock/gmock.h>
@@ -48,20 +50,6 @@ std::vector<Caso> Casos() {
                      celula(l, "normalizada"), celula(l, "formatada"), celula(l, "nota")});
   }
   return lidos;
-}
-
-// Well-formed UTF-8, as every text we return must be.
-bool Utf8Valido(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  return true;
 }
 
 std::string Mensagem(const fiscolib_documento_resultado& r) {
@@ -287,7 +275,7 @@ TEST(DocumentoHostil, TextosGrandesEQualquerByte) {
         const fiscolib_documento_resultado r = Valida(t, 0, opcoes);
         EXPECT_EQ(fiscolib_documento_consiste(t.data(), t.size(), 0, opcoes), r.codigo);
         const std::string m = Mensagem(r);
-        EXPECT_TRUE(Utf8Valido(m)) << m;
+        EXPECT_TRUE(fiscolib::teste::Utf8Valido(m)) << m;
       }
     }
   }
