@@ -386,20 +386,6 @@ Contiguos Corpus() {
   return c;
 }
 
-// Field by field: the bytes of padding between them are whatever the
-// caller's copy happened to hold.
-bool MesmoResultado(const fiscolib_ie_resultado& a, const fiscolib_ie_resultado& b) {
-  const auto igual = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-  return a.tamanho == b.tamanho && a.codigo == b.codigo && a.motivo == b.motivo && a.posicao == b.posicao &&
-         a.comprimento == b.comprimento && a.comprimentos == b.comprimentos && a.esperado == b.esperado &&
-         a.encontrado == b.encontrado && igual(a.uf, b.uf) && igual(a.prefixo, b.prefixo) &&
-         std::strcmp(a.aceitos, b.aceitos) == 0 && std::strcmp(a.forma, b.forma) == 0 &&
-         a.posicao_longa == b.posicao_longa && a.comprimento_longo == b.comprimento_longo && a.opcoes == b.opcoes &&
-         a.serie == b.serie && igual(a.encontrado_texto, b.encontrado_texto) &&
-         igual(a.prefixo_texto, b.prefixo_texto) && igual(a.uf_texto, b.uf_texto) && a.zeros == b.zeros &&
-         igual(a.completada, b.completada);
-}
-
 TEST(Lote, ContiguousRowsAnswerAsOneCallEach) {
   const Contiguos c = Corpus();
   const std::size_t n = c.linhas.size();
@@ -422,7 +408,7 @@ TEST(Lote, ContiguousRowsAnswerAsOneCallEach) {
         const fiscolib_ie_resultado um = Valida(p.inscricao, p.uf, opcoes);
         EXPECT_EQ(codigos[k], Consiste(p.inscricao, p.uf, opcoes)) << onde;
         EXPECT_EQ(tambem[k], codigos[k]) << onde;
-        EXPECT_TRUE(MesmoResultado(resultados[k], um)) << onde << ": " << Mensagem(resultados[k]);
+        EXPECT_EQ(std::memcmp(&resultados[k], &um, sizeof um), 0) << onde << ": " << Mensagem(resultados[k]);
       }
     }
   }
