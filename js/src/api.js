@@ -1,68 +1,53 @@
-// The JavaScript face of fiscolib-ie. Every answer comes from the library's
-// core compiled to WebAssembly; this file only moves texts in and results
-// out. The build wraps it three ways (ES module, CommonJS module, classic
-// script) after a line that defines WASM_BASE64, the module's bytes.
+// The JavaScript face of fiscolib-ie. Every verdict, message and name comes
+// from the library's core compiled to WebAssembly; this file only turns
+// JavaScript values into the C interface's texts and its results into
+// objects. The build wraps it three ways (ES module, CommonJS module, classic
+// script) after the lines that define WASM_BASE64, the module's bytes, and E,
+// where the fields of the C structs lie in it (checked against the header when
+// the module is built).
 //
-// Texts cross as one byte per UTF-16 code unit: Latin-1 characters as their
-// own byte, anything beyond as "?", which no rule takes. Positions in a
-// result are therefore indices into the string as given, counted from 1.
+// Strings cross as UTF-8, written by TextEncoder.encodeInto straight into the
+// module's memory, and the core is told so (FISCOLIB_IE_UTF8): positions and
+// lengths count characters, and a character found is the one given. A lone
+// surrogate is read as U+FFFD, as TextEncoder writes it.
 
-const REGRAS = { atuais: 0, exportadas: 1 };
-
-const MOTIVOS = [
-  "valida",
-  "isenta",
-  "uf-vazia",
-  "uf-desconhecida",
-  "vazia",
-  "caractere",
-  "comprimento",
-  "prefixo",
-  "faixa",
-  "digito",
-];
-const MOTIVO_CARACTERE = 5;
-const MOTIVO_DIGITO = 9;
-
+const UTF8 = 0x2;
+const REGRAS = { atuais: 0x0, exportadas: 0x1 };
 const ERRO_ESPACO = -2;
 const ERRO_INVALIDA = -3;
 const ERRO_UF = -4;
+const ERRO_FORMA = -6;
+const SERIES = [null, "confere", "nao_confere"];
+const MAX_QUANTIDADE = 1000000;
+const MAX_SEMENTE = 2n ** 63n - 1n;
 
-// Stands in for a character outside Latin-1.
-const SUBSTITUTO = 0x3f;
+// Rows handed to the core in one call, and the UTF-16 units joined for them:
+// far below any engine's string limit, and a few megabytes of module memory.
+const LINHAS = 4096;
+const UNIDADES = 1 << 20;
+const CURTO = 32;
+// Work areas grown past this are given back after the call.
+const RETIDO = 1 << 22;
 
 let exp = null;
 let memoria = null;
 let m8 = null;
 let m32 = null;
 let carga = null;
-let fConsiste = null;
+let motivos = null;
+let pResultado = 0;
+let pForma = 0;
+let pAceitas = 0;
+let pComprimento = 0;
+let pSemente = 0;
+let aTexto = null;
+let aUf = null;
+let aUfConsiste = null;
+let aSaida = null;
+let aIndices = null;
 
-// Where the struct fields lie in this build (filled from the module).
-let D = null;
-
-// Work areas inside the module's memory, grown when a text needs more; one
-// grown past these sizes is given back after the call.
-const TEXTO_RETIDO = 1 << 16;
-const LOTE_RETIDO = 1 << 24;
-const area = {
-  texto: 0,
-  capTexto: 0,
-  uf: 0,
-  resultado: 0,
-  forma: 0,
-  comprimento: 0,
-  semente: 0,
-  saida: 0,
-  capSaida: 0,
-  nomeForma: 0,
-  capNomeForma: 0,
-  lote: 0,
-  capLote: 0,
-};
-
-const utf8 = new TextDecoder("utf-8");
 const codificador = new TextEncoder();
+const decodificador = new TextDecoder("utf-8");
 
 function atualizaVistas() {
   m8 = new Uint8Array(memoria.buffer);
@@ -89,81 +74,77 @@ function bytesDoModulo() {
 // import is answered with an error, so that a call the core should never make
 // cannot pass unnoticed.
 function importacoes(modulo) {
-  const env = {};
-  const porModulo = { env };
+  const porModulo = { env: {} };
   for (const imp of WebAssembly.Module.imports(modulo)) {
     if (imp.kind !== "function") {
       continue;
     }
     const destino = (porModulo[imp.module] ??= {});
-    if (imp.module === "env" && imp.name === "emscripten_notify_memory_growth") {
-      destino[imp.name] = atualizaVistas;
-    } else {
-      destino[imp.name] = () => {
-        throw falha("chamada inesperada ao ambiente: " + imp.module + "." + imp.name);
-      };
-    }
+    destino[imp.name] =
+      imp.module === "env" && imp.name === "emscripten_notify_memory_growth"
+        ? atualizaVistas
+        : () => {
+            throw falha("chamada inesperada ao ambiente: " + imp.module + "." + imp.name);
+          };
   }
   return porModulo;
 }
 
 function aloca(bytes) {
-  const p = exp.malloc(bytes);
+  const p = bytes > 0x7fffffff ? 0 : exp.malloc(bytes);
   if (p === 0) {
-    throw falha("sem memória para " + bytes + " bytes");
+    throw new RangeError("fiscolib: sem memória no módulo para " + bytes + " bytes");
   }
   return p;
 }
 
+function area(cap) {
+  return { p: aloca(cap), cap, inicial: cap };
+}
+
+// Makes area a at least `bytes` long, keeping its first `guarda` bytes.
+function garante(a, bytes, guarda) {
+  if (bytes <= a.cap) {
+    return;
+  }
+  const cap = Math.max(bytes, 2 * a.cap);
+  const p = aloca(cap);
+  m8.copyWithin(p, a.p, a.p + guarda);
+  exp.free(a.p);
+  a.p = p;
+  a.cap = cap;
+}
+
+function solta(a) {
+  if (a.cap > RETIDO) {
+    const p = aloca(a.inicial);
+    exp.free(a.p);
+    a.p = p;
+    a.cap = a.inicial;
+  }
+}
+
 function inicia(instancia) {
   exp = instancia.exports;
-  fConsiste = exp.fiscolib_ie_consiste;
   memoria = exp.memory;
   atualizaVistas();
   if (typeof exp._initialize === "function") {
     exp._initialize();
   }
-  const quantos = exp.fiscolib_js_deslocamentos(0, 0);
-  const p = aloca(quantos * 4);
-  exp.fiscolib_js_deslocamentos(p, quantos);
-  const v = Array.from(m32.subarray(p >> 2, (p >> 2) + quantos));
-  exp.free(p);
-  if (quantos !== 20) {
-    throw falha("módulo incompatível com este carregador");
+  motivos = [];
+  for (let i = 0, n = exp.fiscolib_ie_quantos_motivos(); i < n; i++) {
+    motivos.push(textoC(exp.fiscolib_ie_motivo_identificador(i)));
   }
-  D = {
-    resultado: v[0],
-    codigo: v[1],
-    motivo: v[2],
-    posicao: v[3],
-    comprimento: v[4],
-    comprimentos: v[5],
-    esperado: v[6],
-    encontrado: v[7],
-    uf: v[8],
-    prefixo: v[9],
-    aceitos: v[10],
-    formaResultado: v[11],
-    forma: v[12],
-    fCodigo: v[13],
-    fNome: v[14],
-    fComprimento: v[15],
-    fAntiga: v[16],
-    fMascara: v[17],
-    fPrefixos: v[18],
-    fExemplo: v[19],
-  };
-  area.uf = aloca(8);
-  area.comprimento = aloca(8);
-  area.semente = aloca(8);
-  area.resultado = aloca(D.resultado);
-  area.forma = aloca(D.forma);
-  area.capTexto = 256;
-  area.texto = aloca(area.capTexto);
-  area.capSaida = 256;
-  area.saida = aloca(area.capSaida);
-  area.capNomeForma = 64;
-  area.nomeForma = aloca(area.capNomeForma);
+  pResultado = aloca(E.fiscolib_ie_resultado.sizeof);
+  pForma = aloca(E.fiscolib_ie_forma.sizeof);
+  pAceitas = aloca(27 * E.fiscolib_ie_aceitacao.sizeof);
+  pComprimento = aloca(8);
+  pSemente = aloca(8);
+  aTexto = area(256);
+  aUf = area(64);
+  aUfConsiste = area(64);
+  aSaida = area(256);
+  aIndices = area(64);
 }
 
 function pronto() {
@@ -189,103 +170,84 @@ function exige() {
   }
 }
 
-function texto(v) {
-  return v == null ? "" : typeof v === "string" ? v : String(v);
+function tipo(v) {
+  return v instanceof String ? "String (objeto; passe a string primitiva)" : typeof v;
+}
+
+// A text in: a string; null and undefined are the empty text; anything else
+// is refused (a number has already lost its leading zeros).
+function texto(v, nome) {
+  if (typeof v === "string") {
+    return v;
+  }
+  if (v == null) {
+    return "";
+  }
+  throw new TypeError("fiscolib: " + nome + " deve ser texto (string), não " + tipo(v));
 }
 
 function opcoesDe(opcoes) {
-  if (opcoes == null) {
-    return 0;
+  if (opcoes == null || opcoes.regras == null) {
+    return UTF8;
   }
   const regras = opcoes.regras;
-  if (regras == null) {
-    return 0;
-  }
-  const op = REGRAS[regras];
-  if (op === undefined || !Object.hasOwn(REGRAS, regras)) {
+  if (typeof regras !== "string" || !Object.hasOwn(REGRAS, regras)) {
     throw new TypeError('fiscolib: regras desconhecidas: "' + String(regras) + '" (use "atuais" ou "exportadas")');
   }
-  return op;
+  return REGRAS[regras] | UTF8;
 }
 
-// Latin-1 bytes of s at p (capacity already checked).
-function latin1(s, p) {
-  const m = m8;
+// The UTF-8 of s into area a from byte `desde`, growing it; the bytes written.
+// A short ASCII text, the usual registration, is copied as it is: its bytes
+// are its UTF-16 units, and a loop costs less than an encodeInto call.
+function escreve(a, s, desde) {
   const n = s.length;
-  for (let i = 0; i < n; i++) {
-    const c = s.charCodeAt(i);
-    m[p + i] = c < 256 ? c : SUBSTITUTO;
-  }
-}
-
-function soltaTexto() {
-  if (area.capTexto > TEXTO_RETIDO) {
-    exp.free(area.texto);
-    area.texto = 0;
-    area.capTexto = 0;
-    area.texto = aloca(256);
-    area.capTexto = 256;
-  }
-}
-
-function escreveTexto(s) {
-  const n = s.length;
-  if (n > area.capTexto) {
-    const cap = Math.max(n, 2 * area.capTexto);
-    exp.free(area.texto);
-    area.texto = 0;
-    area.capTexto = 0;
-    area.texto = aloca(cap);
-    area.capTexto = cap;
-  }
-  latin1(s, area.texto);
-  return n;
-}
-
-// Only a state code's first two characters are ever read.
-function escreveUf(v) {
-  const s = texto(v);
-  const m = m8;
-  const p = area.uf;
-  const n = s.length < 2 ? s.length : 2;
-  for (let i = 0; i < n; i++) {
-    const c = s.charCodeAt(i);
-    m[p + i] = c < 256 ? c : SUBSTITUTO;
-  }
-  return n;
-}
-
-// UTF-8 bytes [p, fim) to a string. Texts out are short (messages, names):
-// decoded here into code units and made a string at once, which costs far
-// less than a TextDecoder call for so few bytes.
-let unidades = new Uint16Array(256);
-function deUtf8(p, fim) {
-  const m = m8;
-  if (fim - p > unidades.length) {
-    unidades = new Uint16Array(fim - p);
-  }
-  const u = unidades;
-  let k = 0;
-  for (let i = p; i < fim; ) {
-    const b = m[i];
-    if (b < 0x80) {
-      u[k++] = b;
-      i += 1;
-    } else if (b >= 0xc2 && b < 0xe0 && i + 1 < fim) {
-      u[k++] = ((b & 0x1f) << 6) | (m[i + 1] & 0x3f);
-      i += 2;
-    } else if (b >= 0xe0 && b < 0xf0 && i + 2 < fim) {
-      u[k++] = ((b & 0x0f) << 12) | ((m[i + 1] & 0x3f) << 6) | (m[i + 2] & 0x3f);
-      i += 3;
-    } else {
-      return utf8.decode(m.subarray(p, fim));
+  if (n <= CURTO && desde + n <= a.cap) {
+    const m = m8;
+    const p = a.p + desde;
+    let i = 0;
+    for (; i < n; i++) {
+      const c = s.charCodeAt(i);
+      if (c >= 0x80) {
+        break;
+      }
+      m[p + i] = c;
+    }
+    if (i === n) {
+      return n;
     }
   }
-  return String.fromCharCode.apply(null, u.subarray(0, k));
+  garante(a, desde + (n <= UNIDADES ? 3 * n : n), desde);
+  let lidos = 0;
+  let escritos = 0;
+  for (;;) {
+    const r = codificador.encodeInto(
+      lidos === 0 ? s : s.substring(lidos),
+      m8.subarray(a.p + desde + escritos, a.p + a.cap),
+    );
+    lidos += r.read;
+    escritos += r.written;
+    if (lidos >= n) {
+      return escritos;
+    }
+    garante(a, desde + escritos + 3 * (n - lidos), desde + escritos);
+  }
 }
 
-// A NUL-terminated text of the library. Those it points to are static, so
-// each is decoded once.
+function decodifica(p, n) {
+  return decodificador.decode(m8.subarray(p, p + n));
+}
+
+// A NUL-terminated text of at most `max` bytes at p.
+function cadeia(p, max) {
+  let n = 0;
+  while (n < max && m8[p + n] !== 0) {
+    n++;
+  }
+  return decodifica(p, n);
+}
+
+// A static text of the library, by its address: each is decoded once.
 const estaticos = new Map();
 function textoC(p) {
   if (p === 0) {
@@ -293,44 +255,80 @@ function textoC(p) {
   }
   let s = estaticos.get(p);
   if (s === undefined) {
-    let fim = p;
-    while (m8[fim] !== 0) {
-      fim++;
-    }
-    s = deUtf8(p, fim);
+    s = cadeia(p, Infinity);
     estaticos.set(p, s);
   }
   return s;
 }
 
-function caractere(byte) {
-  return byte === 0 ? "" : String.fromCharCode(byte);
+function ponteiro(p) {
+  return textoC(m32[p >> 2]);
 }
 
-// The character at 1-based position `posicao` of the string as given (a
-// character outside Latin-1 crossed as "?": report the real one).
-function caractereDado(s, posicao, byte) {
-  if (posicao < 1 || posicao > s.length) {
-    return caractere(byte);
-  }
-  const c = s.codePointAt(posicao - 1);
-  return String.fromCodePoint(c);
+function le64(p) {
+  return (m32[p >> 2] >>> 0) + m32[(p >> 2) + 1] * 4294967296;
 }
 
-function limpaResultado() {
-  const p = area.resultado >> 2;
-  const m = m32;
-  m[p] = D.resultado;
-  for (let i = 1, n = D.resultado >> 2; i < n; i++) {
-    m[p + i] = 0;
+// Calls fn(saida, capacidade, pComprimento), growing the output area while
+// the library asks for more; the code fn returned.
+function comSaida(fn) {
+  for (;;) {
+    const r = fn(aSaida.p, aSaida.cap, pComprimento);
+    if (r !== ERRO_ESPACO) {
+      return r;
+    }
+    garante(aSaida, (m32[pComprimento >> 2] >>> 0) + 1, 0);
   }
 }
 
-function le32(p) {
-  return m32[p >> 2];
+function saida() {
+  return decodifica(aSaida.p, m32[pComprimento >> 2] >>> 0);
 }
 
-function leComprimentos(bits) {
+function soltaTextos() {
+  solta(aTexto);
+  solta(aUf);
+  solta(aSaida);
+}
+
+// The registration and the state code into their areas: their byte counts.
+function entrada(inscricao, uf) {
+  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
+  return [n, escreve(aUf, texto(uf, "a UF"), 0)];
+}
+
+// The call made most often. Its state code has an area of its own, kept
+// from one call to the next: rows of one state in a row write it once.
+let ufAnterior = null;
+let mAnterior = 0;
+
+function consiste(inscricao, uf, opcoes) {
+  if (exp === null) {
+    exige();
+  }
+  const op = opcoes == null ? UTF8 : opcoesDe(opcoes);
+  const n = escreve(aTexto, typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição"), 0);
+  if (uf !== ufAnterior) {
+    mAnterior = escreve(aUfConsiste, texto(uf, "a UF"), 0);
+    ufAnterior = uf;
+  }
+  const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUfConsiste.p, mAnterior, op);
+  if (aTexto.cap > RETIDO || aUfConsiste.cap > RETIDO) {
+    ufAnterior = null;
+    solta(aUfConsiste);
+    soltaTextos();
+  }
+  if (r < 0) {
+    throw falha("erro interno " + r);
+  }
+  return r;
+}
+
+function eValida(inscricao, uf, opcoes) {
+  return consiste(inscricao, uf, opcoes) === 0;
+}
+
+function comprimentos(bits) {
   const lista = [];
   for (let n = 0; n < 32; n++) {
     if ((bits >>> n) & 1) {
@@ -340,331 +338,284 @@ function leComprimentos(bits) {
   return lista;
 }
 
-function leBytes(p, max) {
-  let s = "";
-  for (let i = 0; i < max && m8[p + i] !== 0; i++) {
-    s += String.fromCharCode(m8[p + i]);
-  }
-  return s;
-}
-
-// Asks fn(saida, capacidade, pComprimento) for a text, growing the output
-// area when the library says it needs more; returns the code fn returned.
-function comSaida(fn) {
-  for (;;) {
-    const r = fn(area.saida, area.capSaida, area.comprimento);
-    if (r !== ERRO_ESPACO) {
-      return r;
-    }
-    const precisa = le32(area.comprimento) + 1;
-    exp.free(area.saida);
-    area.saida = 0;
-    area.capSaida = 0;
-    area.saida = aloca(precisa);
-    area.capSaida = precisa;
-  }
-}
-
-function textoSaida() {
-  return deUtf8(area.saida, area.saida + le32(area.comprimento));
-}
-
-function mensagemDoResultado() {
-  const r = comSaida((saida, cap, comp) => exp.fiscolib_ie_mensagem(area.resultado, saida, cap, comp));
-  return r < 0 ? "" : textoSaida();
-}
-
-function leResultado(codigo, s) {
-  const p = area.resultado;
-  const motivo = le32(p + D.motivo);
-  const posicao = le32(p + D.posicao);
-  const bytEncontrado = m8[p + D.encontrado];
-  const temCaractere = motivo === MOTIVO_CARACTERE || motivo === MOTIVO_DIGITO;
-  const encontrado = temCaractere ? caractereDado(s, posicao, bytEncontrado) : caractere(bytEncontrado);
-  let mensagem = mensagemDoResultado();
-  // The library saw the stand-in; name the character that was given.
-  if (motivo === MOTIVO_CARACTERE && encontrado.charCodeAt(0) > 0xff && mensagem.endsWith("'?'")) {
-    mensagem = mensagem.slice(0, -3) + "'" + encontrado + "'";
+function leResultado(codigo) {
+  const p = pResultado;
+  const R = E.fiscolib_ie_resultado;
+  const r = comSaida((s, cap, comp) => exp.fiscolib_ie_mensagem(p, s, cap, comp));
+  const esperado = m8[p + R.esperado];
+  // The two characters read, upper-cased; what was given when they are not
+  // a state's letters.
+  let uf = cadeia(p + R.uf, 3);
+  if (!/^[\x20-\x7e]*$/.test(uf)) {
+    uf = cadeia(p + R.uf_texto, 36);
   }
   return {
     codigo,
-    valida: codigo === 0,
-    motivo: MOTIVOS[motivo] ?? String(motivo),
-    mensagem,
-    posicao,
-    esperado: caractere(m8[p + D.esperado]),
-    encontrado,
-    forma: textoC(m32[(p + D.formaResultado) >> 2]),
-    comprimento: le32(p + D.comprimento),
-    comprimentos: leComprimentos(m32[(p + D.comprimentos) >> 2]),
-    prefixo: leBytes(p + D.prefixo, 5),
-    aceitos: textoC(m32[(p + D.aceitos) >> 2]),
-    uf: leBytes(p + D.uf, 3),
+    motivo: motivos[m32[(p + R.motivo) >> 2]] ?? String(m32[(p + R.motivo) >> 2]),
+    mensagem: r < 0 ? "" : saida(),
+    posicao: le64(p + R.posicao_longa),
+    esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
+    encontrado: cadeia(p + R.encontrado_texto, 8),
+    forma: ponteiro(p + R.forma),
+    uf,
+    comprimento: le64(p + R.comprimento_longo),
+    comprimentos: comprimentos(m32[(p + R.comprimentos) >> 2]),
+    prefixo: cadeia(p + R.prefixo_texto, 20),
+    aceitos: ponteiro(p + R.aceitos),
+    serie: SERIES[m32[(p + R.serie) >> 2]] ?? null,
+    zeros: m32[(p + R.zeros) >> 2],
+    completada: cadeia(p + R.completada, 28),
   };
 }
 
-// The call made most often, with the common cases written out: a string
-// registration, a two-letter state code, no options.
-function consiste(inscricao, uf, opcoes) {
-  if (exp === null) {
-    exige();
-  }
-  const op = opcoes == null ? 0 : opcoesDe(opcoes);
-  const n = escreveTexto(typeof inscricao === "string" ? inscricao : texto(inscricao));
-  let m = 2;
-  if (typeof uf === "string" && uf.length >= 2) {
-    const c0 = uf.charCodeAt(0);
-    const c1 = uf.charCodeAt(1);
-    m8[area.uf] = c0 < 256 ? c0 : SUBSTITUTO;
-    m8[area.uf + 1] = c1 < 256 ? c1 : SUBSTITUTO;
-  } else {
-    m = escreveUf(uf);
-  }
-  const r = fConsiste(area.texto, n, area.uf, m, op);
-  if (n > TEXTO_RETIDO) {
-    soltaTexto();
-  }
-  return r;
+function limpaResultado() {
+  const n = E.fiscolib_ie_resultado.sizeof;
+  m8.fill(0, pResultado, pResultado + n);
+  m32[pResultado >> 2] = n;
 }
 
 function valida(inscricao, uf, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
-  const s = texto(inscricao);
-  const n = escreveTexto(s);
-  const m = escreveUf(uf);
+  const [n, m] = entrada(inscricao, uf);
   limpaResultado();
-  const codigo = exp.fiscolib_ie_valida(area.texto, n, area.uf, m, op, area.resultado);
-  soltaTexto();
+  const codigo = exp.fiscolib_ie_valida(aTexto.p, n, aUf.p, m, op, pResultado);
+  soltaTextos();
   if (codigo < 0) {
     throw falha("erro interno " + codigo);
   }
-  return leResultado(codigo, s);
+  return leResultado(codigo);
 }
 
-function formataOuNormaliza(fn, inscricao, uf) {
+// formata and normaliza: null when the number is not valid today.
+function transforma(nome, inscricao, uf) {
   exige();
-  const n = escreveTexto(texto(inscricao));
-  const m = escreveUf(uf);
-  const r = comSaida((saida, cap, comp) => fn(area.texto, n, area.uf, m, saida, cap, comp, 0));
-  soltaTexto();
+  const [n, m] = entrada(inscricao, uf);
+  const fn = exp[nome];
+  const r = comSaida((s, cap, comp) => fn(aTexto.p, n, aUf.p, m, s, cap, comp, 0));
+  soltaTextos();
   if (r === ERRO_INVALIDA || r === ERRO_UF) {
     return null;
   }
   if (r < 0) {
     throw falha("erro interno " + r);
   }
-  return textoSaida();
+  return saida();
 }
 
 function formata(inscricao, uf) {
-  return formataOuNormaliza(exp?.fiscolib_ie_formata, inscricao, uf);
+  return transforma("fiscolib_ie_formata", inscricao, uf);
 }
 
 function normaliza(inscricao, uf) {
-  return formataOuNormaliza(exp?.fiscolib_ie_normaliza, inscricao, uf);
+  return transforma("fiscolib_ie_normaliza", inscricao, uf);
 }
 
-function sementeAleatoria() {
-  const c = globalThis.crypto;
-  if (c && typeof c.getRandomValues === "function") {
-    const v = new Uint32Array(2);
-    c.getRandomValues(v);
-    return (BigInt(v[0]) << 32n) | BigInt(v[1]);
-  }
-  return BigInt(Math.floor(Math.random() * 2 ** 32)) * 2n ** 32n + BigInt(Math.floor(Math.random() * 2 ** 32));
-}
-
+// Seeds are whole numbers from 0 to 2^63 - 1: a Number up to 2^53 - 1, or a
+// BigInt; none is 0, so that a call repeats.
 function sementeDe(v) {
   if (v == null) {
-    return sementeAleatoria();
+    return 0n;
   }
-  if (typeof v === "bigint") {
-    return BigInt.asUintN(64, v);
+  if (typeof v === "bigint" || typeof v === "number") {
+    if (typeof v === "bigint" ? v >= 0n && v <= MAX_SEMENTE : Number.isSafeInteger(v) && v >= 0) {
+      return BigInt(v);
+    }
+    throw new RangeError("fiscolib: a semente vai de 0 a 2^63 - 1 (acima de 2^53 - 1, em BigInt): " + String(v));
   }
-  if (typeof v === "number" && Number.isSafeInteger(v) && v >= 0) {
-    return BigInt(v);
+  throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipo(v));
+}
+
+function quantidadeDe(v) {
+  if (typeof v !== "number") {
+    throw new TypeError("fiscolib: a quantidade deve ser um número, não " + tipo(v));
   }
-  throw new RangeError("fiscolib: a semente é um inteiro não negativo (number ou bigint)");
+  if (!Number.isInteger(v) || v < 1 || v > MAX_QUANTIDADE) {
+    throw new RangeError("fiscolib: a quantidade vai de 1 a " + MAX_QUANTIDADE + ": " + String(v));
+  }
+  return v;
 }
 
 function gera(uf, opcoes) {
   exige();
   const o = opcoes ?? {};
-  const quantidade = o.quantidade;
-  if (quantidade !== undefined && !(Number.isSafeInteger(quantidade) && quantidade >= 0)) {
-    throw new RangeError("fiscolib: a quantidade é um inteiro não negativo");
+  if (typeof o !== "object") {
+    throw new TypeError("fiscolib: as opções de gera são um objeto {forma, quantidade, semente}");
   }
-  const forma = texto(o.forma);
-  if (forma.length + 1 > area.capNomeForma) {
-    exp.free(area.nomeForma);
-    area.nomeForma = 0;
-    area.capNomeForma = 0;
-    area.nomeForma = aloca(forma.length + 1);
-    area.capNomeForma = forma.length + 1;
-  }
-  latin1(forma, area.nomeForma);
-  m8[area.nomeForma + forma.length] = 0;
-  const m = escreveTexto(texto(uf));
-  new DataView(memoria.buffer).setBigUint64(area.semente, sementeDe(o.semente), true);
-  const vezes = quantidade === undefined ? 1 : quantidade;
+  const sigla = texto(uf, "a UF");
+  const forma = texto(o.forma, "a forma");
+  const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
+  const semente = sementeDe(o.semente);
+  const m = escreve(aUf, sigla, 0);
+  // The form's code is read up to its NUL: one inside names no form.
+  const k = escreve(aTexto, forma.includes("\0") ? "\0?" : forma, 0);
+  m8[aTexto.p + k] = 0;
+  m32[pSemente >> 2] = Number(semente & 0xffffffffn);
+  m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
   const numeros = [];
   for (let i = 0; i < vezes; i++) {
-    const r = comSaida((saida, cap, comp) =>
-      exp.fiscolib_ie_gera(area.texto, m, area.nomeForma, area.semente, saida, cap, comp),
-    );
+    const r = comSaida((s, cap, comp) => exp.fiscolib_ie_gera(aUf.p, m, aTexto.p, pSemente, s, cap, comp));
     if (r === ERRO_UF) {
-      throw new RangeError(
-        "fiscolib: UF ou forma inexistente: " + texto(uf) + (forma === "" ? "" : ' (forma "' + forma + '")'),
-      );
+      throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(sigla));
+    }
+    if (r === ERRO_FORMA) {
+      throw new RangeError("fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma));
     }
     if (r < 0) {
       throw falha("erro interno " + r);
     }
-    numeros.push(textoSaida());
+    numeros.push(saida());
   }
-  soltaTexto();
-  return quantidade === undefined ? numeros[0] : numeros;
+  soltaTextos();
+  return o.quantidade === undefined ? numeros[0] : numeros;
 }
 
-// The batch area, at least `bytes` long, keeping its first `guarda` bytes.
-function reservaLote(bytes, guarda) {
-  if (bytes > area.capLote) {
-    const cap = Math.max(bytes, 2 * area.capLote, 4096);
-    const novo = aloca(cap);
-    if (area.lote !== 0) {
-      m8.copyWithin(novo, area.lote, area.lote + Math.min(guarda, area.capLote));
-      exp.free(area.lote);
-    }
-    area.lote = novo;
-    area.capLote = cap;
+// The rows of a batch: an array, or any other list or iterable of values.
+function linhas(v, nome) {
+  if (Array.isArray(v)) {
+    return v;
   }
-  return area.lote;
+  if (v == null || typeof v !== "object" || v instanceof String) {
+    throw new TypeError("fiscolib: " + nome + " devem ser uma lista (array ou iterável), não " + tipo(v));
+  }
+  return Array.from(v);
 }
 
-// Each text's length into t from index b; their sum, or -1 when one of them
-// is not a string.
-function comprimentos(lista, t, b) {
-  let total = 0;
-  for (let i = 0; i < lista.length; i++) {
-    const v = lista[i];
-    if (typeof v !== "string") {
-      return -1;
+// Rows [i, fim) of `lista`, already joined, laid end to end at area a, with
+// their byte offsets at pInicios: counted in UTF-16 units by the caller, which
+// is right when every unit is one byte (ASCII, most batches); otherwise the
+// rows are written again one by one.
+function escreveBloco(lista, i, fim, junto, a, pInicios) {
+  if (fim - i > 1 || junto.length <= CURTO) {
+    garante(a, 3 * junto.length, 0);
+    if (codificador.encodeInto(junto, m8.subarray(a.p, a.p + a.cap)).written === junto.length) {
+      return;
     }
-    t[b + i] = v.length;
-    total += v.length;
   }
-  return total;
-}
-
-// Rows chained per block of texts: one native pass per block when it is all
-// ASCII (the usual case), Latin-1 byte by byte otherwise.
-const LINHAS_POR_BLOCO = 4096;
-
-function escreveTextos(lista, p) {
-  const n = lista.length;
-  for (let i = 0; i < n; ) {
-    const fim = Math.min(n, i + LINHAS_POR_BLOCO);
-    let junto = "";
-    for (; i < fim; i++) {
-      junto += lista[i];
-    }
-    const r = codificador.encodeInto(junto, m8.subarray(p, p + junto.length));
-    if (r.read !== junto.length) {
-      latin1(junto, p);
-    }
-    p += junto.length;
-  }
-}
-
-// The first two characters of each state code (all that is read of one), at
-// p, with their count per row at pTams.
-function escreveUfs(lista, p, pTams) {
-  const n = lista.length;
-  const m = m8;
-  const t = m32;
-  const base = pTams >> 2;
-  let q = p;
-  for (let i = 0; i < n; i++) {
-    const v = lista[i];
-    if (typeof v === "string" && v.length >= 2) {
-      const c0 = v.charCodeAt(0);
-      const c1 = v.charCodeAt(1);
-      m[q] = c0 < 256 ? c0 : SUBSTITUTO;
-      m[q + 1] = c1 < 256 ? c1 : SUBSTITUTO;
-      q += 2;
-      t[base + i] = 2;
-    } else {
-      const s = texto(v);
-      const k = s.length < 2 ? s.length : 2;
-      for (let j = 0; j < k; j++) {
-        const c = s.charCodeAt(j);
-        m[q++] = c < 256 ? c : SUBSTITUTO;
-      }
-      t[base + i] = k;
-    }
+  const base = pInicios >> 2;
+  let q = 0;
+  for (let j = i; j < fim; j++) {
+    q += escreve(a, lista[j] ?? "", q);
+    m32[base + j - i + 1] = q;
   }
 }
 
 function consisteLote(inscricoes, ufs, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
-  const lista = Array.isArray(inscricoes) ? inscricoes : Array.from(inscricoes ?? []);
+  const lista = linhas(inscricoes, "as inscrições");
   const n = lista.length;
-  const porLinha = ufs != null && typeof ufs === "object";
-  const listaUf = porLinha ? (Array.isArray(ufs) ? ufs : Array.from(ufs)) : null;
-  if (porLinha && listaUf.length !== n) {
+  const unica = ufs == null || typeof ufs === "string";
+  const listaUf = unica ? null : linhas(ufs, "as UFs");
+  if (!unica && listaUf.length !== n) {
     throw new RangeError(
       "fiscolib: " + n + " inscrições e " + listaUf.length + " UFs: dê uma UF por inscrição, ou uma só para todas",
     );
   }
-  // [tamanhos n x 4][tamanhos das UFs n x 4][códigos n][UFs 2n][textos]
-  const pUfTams = 4 * n;
-  const pCodigos = 8 * n;
-  const pUfs = 9 * n;
-  const pTextos = 11 * n;
-  let base = reservaLote(pTextos, 0);
-  let fonte = lista;
-  let total = comprimentos(fonte, m32, base >> 2);
-  if (total < 0) {
-    fonte = Array.from(lista, texto);
-    total = comprimentos(fonte, m32, base >> 2);
+  const codigos = new Int8Array(n);
+  let porBloco = LINHAS;
+  let k = 2;
+  if (unica) {
+    // One state code for every row: laid once per row of a block.
+    k = escreve(aUf, ufs ?? "", 0);
+    porBloco = Math.max(1, Math.min(LINHAS, Math.floor(UNIDADES / Math.max(k, 1))));
   }
-  base = reservaLote(pTextos + total, pUfTams);
-  let ufUnica = 0;
-  if (porLinha) {
-    escreveUfs(listaUf, base + pUfs, base + pUfTams);
-  } else {
-    ufUnica = escreveUf(ufs);
+  garante(aUf, k * porBloco, unica ? k : 0);
+  if (unica) {
+    for (let feito = k; feito < k * porBloco; feito *= 2) {
+      m8.copyWithin(aUf.p + feito, aUf.p, aUf.p + Math.min(feito, k * porBloco - feito));
+    }
   }
-  escreveTextos(fonte, base + pTextos);
-  const r = exp.fiscolib_js_consiste_lote(
-    n,
-    base + pTextos,
-    base,
-    porLinha ? base + pUfs : area.uf,
-    porLinha ? base + pUfTams : 0,
-    ufUnica,
-    op,
-    base + pCodigos,
-  );
-  const codigos = new Int8Array(memoria.buffer, base + pCodigos, n).slice();
-  if (area.capLote > LOTE_RETIDO) {
-    exp.free(area.lote);
-    area.lote = 0;
-    area.capLote = 0;
+  garante(aIndices, 9 * porBloco + 8, 0);
+  const pInicios = aIndices.p;
+  const pUfInicios = pInicios + 4 * (porBloco + 1);
+  const pCodigos = pUfInicios + 4 * (porBloco + 1);
+  const b = pInicios >> 2;
+  const bu = pUfInicios >> 2;
+  m32[b] = 0;
+  m32[bu] = 0;
+  if (unica) {
+    for (let j = 1; j <= porBloco; j++) {
+      m32[bu + j] = j * k;
+    }
   }
-  if (r < 0) {
-    throw falha("erro interno " + r);
+  try {
+    for (let i = 0; i < n; ) {
+      // A block: up to porBloco rows and UNIDADES units, at least one row.
+      // The registrations are joined and written at once; the state codes,
+      // two letters as a rule, byte by byte.
+      const lim = Math.min(n, i + porBloco);
+      let junto = "";
+      let unidades = 0;
+      let q = 0;
+      let fim = i;
+      for (; fim < lim; fim++) {
+        let s = lista[fim];
+        if (typeof s !== "string") {
+          s = texto(s, "cada inscrição");
+        }
+        let u = "";
+        if (!unica) {
+          u = listaUf[fim];
+          if (typeof u !== "string") {
+            u = texto(u, "cada UF");
+          }
+        }
+        unidades += s.length + u.length;
+        if (unidades > UNIDADES && fim > i) {
+          break;
+        }
+        junto += s;
+        m32[b + fim - i + 1] = junto.length;
+        if (!unica) {
+          let c0 = 0;
+          let c1 = 0;
+          if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 0x80 && (c1 = u.charCodeAt(1)) < 0x80) {
+            m8[aUf.p + q] = c0;
+            m8[aUf.p + q + 1] = c1;
+            q += 2;
+          } else {
+            q += escreve(aUf, u, q);
+          }
+          m32[bu + fim - i + 1] = q;
+        }
+      }
+      escreveBloco(lista, i, fim, junto, aTexto, pInicios);
+      const r = exp.fiscolib_ie_consiste_contiguo(fim - i, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos);
+      if (r < 0) {
+        throw falha("erro interno " + r);
+      }
+      codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
+      i = fim;
+    }
+  } finally {
+    soltaTextos();
+    solta(aIndices);
   }
   return codigos;
+}
+
+function ufsQueAceitam(inscricao) {
+  exige();
+  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
+  const A = E.fiscolib_ie_aceitacao;
+  const quantas = exp.fiscolib_ie_ufs_que_aceitam(aTexto.p, n, UTF8, pAceitas, 27);
+  soltaTextos();
+  if (quantas < 0) {
+    throw falha("erro interno " + quantas);
+  }
+  const lista = [];
+  for (let i = 0; i < Math.min(quantas, 27); i++) {
+    const p = pAceitas + i * A.sizeof;
+    lista.push({ uf: cadeia(p + A.uf, 3), forma: ponteiro(p + A.forma), codigo: ponteiro(p + A.codigo) });
+  }
+  return lista;
 }
 
 function ufs() {
   exige();
   const lista = [];
-  const n = exp.fiscolib_ie_quantas_ufs();
-  for (let i = 0; i < n; i++) {
+  for (let i = 0, n = exp.fiscolib_ie_quantas_ufs(); i < n; i++) {
     lista.push(textoC(exp.fiscolib_ie_uf(i)));
   }
   return lista;
@@ -672,46 +623,54 @@ function ufs() {
 
 function formas(uf) {
   exige();
-  const m = escreveTexto(texto(uf));
-  const n = exp.fiscolib_ie_quantas_formas(area.texto, m);
+  const sigla = texto(uf, "a UF");
+  const m = escreve(aUf, sigla, 0);
+  const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
+  if (n < 0) {
+    soltaTextos();
+    throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(sigla));
+  }
+  const F = E.fiscolib_ie_forma;
+  const p = pForma;
   const lista = [];
-  const p = area.forma;
   for (let i = 0; i < n; i++) {
-    m8.fill(0, p, p + D.forma);
-    m32[p >> 2] = D.forma;
-    if (exp.fiscolib_ie_descreve_forma(area.texto, m, i, p) < 0) {
-      break;
+    m8.fill(0, p, p + F.sizeof);
+    m32[p >> 2] = F.sizeof;
+    const r = exp.fiscolib_ie_descreve_forma(aUf.p, m, i, p);
+    if (r < 0) {
+      throw falha("erro interno " + r);
     }
     lista.push({
-      codigo: textoC(m32[(p + D.fCodigo) >> 2]),
-      nome: textoC(m32[(p + D.fNome) >> 2]),
-      comprimento: le32(p + D.fComprimento),
-      antiga: le32(p + D.fAntiga) !== 0,
-      mascara: textoC(m32[(p + D.fMascara) >> 2]),
-      prefixos: textoC(m32[(p + D.fPrefixos) >> 2]),
-      exemplo: textoC(m32[(p + D.fExemplo) >> 2]),
+      codigo: ponteiro(p + F.codigo),
+      nome: ponteiro(p + F.nome),
+      comprimento: m32[(p + F.comprimento) >> 2],
+      antiga: m32[(p + F.antiga) >> 2] !== 0,
+      mascara: ponteiro(p + F.mascara),
+      prefixos: ponteiro(p + F.prefixos),
+      exemplo: ponteiro(p + F.exemplo),
+      fonte: ponteiro(p + F.fonte),
+      vigencia: ponteiro(p + F.vigencia),
     });
   }
-  soltaTexto();
+  soltaTextos();
   return lista;
 }
 
 function versao() {
   exige();
-  return {
-    biblioteca: textoC(exp.fiscolib_ie_versao()),
-    regras: textoC(exp.fiscolib_ie_versao_regras()),
-  };
+  return { biblioteca: textoC(exp.fiscolib_ie_versao()), regras: textoC(exp.fiscolib_ie_versao_regras()) };
 }
 
 const api = {
   pronto,
   consiste,
   valida,
+  eValida,
   formata,
   normaliza,
   gera,
   consisteLote,
+  ufsQueAceitam,
   ufs,
   formas,
   versao,
