@@ -446,9 +446,14 @@ function gera(uf, opcoes) {
   const forma = texto(o.forma, "a forma");
   const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
   const semente = sementeDe(o.semente);
+  const semForma = () =>
+    new RangeError("fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma));
+  // The library reads a form's code up to its NUL; no code has one.
+  if (forma.includes("\0")) {
+    throw semForma();
+  }
   const m = escreve(aUf, sigla, 0);
-  // The form's code is read up to its NUL: one inside names no form.
-  const k = escreve(aTexto, forma.includes("\0") ? "\0?" : forma, 0);
+  const k = escreve(aTexto, forma, 0);
   m8[aTexto.p + k] = 0;
   m32[pSemente >> 2] = Number(semente & 0xffffffffn);
   m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
@@ -459,7 +464,7 @@ function gera(uf, opcoes) {
       throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(sigla));
     }
     if (r === ERRO_FORMA) {
-      throw new RangeError("fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma));
+      throw semForma();
     }
     if (r < 0) {
       throw falha("erro interno " + r);

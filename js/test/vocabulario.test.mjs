@@ -98,7 +98,8 @@ describe("texts as given", () => {
       const r = valida(texto, "AC");
       assert.deepEqual([r.codigo, r.motivo, r.posicao, r.encontrado], [2, "CARACTERE", 9, visto]);
       assert.equal(r.mensagem, "caractere não permitido na posição 9: '" + visto + "'");
-      assert.equal(valida(texto, "AC", EXPORTADAS).posicao, 9);
+      // The exported rules measure first: 14 characters, the odd one counted once.
+      assert.deepEqual([valida(texto, "AC", EXPORTADAS).motivo, valida(texto, "AC", EXPORTADAS).comprimento], ["COMPRIMENTO", 14]);
       assert.equal(formata(texto, "AC"), null);
       assert.equal(eValida("ISENTO" + estranho, "AC"), false);
     });
