@@ -90,6 +90,9 @@ const liga = [
   // puts where only Debian's node looks: /usr/share/nodejs.)
   "--no-entry",
   "-sSTANDALONE_WASM=1",
+  // A core source missing from the list is a failed build, not an import
+  // the module would ask its host for.
+  "-sERROR_ON_UNDEFINED_SYMBOLS=1",
   "-sALLOW_MEMORY_GROWTH=1",
   "-sINITIAL_MEMORY=1MB",
   "-sTOTAL_STACK=256KB",

@@ -205,15 +205,13 @@ function escreve(a, s, desde) {
   if (n <= CURTO && desde + n <= a.cap) {
     const m = m8;
     const p = a.p + desde;
-    let i = 0;
-    for (; i < n; i++) {
+    let todos = 0;
+    for (let i = 0; i < n; i++) {
       const c = s.charCodeAt(i);
-      if (c >= 0x80) {
-        break;
-      }
+      todos |= c;
       m[p + i] = c;
     }
-    if (i === n) {
+    if (todos < 0x80) {
       return n;
     }
   }
