@@ -264,15 +264,8 @@ Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada&
   const std::string_view d = lida.Texto();
   saida.n = d.size();
   d.copy(saida.d.data(), d.size());
-  // The form that matched is the one whose name the check recorded: found
-  // by that name's address, without checking the number again.
-  const Uf* estado = UfDoCodigo(uf);
-  for (const Forma& f : estado->atuais->formas) {
-    if (f.nome.data() == v.forma.data()) {
-      saida.forma = &f;
-      break;
-    }
-  }
+  // The form that matched, as the check recorded it.
+  saida.forma = v.formaAtual;
   return v;
 }
 
