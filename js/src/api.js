@@ -17,7 +17,7 @@ const ERRO_ESPACO = -2;
 const ERRO_INVALIDA = -3;
 const ERRO_UF = -4;
 const ERRO_FORMA = -6;
-const SERIES = [null, "confere", "nao_confere"];
+const SERIES = ["nao_conferida", "confere", "nao_confere"];
 const MAX_QUANTIDADE = 1000000;
 const MAX_SEMENTE = 2n ** 63n - 1n;
 
@@ -341,12 +341,6 @@ function leResultado(codigo) {
   const R = E.fiscolib_ie_resultado;
   const r = comSaida((s, cap, comp) => exp.fiscolib_ie_mensagem(p, s, cap, comp));
   const esperado = m8[p + R.esperado];
-  // The two characters read, upper-cased; what was given when they are not
-  // a state's letters.
-  let uf = cadeia(p + R.uf, 3);
-  if (!/^[\x20-\x7e]*$/.test(uf)) {
-    uf = cadeia(p + R.uf_texto, 36);
-  }
   return {
     codigo,
     motivo: motivos[m32[(p + R.motivo) >> 2]] ?? String(m32[(p + R.motivo) >> 2]),
@@ -355,12 +349,12 @@ function leResultado(codigo) {
     esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
     encontrado: cadeia(p + R.encontrado_texto, 8),
     forma: ponteiro(p + R.forma),
-    uf,
+    uf: cadeia(p + R.uf, 3),
     comprimento: le64(p + R.comprimento_longo),
     comprimentos: comprimentos(m32[(p + R.comprimentos) >> 2]),
     prefixo: cadeia(p + R.prefixo_texto, 20),
     aceitos: ponteiro(p + R.aceitos),
-    serie: SERIES[m32[(p + R.serie) >> 2]] ?? null,
+    serie: SERIES[m32[(p + R.serie) >> 2]] ?? SERIES[0],
     zeros: m32[(p + R.zeros) >> 2],
     completada: cadeia(p + R.completada, 28),
   };

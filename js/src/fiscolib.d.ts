@@ -47,7 +47,7 @@ export interface Resultado {
   encontrado: string;
   /** The form that matched or that judged, e.g. "13 dígitos"; "" when none. */
   forma: string;
-  /** The state code read, upper-cased. */
+  /** The two characters of the state code read, upper-cased ("?" for one that is not ASCII). */
   uf: string;
   /** The length found, in characters (today's rules: without mask characters). */
   comprimento: number;
@@ -57,8 +57,8 @@ export interface Resultado {
   prefixo: string;
   /** What the state takes there ("PREFIXO", "FAIXA"). */
   aceitos: string;
-  /** "PREFIXO" and "FAIXA": whether the check digits match anyway; null when not computed. */
-  serie: "confere" | "nao_confere" | null;
+  /** "PREFIXO" and "FAIXA": whether the check digits match anyway; "nao_conferida" when not computed. */
+  serie: "confere" | "nao_confere" | "nao_conferida";
   /** "COMPRIMENTO": how many leading zeros would make the number valid; 0 when none would. */
   zeros: number;
   /** "COMPRIMENTO": the number with those zeros; "" when none would. */

@@ -40,7 +40,7 @@ describe("a result", () => {
 
   // inscricao, uf, rule set, the fields the result must hold
   const CASOS = [
-    ["01.004.823/001-12", "AC", undefined, { codigo: 0, motivo: "VALIDA", posicao: 0, forma: "13 dígitos", serie: null }],
+    ["01.004.823/001-12", "AC", undefined, { codigo: 0, motivo: "VALIDA", posicao: 0, forma: "13 dígitos", serie: "nao_conferida" }],
     ["ISENTO", "XX", undefined, { codigo: 0, motivo: "ISENTA" }],
     ["0100482300112", "", undefined, { codigo: 2, motivo: "UF_VAZIA", uf: "" }],
     ["0100482300112", "xx", undefined, { codigo: 1, motivo: "UF_DESCONHECIDA", uf: "XX" }],
@@ -74,9 +74,9 @@ describe("a result", () => {
     for (const uf of ufs()) {
       for (const opcoes of [undefined, EXPORTADAS]) {
         const r = valida("00" + gera(uf).slice(2), uf, opcoes);
-        assert.ok(r.serie === null || r.serie === "confere" || r.serie === "nao_confere", uf);
+        assert.ok(["nao_conferida", "confere", "nao_confere"].includes(r.serie), uf);
         if (r.motivo !== "PREFIXO" && r.motivo !== "FAIXA") {
-          assert.equal(r.serie, null, uf);
+          assert.equal(r.serie, "nao_conferida", uf);
         }
       }
     }

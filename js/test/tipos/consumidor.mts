@@ -19,7 +19,7 @@ const c: 0 | 1 | 2 = consiste("0100482300112", "AC", { regras: "exportadas" });
 const r: Resultado = valida(null, undefined);
 const m: string = r.mensagem;
 const motivo: Motivo = r.motivo;
-const serie: "confere" | "nao_confere" | null = r.serie;
+const serie: "confere" | "nao_confere" | "nao_conferida" = r.serie;
 const b: boolean = eValida("0100482300112", "AC");
 const estados: string[] = ufsQueAceitam("0100482300112").map((a) => a.uf + a.forma + a.codigo);
 const fonte: string = formas("SP")[0].fonte;
