@@ -3,13 +3,12 @@
 // JavaScript values into the C interface's texts and its results into
 // objects. The build wraps it three ways (ES module, CommonJS module, classic
 // script) after the lines that define WASM_BASE64, the module's bytes, and E,
-// where the fields of the C structs lie in it (checked against the header when
-// the module is built).
+// where the fields of the C structs lie (checked against the header then).
 //
-// Strings cross as UTF-8, written by TextEncoder.encodeInto straight into the
-// module's memory, and the core is told so (FISCOLIB_IE_UTF8): positions and
-// lengths count characters, and a character found is the one given. A lone
-// surrogate is read as U+FFFD, as TextEncoder writes it.
+// Strings cross as UTF-8 written straight into the module's memory, and the
+// core is told so (FISCOLIB_IE_UTF8): positions and lengths count characters,
+// and a character found is the one given. A lone surrogate reads as U+FFFD,
+// as TextEncoder writes it.
 
 const UTF8 = 0x2;
 const REGRAS = { atuais: 0x0, exportadas: 0x1 };
@@ -18,16 +17,20 @@ const ERRO_INVALIDA = -3;
 const ERRO_UF = -4;
 const ERRO_FORMA = -6;
 const SERIES = ["nao_conferida", "confere", "nao_confere"];
-const MAX_QUANTIDADE = 1000000;
 const MAX_SEMENTE = 2n ** 63n - 1n;
-
+const MAX_QUANTIDADE = 1000000;
 // Rows handed to the core in one call, and the UTF-16 units joined for them:
-// far below any engine's string limit, and a few megabytes of module memory.
+// far below any engine's string limit, a few megabytes of module memory.
 const LINHAS = 4096;
 const UNIDADES = 1 << 20;
-const CURTO = 32;
 // Work areas grown past this are given back after the call.
 const RETIDO = 1 << 22;
+
+const codificador = new TextEncoder();
+const decodificador = new TextDecoder("utf-8");
+const R = E.fiscolib_ie_resultado;
+const F = E.fiscolib_ie_forma;
+const A = E.fiscolib_ie_aceitacao;
 
 let exp = null;
 let memoria = null;
@@ -35,19 +38,9 @@ let m8 = null;
 let m32 = null;
 let carga = null;
 let motivos = null;
-let pResultado = 0;
-let pForma = 0;
-let pAceitas = 0;
-let pComprimento = 0;
-let pSemente = 0;
-let aTexto = null;
-let aUf = null;
-let aUfConsiste = null;
-let aSaida = null;
-let aIndices = null;
-
-const codificador = new TextEncoder();
-const decodificador = new TextDecoder("utf-8");
+// Fixed places in the module's memory, and areas that grow with the texts.
+let pResultado, pForma, pAceitas, pComprimento, pSemente;
+let aTexto, aUf, aUfConsiste, aSaida, aIndices;
 
 function atualizaVistas() {
   m8 = new Uint8Array(memoria.buffer);
@@ -58,34 +51,19 @@ function falha(mensagem) {
   return new Error("fiscolib: " + mensagem);
 }
 
-function bytesDoModulo() {
-  if (typeof Buffer !== "undefined" && typeof Buffer.from === "function") {
-    return Buffer.from(WASM_BASE64, "base64");
-  }
-  const bin = atob(WASM_BASE64);
-  const bytes = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) {
-    bytes[i] = bin.charCodeAt(i);
-  }
-  return bytes;
-}
-
 // The core asks its host for nothing but the news that memory grew; any other
-// import is answered with an error, so that a call the core should never make
-// cannot pass unnoticed.
+// import is answered with an error, so that such a call cannot pass unnoticed.
 function importacoes(modulo) {
   const porModulo = { env: {} };
-  for (const imp of WebAssembly.Module.imports(modulo)) {
-    if (imp.kind !== "function") {
-      continue;
+  for (const { module, name, kind } of WebAssembly.Module.imports(modulo)) {
+    if (kind === "function") {
+      (porModulo[module] ??= {})[name] =
+        module === "env" && name === "emscripten_notify_memory_growth"
+          ? atualizaVistas
+          : () => {
+              throw falha("chamada inesperada ao ambiente: " + module + "." + name);
+            };
     }
-    const destino = (porModulo[imp.module] ??= {});
-    destino[imp.name] =
-      imp.module === "env" && imp.name === "emscripten_notify_memory_growth"
-        ? atualizaVistas
-        : () => {
-            throw falha("chamada inesperada ao ambiente: " + imp.module + "." + imp.name);
-          };
   }
   return porModulo;
 }
@@ -104,23 +82,24 @@ function area(cap) {
 
 // Makes area a at least `bytes` long, keeping its first `guarda` bytes.
 function garante(a, bytes, guarda) {
-  if (bytes <= a.cap) {
-    return;
-  }
-  const cap = Math.max(bytes, 2 * a.cap);
-  const p = aloca(cap);
-  m8.copyWithin(p, a.p, a.p + guarda);
-  exp.free(a.p);
-  a.p = p;
-  a.cap = cap;
-}
-
-function solta(a) {
-  if (a.cap > RETIDO) {
-    const p = aloca(a.inicial);
+  if (bytes > a.cap) {
+    const cap = Math.max(bytes, 2 * a.cap);
+    const p = aloca(cap);
+    m8.copyWithin(p, a.p, a.p + guarda);
     exp.free(a.p);
     a.p = p;
-    a.cap = a.inicial;
+    a.cap = cap;
+  }
+}
+
+function solta(...areas) {
+  for (const a of areas) {
+    if (a.cap > RETIDO) {
+      const p = aloca(a.inicial);
+      exp.free(a.p);
+      a.p = p;
+      a.cap = a.inicial;
+    }
   }
 }
 
@@ -128,28 +107,26 @@ function inicia(instancia) {
   exp = instancia.exports;
   memoria = exp.memory;
   atualizaVistas();
-  if (typeof exp._initialize === "function") {
-    exp._initialize();
-  }
+  exp._initialize?.();
   motivos = [];
-  for (let i = 0, n = exp.fiscolib_ie_quantos_motivos(); i < n; i++) {
+  for (let i = 0; i < exp.fiscolib_ie_quantos_motivos(); i++) {
     motivos.push(textoC(exp.fiscolib_ie_motivo_identificador(i)));
   }
-  pResultado = aloca(E.fiscolib_ie_resultado.sizeof);
-  pForma = aloca(E.fiscolib_ie_forma.sizeof);
-  pAceitas = aloca(27 * E.fiscolib_ie_aceitacao.sizeof);
-  pComprimento = aloca(8);
-  pSemente = aloca(8);
-  aTexto = area(256);
-  aUf = area(64);
-  aUfConsiste = area(64);
-  aSaida = area(256);
-  aIndices = area(64);
+  pResultado = aloca(R.sizeof + F.sizeof + 27 * A.sizeof + 16);
+  pForma = pResultado + R.sizeof;
+  pAceitas = pForma + F.sizeof;
+  pComprimento = pAceitas + 27 * A.sizeof;
+  pSemente = pComprimento + 8;
+  [aTexto, aUf, aUfConsiste, aSaida, aIndices] = [256, 64, 64, 256, 9 * LINHAS + 8].map(area);
 }
 
 function pronto() {
   if (carga === null) {
-    carga = WebAssembly.compile(bytesDoModulo())
+    const bytes =
+      typeof Buffer === "function"
+        ? Buffer.from(WASM_BASE64, "base64")
+        : Uint8Array.from(atob(WASM_BASE64), (c) => c.charCodeAt(0));
+    carga = WebAssembly.compile(bytes)
       .then((modulo) => WebAssembly.instantiate(modulo, importacoes(modulo)))
       .then((instancia) => {
         inicia(instancia);
@@ -187,10 +164,10 @@ function texto(v, nome) {
 }
 
 function opcoesDe(opcoes) {
-  if (opcoes == null || opcoes.regras == null) {
+  const regras = opcoes?.regras;
+  if (regras == null) {
     return UTF8;
   }
-  const regras = opcoes.regras;
   if (typeof regras !== "string" || !Object.hasOwn(REGRAS, regras)) {
     throw new TypeError('fiscolib: regras desconhecidas: "' + String(regras) + '" (use "atuais" ou "exportadas")');
   }
@@ -198,15 +175,13 @@ function opcoesDe(opcoes) {
 }
 
 // The UTF-8 of s into area a from byte `desde`, growing it; the bytes written.
-// A short ASCII text, the usual registration, is copied as it is: its bytes
-// are its UTF-16 units, and a loop costs less than an encodeInto call.
+// A short ASCII text, the usual registration, is copied unit by unit (its
+// bytes are its UTF-16 units), which costs less than a call to encodeInto.
 function escreve(a, s, desde) {
   const n = s.length;
-  if (n <= CURTO && desde + n <= a.cap) {
-    const m = m8;
-    const p = a.p + desde;
+  if (n <= 32 && desde + n <= a.cap) {
     let todos = 0;
-    for (let i = 0; i < n; i++) {
+    for (let i = 0, m = m8, p = a.p + desde; i < n; i++) {
       const c = s.charCodeAt(i);
       todos |= c;
       m[p + i] = c;
@@ -219,10 +194,8 @@ function escreve(a, s, desde) {
   let lidos = 0;
   let escritos = 0;
   for (;;) {
-    const r = codificador.encodeInto(
-      lidos === 0 ? s : s.substring(lidos),
-      m8.subarray(a.p + desde + escritos, a.p + a.cap),
-    );
+    const destino = m8.subarray(a.p + desde + escritos, a.p + a.cap);
+    const r = codificador.encodeInto(lidos === 0 ? s : s.substring(lidos), destino);
     lidos += r.read;
     escritos += r.written;
     if (lidos >= n) {
@@ -245,58 +218,42 @@ function cadeia(p, max) {
   return decodifica(p, n);
 }
 
-// A static text of the library, by its address: each is decoded once.
+// A static text of the library, by the address at p: each decoded once.
 const estaticos = new Map();
-function textoC(p) {
-  if (p === 0) {
-    return "";
-  }
-  let s = estaticos.get(p);
+function textoC(q) {
+  let s = estaticos.get(q);
   if (s === undefined) {
-    s = cadeia(p, Infinity);
-    estaticos.set(p, s);
+    s = q === 0 ? "" : cadeia(q, Infinity);
+    estaticos.set(q, s);
   }
   return s;
 }
 
-function ponteiro(p) {
-  return textoC(m32[p >> 2]);
-}
-
-function le64(p) {
-  return (m32[p >> 2] >>> 0) + m32[(p >> 2) + 1] * 4294967296;
-}
+const ponteiro = (p) => textoC(m32[p >> 2]);
+const le32 = (p) => m32[p >> 2];
+const le64 = (p) => (m32[p >> 2] >>> 0) + m32[(p >> 2) + 1] * 4294967296;
 
 // Calls fn(saida, capacidade, pComprimento), growing the output area while
-// the library asks for more; the code fn returned.
+// the library asks for more; returns the text written, or the negative code.
 function comSaida(fn) {
   for (;;) {
     const r = fn(aSaida.p, aSaida.cap, pComprimento);
     if (r !== ERRO_ESPACO) {
-      return r;
+      return r < 0 ? r : decodifica(aSaida.p, le32(pComprimento) >>> 0);
     }
-    garante(aSaida, (m32[pComprimento >> 2] >>> 0) + 1, 0);
+    garante(aSaida, (le32(pComprimento) >>> 0) + 1, 0);
   }
 }
 
-function saida() {
-  return decodifica(aSaida.p, m32[pComprimento >> 2] >>> 0);
+function verifica(r) {
+  if (typeof r === "number" && r < 0) {
+    throw falha("erro interno " + r);
+  }
+  return r;
 }
 
-function soltaTextos() {
-  solta(aTexto);
-  solta(aUf);
-  solta(aSaida);
-}
-
-// The registration and the state code into their areas: their byte counts.
-function entrada(inscricao, uf) {
-  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
-  return [n, escreve(aUf, texto(uf, "a UF"), 0)];
-}
-
-// The call made most often. Its state code has an area of its own, kept
-// from one call to the next: rows of one state in a row write it once.
+// The last state code consiste wrote stays in an area of its own: rows of
+// one state in a row write it once.
 let ufAnterior = null;
 let mAnterior = 0;
 
@@ -307,101 +264,75 @@ function consiste(inscricao, uf, opcoes) {
   const op = opcoes == null ? UTF8 : opcoesDe(opcoes);
   const n = escreve(aTexto, typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição"), 0);
   if (uf !== ufAnterior) {
+    ufAnterior = null;
     mAnterior = escreve(aUfConsiste, texto(uf, "a UF"), 0);
     ufAnterior = uf;
   }
   const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUfConsiste.p, mAnterior, op);
   if (aTexto.cap > RETIDO || aUfConsiste.cap > RETIDO) {
     ufAnterior = null;
-    solta(aUfConsiste);
-    soltaTextos();
+    solta(aTexto, aUfConsiste);
   }
-  if (r < 0) {
-    throw falha("erro interno " + r);
-  }
-  return r;
+  return verifica(r);
 }
 
 function eValida(inscricao, uf, opcoes) {
   return consiste(inscricao, uf, opcoes) === 0;
 }
 
-function comprimentos(bits) {
-  const lista = [];
-  for (let n = 0; n < 32; n++) {
-    if ((bits >>> n) & 1) {
-      lista.push(n);
-    }
+// The registration and the state code into their areas: fn(n, m) with their
+// byte counts, the areas given back after it.
+function comEntrada(inscricao, uf, fn) {
+  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
+  const m = escreve(aUf, texto(uf, "a UF"), 0);
+  try {
+    return fn(n, m);
+  } finally {
+    solta(aTexto, aUf, aSaida);
   }
-  return lista;
 }
 
-function leResultado(codigo) {
+function valida(inscricao, uf, opcoes) {
+  exige();
+  const op = opcoesDe(opcoes);
   const p = pResultado;
-  const R = E.fiscolib_ie_resultado;
-  const r = comSaida((s, cap, comp) => exp.fiscolib_ie_mensagem(p, s, cap, comp));
+  const codigo = comEntrada(inscricao, uf, (n, m) => {
+    m8.fill(0, p, p + R.sizeof);
+    m32[p >> 2] = R.sizeof;
+    return verifica(exp.fiscolib_ie_valida(aTexto.p, n, aUf.p, m, op, p));
+  });
+  const bits = le32(p + R.comprimentos);
   const esperado = m8[p + R.esperado];
   return {
     codigo,
-    motivo: motivos[m32[(p + R.motivo) >> 2]] ?? String(m32[(p + R.motivo) >> 2]),
-    mensagem: r < 0 ? "" : saida(),
+    motivo: motivos[le32(p + R.motivo)] ?? String(le32(p + R.motivo)),
+    mensagem: verifica(comSaida((s, cap, k) => exp.fiscolib_ie_mensagem(p, s, cap, k))),
     posicao: le64(p + R.posicao_longa),
     esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
     encontrado: cadeia(p + R.encontrado_texto, 8),
     forma: ponteiro(p + R.forma),
     uf: cadeia(p + R.uf, 3),
     comprimento: le64(p + R.comprimento_longo),
-    comprimentos: comprimentos(m32[(p + R.comprimentos) >> 2]),
+    comprimentos: Array.from({ length: 32 }, (_, i) => i).filter((i) => (bits >>> i) & 1),
     prefixo: cadeia(p + R.prefixo_texto, 20),
     aceitos: ponteiro(p + R.aceitos),
-    serie: SERIES[m32[(p + R.serie) >> 2]] ?? SERIES[0],
-    zeros: m32[(p + R.zeros) >> 2],
+    serie: SERIES[le32(p + R.serie)] ?? SERIES[0],
+    zeros: le32(p + R.zeros),
     completada: cadeia(p + R.completada, 28),
   };
-}
-
-function limpaResultado() {
-  const n = E.fiscolib_ie_resultado.sizeof;
-  m8.fill(0, pResultado, pResultado + n);
-  m32[pResultado >> 2] = n;
-}
-
-function valida(inscricao, uf, opcoes) {
-  exige();
-  const op = opcoesDe(opcoes);
-  const [n, m] = entrada(inscricao, uf);
-  limpaResultado();
-  const codigo = exp.fiscolib_ie_valida(aTexto.p, n, aUf.p, m, op, pResultado);
-  soltaTextos();
-  if (codigo < 0) {
-    throw falha("erro interno " + codigo);
-  }
-  return leResultado(codigo);
 }
 
 // formata and normaliza: null when the number is not valid today.
 function transforma(nome, inscricao, uf) {
   exige();
-  const [n, m] = entrada(inscricao, uf);
-  const fn = exp[nome];
-  const r = comSaida((s, cap, comp) => fn(aTexto.p, n, aUf.p, m, s, cap, comp, 0));
-  soltaTextos();
-  if (r === ERRO_INVALIDA || r === ERRO_UF) {
-    return null;
-  }
-  if (r < 0) {
-    throw falha("erro interno " + r);
-  }
-  return saida();
+  const r = comEntrada(inscricao, uf, (n, m) =>
+    comSaida((s, cap, k) => exp[nome](aTexto.p, n, aUf.p, m, s, cap, k, 0)),
+  );
+  return r === ERRO_INVALIDA || r === ERRO_UF ? null : verifica(r);
 }
 
-function formata(inscricao, uf) {
-  return transforma("fiscolib_ie_formata", inscricao, uf);
-}
-
-function normaliza(inscricao, uf) {
-  return transforma("fiscolib_ie_normaliza", inscricao, uf);
-}
+const formata = (inscricao, uf) => transforma("fiscolib_ie_formata", inscricao, uf);
+const normaliza = (inscricao, uf) => transforma("fiscolib_ie_normaliza", inscricao, uf);
 
 // Seeds are whole numbers from 0 to 2^63 - 1: a Number up to 2^53 - 1, or a
 // BigInt; none is 0, so that a call repeats.
@@ -409,13 +340,13 @@ function sementeDe(v) {
   if (v == null) {
     return 0n;
   }
-  if (typeof v === "bigint" || typeof v === "number") {
-    if (typeof v === "bigint" ? v >= 0n && v <= MAX_SEMENTE : Number.isSafeInteger(v) && v >= 0) {
-      return BigInt(v);
-    }
+  if (typeof v !== "bigint" && typeof v !== "number") {
+    throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipo(v));
+  }
+  if (typeof v === "bigint" ? v < 0n || v > MAX_SEMENTE : !Number.isSafeInteger(v) || v < 0) {
     throw new RangeError("fiscolib: a semente vai de 0 a 2^63 - 1 (acima de 2^53 - 1, em BigInt): " + String(v));
   }
-  throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipo(v));
+  return BigInt(v);
 }
 
 function quantidadeDe(v) {
@@ -438,32 +369,31 @@ function gera(uf, opcoes) {
   const forma = texto(o.forma, "a forma");
   const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
   const semente = sementeDe(o.semente);
-  const semForma = () =>
-    new RangeError("fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma));
+  const erro = (r) =>
+    new RangeError(
+      r === ERRO_UF
+        ? "fiscolib: UF desconhecida: " + JSON.stringify(sigla)
+        : "fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma),
+    );
   // The library reads a form's code up to its NUL; no code has one.
   if (forma.includes("\0")) {
-    throw semForma();
+    throw erro(ERRO_FORMA);
   }
-  const m = escreve(aUf, sigla, 0);
-  const k = escreve(aTexto, forma, 0);
-  m8[aTexto.p + k] = 0;
-  m32[pSemente >> 2] = Number(semente & 0xffffffffn);
-  m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
-  const numeros = [];
-  for (let i = 0; i < vezes; i++) {
-    const r = comSaida((s, cap, comp) => exp.fiscolib_ie_gera(aUf.p, m, aTexto.p, pSemente, s, cap, comp));
-    if (r === ERRO_UF) {
-      throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(sigla));
+  const numeros = comEntrada(forma, sigla, (k, m) => {
+    garante(aTexto, k + 1, k);
+    m8[aTexto.p + k] = 0;
+    m32[pSemente >> 2] = Number(semente & 0xffffffffn);
+    m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
+    const lista = [];
+    for (let i = 0; i < vezes; i++) {
+      const r = comSaida((s, cap, c) => exp.fiscolib_ie_gera(aUf.p, m, aTexto.p, pSemente, s, cap, c));
+      if (r === ERRO_UF || r === ERRO_FORMA) {
+        throw erro(r);
+      }
+      lista.push(verifica(r));
     }
-    if (r === ERRO_FORMA) {
-      throw semForma();
-    }
-    if (r < 0) {
-      throw falha("erro interno " + r);
-    }
-    numeros.push(saida());
-  }
-  soltaTextos();
+    return lista;
+  });
   return o.quantidade === undefined ? numeros[0] : numeros;
 }
 
@@ -478,25 +408,6 @@ function linhas(v, nome) {
   return Array.from(v);
 }
 
-// Rows [i, fim) of `lista`, already joined, laid end to end at area a, with
-// their byte offsets at pInicios: counted in UTF-16 units by the caller, which
-// is right when every unit is one byte (ASCII, most batches); otherwise the
-// rows are written again one by one.
-function escreveBloco(lista, i, fim, junto, a, pInicios) {
-  if (fim - i > 1 || junto.length <= CURTO) {
-    garante(a, 3 * junto.length, 0);
-    if (codificador.encodeInto(junto, m8.subarray(a.p, a.p + a.cap)).written === junto.length) {
-      return;
-    }
-  }
-  const base = pInicios >> 2;
-  let q = 0;
-  for (let j = i; j < fim; j++) {
-    q += escreve(a, lista[j] ?? "", q);
-    m32[base + j - i + 1] = q;
-  }
-}
-
 function consisteLote(inscricoes, ufs, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
@@ -505,152 +416,109 @@ function consisteLote(inscricoes, ufs, opcoes) {
   const unica = ufs == null || typeof ufs === "string";
   const listaUf = unica ? null : linhas(ufs, "as UFs");
   if (!unica && listaUf.length !== n) {
-    throw new RangeError(
-      "fiscolib: " + n + " inscrições e " + listaUf.length + " UFs: dê uma UF por inscrição, ou uma só para todas",
-    );
+    const quantas = n + " inscrições e " + listaUf.length + " UFs";
+    throw new RangeError("fiscolib: " + quantas + ": dê uma UF por inscrição, ou uma só para todas");
   }
   const codigos = new Int8Array(n);
-  let porBloco = LINHAS;
-  let k = 2;
-  if (unica) {
-    // One state code for every row: laid once per row of a block.
-    k = escreve(aUf, ufs ?? "", 0);
-    porBloco = Math.max(1, Math.min(LINHAS, Math.floor(UNIDADES / Math.max(k, 1))));
-  }
-  garante(aUf, k * porBloco, unica ? k : 0);
-  if (unica) {
-    for (let feito = k; feito < k * porBloco; feito *= 2) {
-      m8.copyWithin(aUf.p + feito, aUf.p, aUf.p + Math.min(feito, k * porBloco - feito));
-    }
-  }
-  garante(aIndices, 9 * porBloco + 8, 0);
   const pInicios = aIndices.p;
-  const pUfInicios = pInicios + 4 * (porBloco + 1);
-  const pCodigos = pUfInicios + 4 * (porBloco + 1);
+  const pUfInicios = pInicios + 4 * (LINHAS + 1);
+  const pCodigos = pUfInicios + 4 * (LINHAS + 1);
   const b = pInicios >> 2;
   const bu = pUfInicios >> 2;
+  garante(aUf, 2 * LINHAS, 0);
   m32[b] = 0;
   m32[bu] = 0;
-  if (unica) {
-    for (let j = 1; j <= porBloco; j++) {
-      m32[bu + j] = j * k;
-    }
-  }
   try {
     for (let i = 0; i < n; ) {
-      // A block: up to porBloco rows and UNIDADES units, at least one row.
-      // The registrations are joined and written at once; the state codes,
-      // two letters as a rule, byte by byte.
-      const lim = Math.min(n, i + porBloco);
+      // A block: up to LINHAS rows and UNIDADES units, at least one row.
+      // The registrations are joined, their offsets counted in UTF-16 units
+      // (right when they are all ASCII, as a rule) and written at once; the
+      // state codes, two letters as a rule, byte by byte.
+      const lim = Math.min(n, i + LINHAS);
       let junto = "";
       let unidades = 0;
       let q = 0;
       let fim = i;
       for (; fim < lim; fim++) {
-        let s = lista[fim];
-        if (typeof s !== "string") {
-          s = texto(s, "cada inscrição");
-        }
-        let u = "";
-        if (!unica) {
-          u = listaUf[fim];
-          if (typeof u !== "string") {
-            u = texto(u, "cada UF");
-          }
-        }
+        const s = typeof lista[fim] === "string" ? lista[fim] : texto(lista[fim], "cada inscrição");
+        const v = unica ? ufs : listaUf[fim];
+        const u = typeof v === "string" ? v : texto(v, "cada UF");
         unidades += s.length + u.length;
         if (unidades > UNIDADES && fim > i) {
           break;
         }
         junto += s;
         m32[b + fim - i + 1] = junto.length;
-        if (!unica) {
-          let c0 = 0;
-          let c1 = 0;
-          if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 0x80 && (c1 = u.charCodeAt(1)) < 0x80) {
-            m8[aUf.p + q] = c0;
-            m8[aUf.p + q + 1] = c1;
-            q += 2;
-          } else {
-            q += escreve(aUf, u, q);
-          }
-          m32[bu + fim - i + 1] = q;
+        let c0, c1;
+        if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
+          m8[aUf.p + q] = c0;
+          m8[aUf.p + q + 1] = c1;
+          q += 2;
+        } else {
+          q += escreve(aUf, u, q);
+        }
+        m32[bu + fim - i + 1] = q;
+      }
+      const juntos = fim - i > 1;
+      garante(aTexto, juntos ? 3 * junto.length : 0, 0);
+      const destino = m8.subarray(aTexto.p, aTexto.p + aTexto.cap);
+      if (!juntos || codificador.encodeInto(junto, destino).written !== junto.length) {
+        for (let j = i, k = 0; j < fim; j++) {
+          k += escreve(aTexto, lista[j] ?? "", k);
+          m32[b + j - i + 1] = k;
         }
       }
-      escreveBloco(lista, i, fim, junto, aTexto, pInicios);
-      const r = exp.fiscolib_ie_consiste_contiguo(fim - i, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos);
-      if (r < 0) {
-        throw falha("erro interno " + r);
-      }
+      verifica(exp.fiscolib_ie_consiste_contiguo(fim - i, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos));
       codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
       i = fim;
     }
   } finally {
-    soltaTextos();
-    solta(aIndices);
+    solta(aTexto, aUf);
   }
   return codigos;
 }
 
 function ufsQueAceitam(inscricao) {
   exige();
-  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
-  const A = E.fiscolib_ie_aceitacao;
-  const quantas = exp.fiscolib_ie_ufs_que_aceitam(aTexto.p, n, UTF8, pAceitas, 27);
-  soltaTextos();
-  if (quantas < 0) {
-    throw falha("erro interno " + quantas);
-  }
-  const lista = [];
-  for (let i = 0; i < Math.min(quantas, 27); i++) {
+  const quantas = comEntrada(inscricao, "", (n) =>
+    verifica(exp.fiscolib_ie_ufs_que_aceitam(aTexto.p, n, UTF8, pAceitas, 27)),
+  );
+  return Array.from({ length: Math.min(quantas, 27) }, (_, i) => {
     const p = pAceitas + i * A.sizeof;
-    lista.push({ uf: cadeia(p + A.uf, 3), forma: ponteiro(p + A.forma), codigo: ponteiro(p + A.codigo) });
-  }
-  return lista;
+    return { uf: cadeia(p + A.uf, 3), forma: ponteiro(p + A.forma), codigo: ponteiro(p + A.codigo) };
+  });
 }
 
 function ufs() {
   exige();
-  const lista = [];
-  for (let i = 0, n = exp.fiscolib_ie_quantas_ufs(); i < n; i++) {
-    lista.push(textoC(exp.fiscolib_ie_uf(i)));
-  }
-  return lista;
+  return Array.from({ length: exp.fiscolib_ie_quantas_ufs() }, (_, i) => textoC(exp.fiscolib_ie_uf(i)));
 }
 
 function formas(uf) {
   exige();
-  const sigla = texto(uf, "a UF");
-  const m = escreve(aUf, sigla, 0);
-  const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
-  if (n < 0) {
-    soltaTextos();
-    throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(sigla));
-  }
-  const F = E.fiscolib_ie_forma;
   const p = pForma;
-  const lista = [];
-  for (let i = 0; i < n; i++) {
-    m8.fill(0, p, p + F.sizeof);
-    m32[p >> 2] = F.sizeof;
-    const r = exp.fiscolib_ie_descreve_forma(aUf.p, m, i, p);
-    if (r < 0) {
-      throw falha("erro interno " + r);
+  return comEntrada("", uf, (_, m) => {
+    const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
+    if (n < 0) {
+      throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(uf ?? ""));
     }
-    lista.push({
-      codigo: ponteiro(p + F.codigo),
-      nome: ponteiro(p + F.nome),
-      comprimento: m32[(p + F.comprimento) >> 2],
-      antiga: m32[(p + F.antiga) >> 2] !== 0,
-      mascara: ponteiro(p + F.mascara),
-      prefixos: ponteiro(p + F.prefixos),
-      exemplo: ponteiro(p + F.exemplo),
-      fonte: ponteiro(p + F.fonte),
-      vigencia: ponteiro(p + F.vigencia),
+    return Array.from({ length: n }, (__, i) => {
+      m8.fill(0, p, p + F.sizeof);
+      m32[p >> 2] = F.sizeof;
+      verifica(exp.fiscolib_ie_descreve_forma(aUf.p, m, i, p));
+      return {
+        codigo: ponteiro(p + F.codigo),
+        nome: ponteiro(p + F.nome),
+        comprimento: le32(p + F.comprimento),
+        antiga: le32(p + F.antiga) !== 0,
+        mascara: ponteiro(p + F.mascara),
+        prefixos: ponteiro(p + F.prefixos),
+        exemplo: ponteiro(p + F.exemplo),
+        fonte: ponteiro(p + F.fonte),
+        vigencia: ponteiro(p + F.vigencia),
+      };
     });
-  }
-  soltaTextos();
-  return lista;
+  });
 }
 
 function versao() {
@@ -658,17 +526,7 @@ function versao() {
   return { biblioteca: textoC(exp.fiscolib_ie_versao()), regras: textoC(exp.fiscolib_ie_versao_regras()) };
 }
 
+// prettier-ignore
 const api = {
-  pronto,
-  consiste,
-  valida,
-  eValida,
-  formata,
-  normaliza,
-  gera,
-  consisteLote,
-  ufsQueAceitam,
-  ufs,
-  formas,
-  versao,
+  pronto, consiste, valida, eValida, formata, normaliza, gera, consisteLote, ufsQueAceitam, ufs, formas, versao,
 };
