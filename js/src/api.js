@@ -27,7 +27,8 @@ const UNIDADES = 1 << 20;
 const RETIDO = 1 << 22;
 
 const codificador = new TextEncoder();
-const decodificador = new TextDecoder("utf-8");
+// ignoreBOM: a leading U+FEFF is a character found, not a mark to drop.
+const decodificador = new TextDecoder("utf-8", { ignoreBOM: true });
 const R = E.fiscolib_ie_resultado;
 const F = E.fiscolib_ie_forma;
 const A = E.fiscolib_ie_aceitacao;

@@ -20,7 +20,9 @@ test("npm pack, npm install, then import and require", (t) => {
   );
   const arquivos = info.files.map((f) => f.path).sort();
   assert.deepEqual(arquivos, [
+    "LICENSE",
     "README.md",
+    "THIRD-PARTY.txt",
     "dist/fiscolib.js",
     "dist/index.cjs",
     "dist/index.d.cts",

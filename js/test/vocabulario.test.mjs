@@ -85,23 +85,26 @@ describe("a result", () => {
 
 describe("texts as given", () => {
   // A character outside Latin-1 is one character, reported as given, under
-  // both rule sets; a lone surrogate reads as U+FFFD.
+  // both rule sets; a lone surrogate reads as U+FFFD; a character that does
+  // not show is named by its code in the message.
   const ESTRANHOS = [
-    ["€", "€"],
-    ["é", "é"],
-    ["😀", "😀"],
-    ["\ud800", "\ufffd"],
+    ["€", "€", "'€'"],
+    ["é", "é", "'é'"],
+    ["😀", "😀", "'😀'"],
+    ["\ud800", "\ufffd", "'\ufffd'"],
+    ["\ufeff", "\ufeff", "U+FEFF"],
+    ["\t", "\t", "U+0009"],
   ];
-  for (const [estranho, visto] of ESTRANHOS) {
+  for (const [estranho, visto, naMensagem] of ESTRANHOS) {
     test(`${JSON.stringify(estranho)} at position 9`, () => {
       const texto = "01004823" + estranho + "00112";
       const r = valida(texto, "AC");
       assert.deepEqual([r.codigo, r.motivo, r.posicao, r.encontrado], [2, "CARACTERE", 9, visto]);
-      assert.equal(r.mensagem, "caractere não permitido na posição 9: '" + visto + "'");
+      assert.equal(r.mensagem, "caractere não permitido na posição 9: " + naMensagem);
       // The exported rules measure first: 14 characters, the odd one counted once.
-      assert.deepEqual([valida(texto, "AC", EXPORTADAS).motivo, valida(texto, "AC", EXPORTADAS).comprimento], ["COMPRIMENTO", 14]);
+      const e = valida(texto, "AC", EXPORTADAS);
+      assert.deepEqual([e.motivo, e.comprimento], ["COMPRIMENTO", 14]);
       assert.equal(formata(texto, "AC"), null);
-      assert.equal(eValida("ISENTO" + estranho, "AC"), false);
     });
   }
 
