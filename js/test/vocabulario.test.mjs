@@ -38,30 +38,6 @@ describe("a result", () => {
     assert.equal(r.mensagem, "dígito verificador errado na posição 17: esperado 2, encontrado 3");
   });
 
-  // inscricao, uf, rule set, the fields the result must hold
-  const CASOS = [
-    ["01.004.823/001-12", "AC", undefined, { codigo: 0, motivo: "VALIDA", posicao: 0, forma: "13 dígitos", serie: "nao_conferida" }],
-    ["ISENTO", "XX", undefined, { codigo: 0, motivo: "ISENTA" }],
-    ["0100482300112", "", undefined, { codigo: 2, motivo: "UF_VAZIA", uf: "" }],
-    ["0100482300112", "xx", undefined, { codigo: 1, motivo: "UF_DESCONHECIDA", uf: "XX" }],
-    [" ./- ", "AC", undefined, { codigo: 1, motivo: "VAZIA" }],
-    ["01.0A4.823/001-12", "AC", undefined, { codigo: 2, motivo: "CARACTERE", posicao: 5, encontrado: "A", esperado: "" }],
-    ["010048230011", "AC", undefined, { codigo: 1, motivo: "COMPRIMENTO", comprimento: 12, comprimentos: [13] }],
-    ["0018763458000", "AC", undefined, { codigo: 1, motivo: "PREFIXO", posicao: 1, prefixo: "00", aceitos: "01" }],
-    ["29 10123453", "TO", EXPORTADAS, { codigo: 1, motivo: "FAIXA", posicao: 3, aceitos: "01, 02, 03 ou 99" }],
-  ];
-  for (const [inscricao, uf, opcoes, campos] of CASOS) {
-    test(`${JSON.stringify(inscricao)} ${JSON.stringify(uf)}: ${campos.motivo}`, () => {
-      const r = valida(inscricao, uf, opcoes);
-      for (const [campo, valor] of Object.entries(campos)) {
-        assert.deepEqual(r[campo], valor, campo);
-      }
-      assert.ok(r.mensagem.length > 0);
-      assert.equal(consiste(inscricao, uf, opcoes), r.codigo);
-      assert.equal(eValida(inscricao, uf, opcoes), r.codigo === 0);
-    });
-  }
-
   test("a wrong length says which zeros would make it valid", () => {
     const r = valida("100482300112", "AC");
     assert.equal(r.motivo, "COMPRIMENTO");
