@@ -168,3 +168,5 @@ if (nucleo === null) {
   console.log("bench: build/fiscolib.wasm is missing (npm run build): the batch was not measured");
 }
 console.log(todas ? "bench: every goal met" : "bench: a goal was not met");
+// scripts/bench.sh's convention: 3 when a goal was not met.
+process.exitCode = todas ? 0 : 3;
