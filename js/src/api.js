@@ -142,9 +142,16 @@ function pronto() {
   return carga;
 }
 
+// A batch reads its rows while it fills the module's memory: a row's getter
+// that called back into the library would overwrite the block being laid.
+let noLote = false;
+
 function exige() {
   if (exp === null) {
     throw falha("chame await pronto() antes de usar a biblioteca");
+  }
+  if (noLote) {
+    throw falha("a biblioteca não pode ser chamada enquanto consisteLote lê as suas linhas");
   }
 }
 
@@ -259,7 +266,7 @@ let ufAnterior = null;
 let mAnterior = 0;
 
 function consiste(inscricao, uf, opcoes) {
-  if (exp === null) {
+  if (exp === null || noLote) {
     exige();
   }
   const op = opcoes == null ? UTF8 : opcoesDe(opcoes);
@@ -429,6 +436,7 @@ function consisteLote(inscricoes, ufs, opcoes) {
   garante(aUf, 2 * LINHAS, 0);
   m32[b] = 0;
   m32[bu] = 0;
+  noLote = true;
   try {
     for (let i = 0; i < n; ) {
       // A block: up to LINHAS rows and UNIDADES units, at least one row.
@@ -474,6 +482,7 @@ function consisteLote(inscricoes, ufs, opcoes) {
       i = fim;
     }
   } finally {
+    noLote = false;
     solta(aTexto, aUf);
   }
   return codigos;

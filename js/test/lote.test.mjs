@@ -55,3 +55,12 @@ test("iterables and array-likes are read row by row; the lengths must agree", ()
   assert.throws(() => consisteLote(numeros, ["RS"]), RangeError);
   assert.deepEqual(Array.from(consisteLote([], "RS")), []);
 });
+
+test("a row that calls back into the library while the batch reads it is refused", () => {
+  const linhas = ["0100482300112", "0100482300112"];
+  Object.defineProperty(linhas, 1, { get: () => (consiste("1", "SP"), "0100482300112") });
+  assert.throws(() => consisteLote(linhas, "AC"), /consisteLote/);
+  // The library is usable again afterwards.
+  assert.deepEqual(Array.from(consisteLote(["0100482300112"], "AC")), [0]);
+  assert.equal(consiste("0100482300112", "AC"), 0);
+});
