@@ -85,7 +85,8 @@ function lote() {
 // The floor of the batch: the same rows through the module built by `npm run
 // build` (build/fiscolib.wasm), instantiated here with the texts already in
 // its memory as UTF-8 laid end to end, so that only the core's batch call
-// is timed.
+// is timed; and, to show where a single call's time goes, the core's own
+// single call over the same texts.
 async function nucleoSo() {
   const arquivo = new URL("../build/fiscolib.wasm", import.meta.url);
   if (!existsSync(arquivo)) {
@@ -120,7 +121,18 @@ async function nucleoSo() {
     });
   }
   const UTF8 = 0x2;
-  return () => e.fiscolib_ie_consiste_contiguo(n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos);
+  const ini = Array.from(m32.subarray(pInicios >> 2, (pInicios >> 2) + n + 1));
+  const uIni = Array.from(m32.subarray(pUfInicios >> 2, (pUfInicios >> 2) + n + 1));
+  return {
+    lote: () => e.fiscolib_ie_consiste_contiguo(n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos),
+    porChamada: () => {
+      let acc = 0;
+      for (let i = 0; i < n; i++) {
+        acc += e.fiscolib_ie_consiste(pTextos + ini[i], ini[i + 1] - ini[i], pUfs + uIni[i], uIni[i + 1] - uIni[i], UTF8);
+      }
+      return acc;
+    },
+  };
 }
 
 // Best of REPETICOES runs after one warm-up, in ns per input, of each
@@ -131,7 +143,7 @@ function mede(fns) {
     f();
     return Number(process.hrtime.bigint() - t0) / inscricoes.length;
   };
-  fns.forEach((f) => f());
+  for (let r = 0; r < 5; r++) fns.forEach((f) => f());
   const melhor = fns.map(() => Infinity);
   for (let r = 0; r < REPETICOES; r++) {
     fns.forEach((f, i) => {
@@ -145,8 +157,9 @@ const nucleo = await nucleoSo();
 // call, its function, its floor's name and function, the goal (x floor)
 const linhas = [
   ["consiste", porChamada, "plain JS", piso, 3],
+  ...(nucleo ? [["(core alone, per call)", nucleo.porChamada, "plain JS", piso, undefined]] : []),
   ["valida", validaPorChamada, "plain JS", piso, undefined],
-  ...(nucleo ? [["consisteLote (per row)", lote, "core alone", nucleo, 1.25]] : []),
+  ...(nucleo ? [["consisteLote (per row)", lote, "core alone", nucleo.lote, 1.25]] : []),
 ];
 
 console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states, Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);

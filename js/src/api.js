@@ -19,6 +19,7 @@ const ERRO_FORMA = -6;
 const SERIES = ["nao_conferida", "confere", "nao_confere"];
 const MAX_SEMENTE = 2n ** 63n - 1n;
 const MAX_QUANTIDADE = 1000000;
+const TAMANHOS = Array.from({ length: 32 }, (_, i) => i);
 // Rows handed to the core in one call, and the UTF-16 units joined for them:
 // far below any engine's string limit, a few megabytes of module memory.
 const LINHAS = 4096;
@@ -213,7 +214,18 @@ function escreve(a, s, desde) {
   }
 }
 
+// Texts out are short and mostly ASCII, where a TextDecoder call costs more
+// than building the string from its bytes.
 function decodifica(p, n) {
+  if (n <= 64) {
+    let todos = 0;
+    for (let i = 0; i < n; i++) {
+      todos |= m8[p + i];
+    }
+    if (todos < 0x80) {
+      return String.fromCharCode.apply(null, m8.subarray(p, p + n));
+    }
+  }
   return decodificador.decode(m8.subarray(p, p + n));
 }
 
@@ -321,7 +333,7 @@ function valida(inscricao, uf, opcoes) {
     forma: ponteiro(p + R.forma),
     uf: cadeia(p + R.uf, 3),
     comprimento: le64(p + R.comprimento_longo),
-    comprimentos: Array.from({ length: 32 }, (_, i) => i).filter((i) => (bits >>> i) & 1),
+    comprimentos: TAMANHOS.filter((i) => (bits >>> i) & 1),
     prefixo: cadeia(p + R.prefixo_texto, 20),
     aceitos: ponteiro(p + R.aceitos),
     serie: SERIES[le32(p + R.serie)] ?? SERIES[0],
