@@ -137,7 +137,9 @@ TEST(Pondera, WeightsAsTodaysRulesListThem) {
     std::vector<int> obtidos;
     Pesos esperados;
   };
-  const auto crescente = [](std::size_t n) { return PesosDe([n](std::string_view d) { return PonderaCrescente(d, n); }, n); };
+  const auto crescente = [](std::size_t n) {
+    return PesosDe([n](std::string_view d) { return PonderaCrescente(d, n); }, n);
+  };
   const auto ciclica = [](int maximo, std::size_t n) {
     return PesosDe([maximo, n](std::string_view d) { return PonderaCiclica(d, maximo, n); }, n);
   };
