@@ -164,19 +164,28 @@ Resposta ConfereFormaFixa(std::string_view d, R& r) noexcept {
     static_cast<void>(((campo(std::integral_constant<std::size_t, C>{}) || (falhou = C, false)) && ...));
     return falhou;
   }(std::make_index_sequence<f.campos.size()>{});
-  if (campos < f.campos.size()) {
-    const Campo& c = f.campos[campos];
-    return r.Prefixo(d, c.posicao, c.largura, c.descricao);
-  }
   const auto digito = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     constexpr DigitoVerificador dv = f.digitos[J];
     return dv.calcula(d) == Valor(d[dv.posicao]);
   };
-  const std::size_t errado = [&]<std::size_t... J>(std::index_sequence<J...>) {
-    std::size_t falhou = f.digitos.size();
-    static_cast<void>(((digito(std::integral_constant<std::size_t, J>{}) || (falhou = J, false)) && ...));
-    return falhou;
-  }(std::make_index_sequence<f.digitos.size()>{});
+  // The first check digit that differs, or f.digitos.size().
+  const auto primeiroErrado = [&] {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      std::size_t falhou = f.digitos.size();
+      static_cast<void>(((digito(std::integral_constant<std::size_t, J>{}) || (falhou = J, false)) && ...));
+      return falhou;
+    }(std::make_index_sequence<f.digitos.size()>{});
+  };
+  if (campos < f.campos.size()) {
+    // Fixed digits the rules do not take: whether the check digits, computed
+    // as for the series issued, still match tells a new series from a typo.
+    if constexpr (R::kAtivo && !f.digitos.empty()) {
+      r.Serie(primeiroErrado() == f.digitos.size() || (f.excecao != nullptr && f.excecao(d)));
+    }
+    const Campo& c = f.campos[campos];
+    return r.Prefixo(d, c.posicao, c.largura, c.descricao);
+  }
+  const std::size_t errado = primeiroErrado();
   if (errado == f.digitos.size()) return r.Sim();
   if constexpr (f.excecao != nullptr) {
     if (f.excecao(d)) return r.Sim();

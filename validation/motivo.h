@@ -60,6 +60,9 @@ struct Veredito {
   // Today's rules: the row of the form named by `forma`, the one that
   // matched or that judged; null under the exported rules.
   const Forma* formaAtual = nullptr;
+  // For Prefixo and Faixa: whether the form's check digits match the number
+  // (the public FISCOLIB_IE_SERIE_* values; 0 when not computed).
+  std::uint8_t serie = 0;
 
   static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
 };
@@ -99,6 +102,10 @@ class Relato {
     v_.formaAtual = linha;
   }
 
+  // Whether the check digits of the form about to report fixed digits
+  // match: recorded with that report (1 they do, 2 they do not).
+  void Serie(bool conferem) noexcept { serie_ = conferem ? 1 : 2; }
+
   Resposta Comprimento(std::size_t encontrado, std::uint32_t aceitos) noexcept {
     v_.comprimentos |= aceitos;
     if (Especifico()) return Resposta::Nao;
@@ -109,12 +116,17 @@ class Relato {
 
   // t[posicao, posicao + n) are not what the form fixes there.
   Resposta Prefixo(std::string_view t, std::size_t posicao, std::size_t n, std::string_view aceitos) noexcept {
-    if (!Substitui()) return Resposta::Nao;
+    if (!Substitui()) {
+      serie_ = 0;
+      return Resposta::Nao;
+    }
     Novo(Resposta::Nao, Motivo::Prefixo);
     v_.posicao = posicao;
     v_.aceitos = aceitos;
     const std::string_view achado = t.substr(std::min(posicao, t.size()), std::min<std::size_t>(n, 4));
     std::copy(achado.begin(), achado.end(), v_.prefixo.begin());
+    v_.serie = serie_;
+    serie_ = 0;
     return Resposta::Nao;
   }
 
@@ -206,6 +218,7 @@ class Relato {
   }
 
   Veredito v_{};
+  std::uint8_t serie_ = 0;
 };
 
 }  // namespace fiscolib
