@@ -19,6 +19,7 @@ passos=(
   scripts/ci/pacotes.sh
   scripts/ci/plain.sh
   scripts/ci/postgres.sh
+  scripts/ci/fdw.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
   scripts/ci/licenca.sh
