@@ -25,6 +25,18 @@ install(TARGETS fiscolib_ie EXPORT FiscolibTargets
 install(FILES ${PROJECT_SOURCE_DIR}/include/fiscolib/ie.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fiscolib
   COMPONENT desenvolvimento)
 
+# fiscolib-documento (CNPJ and CPF), in the same package: fiscolib::documento.
+if(TARGET fiscolib_documento)
+  set_target_properties(fiscolib_documento PROPERTIES EXPORT_NAME documento)
+  install(TARGETS fiscolib_documento EXPORT FiscolibTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT bibliotecas NAMELINK_COMPONENT desenvolvimento
+      PERMISSIONS ${FISCOLIB_PERMISSOES_BIBLIOTECA}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT desenvolvimento
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bibliotecas)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/fiscolib/documento.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fiscolib
+    COMPONENT desenvolvimento)
+endif()
+
 set(_destino_cmake ${CMAKE_INSTALL_LIBDIR}/cmake/Fiscolib)
 install(EXPORT FiscolibTargets NAMESPACE fiscolib:: DESTINATION ${_destino_cmake} COMPONENT desenvolvimento)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/FiscolibConfig.cmake.in

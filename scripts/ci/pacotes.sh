@@ -51,11 +51,11 @@ lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports 
 echo "--- the packages' contents"
 dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
 dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
-for so in libFiscolib.so.1 libfiscolib-ie.so.1; do
+for so in libFiscolib.so.1 libfiscolib-ie.so.1 libfiscolib-documento.so.1; do
   grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
   grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
 done
-for f in include/fiscolib.h include/fiscolib/ie.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
+for f in include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
   pkgconfig/fiscolib-ie.pc; do
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
 done
