@@ -311,7 +311,11 @@ std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel
 
 void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
   if (saida == nullptr) return;
-  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  // Zeroed whole, padding too: no byte of this stack goes to the caller.
+  fiscolib_ie_resultado r;
+  std::memset(&r, 0, sizeof r);
+  r.aceitos = "";
+  r.forma = "";
   r.tamanho = saida->tamanho;
   r.codigo = static_cast<std::int32_t>(v.resposta);
   r.motivo = static_cast<std::int32_t>(v.motivo);
