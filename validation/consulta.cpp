@@ -283,11 +283,7 @@ std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida
     Relato r;
     Lida lida;
     if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
-    const Forma* forma = nullptr;
-    for (const Forma& f : estado.atuais->formas) {
-      if (f.nome.data() == r.Resultado().forma.data()) forma = &f;
-    }
-    if (n < saida.size()) saida[n] = {&estado, forma};
+    if (n < saida.size()) saida[n] = {&estado, r.Resultado().formaAtual};
     ++n;
   }
   return n;
@@ -301,15 +297,8 @@ Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada&
   const std::string_view d = lida.Texto();
   saida.n = d.size();
   d.copy(saida.d.data(), d.size());
-  // The form that matched is the one whose name the check recorded: found
-  // by that name's address, without checking the number again.
-  const Uf* estado = LeCodigoUf(uf).estado;
-  for (const Forma& f : estado->atuais->formas) {
-    if (f.nome.data() == v.forma.data()) {
-      saida.forma = &f;
-      break;
-    }
-  }
+  // The form that matched, as the check recorded it.
+  saida.forma = v.formaAtual;
   return v;
 }
 

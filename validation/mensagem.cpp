@@ -311,7 +311,7 @@ std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel
 
 void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
   if (saida == nullptr) return;
-  // Zeroed whole, padding too: no byte of this stack goes to the caller.
+  // Padding included: nothing of this call's stack reaches the caller.
   fiscolib_ie_resultado r;
   std::memset(&r, 0, sizeof r);
   r.aceitos = "";

@@ -226,30 +226,7 @@ TEST(Api, ExplicitLengths) {
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 0, ufSemNulo, 2, opcoes), 1) << "empty registration";
   }
 
-  struct ComNulo {
-    std::string_view inscricao;
-    std::string_view uf;
-    int atual;
-    int exportada;
-    const char* porque;
-  };
-  constexpr ComNulo kCasos[] = {
-      {"0100482300112\0lixo"sv, "AC", 2, 0, "NUL then more: malformed today, the end for the export"},
-      {"0100482300112\0"sv, "AC", 0, 0, "a trailing NUL is trimmed"},
-      {"\0\0 0100482300112 \0"sv, "AC", 0, 1, "NULs at both ends: the export reads nothing"},
-      {"01004823\0" "00112"sv, "AC", 2, 1, "NUL inside"},
-      {"ISENTO\0"sv, "XX", 0, 0, "the marker and a NUL"},
-      {"ISENTO\0X"sv, "XX", 1, 0, "the marker, a NUL and more"},
-      {"0100482300112", "A\0C"sv, 1, 1, "NUL as the second state-code character"},
-      {"0100482300112", "\0AC"sv, 0, 2, "NUL first: trimmed today, the export reads an empty state code"},
-      {"0100482300112", "AC\0X"sv, 1, 0, "NUL after the two characters: more than two today"},
-      {"0100482300112", "AC\0"sv, 0, 0, "a trailing NUL"},
-  };
-  for (const ComNulo& c : kCasos) {
-    EXPECT_EQ(Consiste(c.inscricao, c.uf, kAtuais), c.atual) << Mostra(c.inscricao) << " / " << Mostra(c.uf) << ": " << c.porque;
-    EXPECT_EQ(Consiste(c.inscricao, c.uf, kExportadas), c.exportada)
-        << Mostra(c.inscricao) << " / " << Mostra(c.uf) << ": " << c.porque;
-  }
+  // NULs at each place of either text, in both rule sets: tests/casos (group nul).
   // Where today's rules report the NUL.
   const fiscolib_ie_resultado r = Valida("0100482300112\0lixo"sv, "AC", kAtuais);
   EXPECT_EQ(r.motivo, FISCOLIB_IE_MOTIVO_CARACTERE);
