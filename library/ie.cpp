@@ -331,15 +331,19 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscri
         !Inicios(n, inscricoes, inscricao_inicios) || !Inicios(n, ufs, uf_inicios)) {
       return FISCOLIB_IE_ERRO_ARGUMENTO;
     }
-    // The caller's elements, of the size its first one says.
+    // The caller's elements, of the size its first one says: each built
+    // here and copied out, so that no stride is too odd to write through.
     const std::size_t passo = resultados->tamanho;
+    const std::size_t escrito = std::min(passo, sizeof(fiscolib_ie_resultado));
     auto* base = reinterpret_cast<unsigned char*>(resultados);
     for (std::size_t i = 0; i < n; ++i) {
-      auto* r = reinterpret_cast<fiscolib_ie_resultado*>(base + i * passo);
-      r->tamanho = passo;
+      fiscolib_ie_resultado r;
+      r.tamanho = escrito;
       const std::string_view inscricao = Linha(inscricoes, inscricao_inicios, i);
       const std::string_view uf = Linha(ufs, uf_inicios, i);
-      const Resposta a = Valida(Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o), o, r);
+      const Resposta a = Valida(Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o), o, &r);
+      r.tamanho = passo;
+      std::memcpy(base + i * passo, &r, escrito);
       if (codigos != nullptr) codigos[i] = static_cast<std::int8_t>(a);
     }
     return FISCOLIB_IE_OK;
