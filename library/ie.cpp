@@ -132,8 +132,13 @@ Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf,
   if (uf != nullptr) {
     // Two UTF-8 characters take at most 8 bytes.
     const std::size_t maximo = o.codificacao == Codificacao::Utf8 ? 8 : 2;
-    t.uf = uf_tam == FISCOLIB_IE_TERMINADA ? std::string_view{uf, ::strnlen(uf, maximo)}
-                                           : AteONulo({uf, std::min(uf_tam, maximo)});
+    if (uf_tam != FISCOLIB_IE_TERMINADA) {
+      t.uf = AteONulo({uf, std::min(uf_tam, maximo)});
+    } else if (maximo == 2) {
+      t.uf = {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
+    } else {
+      t.uf = {uf, ::strnlen(uf, maximo)};
+    }
   }
   if (inscricao_tam != FISCOLIB_IE_TERMINADA) t.inscricao = AteONulo(t.inscricao);
   if (o.codificacao != Codificacao::Utf8) return t;
