@@ -71,7 +71,7 @@ struct Lida {
 };
 
 void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
-  v = Veredito{};
+  v = kVereditoNovo;
   v.resposta = resposta;
   v.motivo = motivo;
 }
@@ -180,7 +180,7 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   } else if (t.empty()) {
     // Nothing to point at, whatever the rule noted on its way (AL's and AP's
     // prefix test comes first).
-    v = Veredito{};
+    v = kVereditoNovo;
     v.motivo = Motivo::Vazia;
   } else if (v.motivo == Motivo::Valida) {
     // Every refusal of a rule is reported; this is only a safe default.

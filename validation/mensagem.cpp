@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint32_t kCodificacoes = FISCOLIB_IE_UTF8 | FISCOLIB_IE_LATIN1;
 
+// A result of zeros, padding too (an object of static storage is zeroed
+// whole before it is initialised): copied, it is a few vector moves, where
+// a memset of the struct compiles to a slow string store.
+constexpr fiscolib_ie_resultado kVazio{};
+
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
 
@@ -324,7 +329,7 @@ void Preenche(const Veredito& v, const Origem& o, const Completada* completada, 
   const std::size_t tamanho = saida->tamanho;
   fiscolib_ie_resultado local;
   fiscolib_ie_resultado& r = tamanho >= sizeof local ? *saida : local;
-  std::memset(&r, 0, sizeof r);
+  std::memcpy(&r, &kVazio, sizeof r);
   r.aceitos = "";
   r.forma = "";
   r.tamanho = tamanho;
