@@ -12,6 +12,10 @@ from casos import ARQUIVOS, casos, todos
 _e_valida = getattr(fiscolib, "e_valida", None) or getattr(fiscolib, "eh_valida")
 
 
+def _imprimivel(c):
+    return all(t is None or all(0x20 <= b < 0x7F for b in t) for t in (c.inscricao, c.uf))
+
+
 def _str(texto):
     return None if texto is None else texto.decode("latin-1")
 
@@ -44,7 +48,10 @@ def test_arquivo(arquivo):
                 erros.append(f"{c.onde} {inscricao!r} {uf!r} {c.regras}: posição {r.posicao}, esperada {c.posicao}")
             if c.esperado and r.esperado != c.esperado:
                 erros.append(f"{c.onde} {inscricao!r}: esperado {r.esperado!r}, não {c.esperado!r}")
-            if c.mensagem and r.mensagem != c.mensagem:
+            # The message is the one for the bytes given; a str of the same characters
+            # gets it when they are printable ASCII (elsewhere a character and a byte
+            # are written differently: U+0009, byte 0x09).
+            if c.mensagem and (isinstance(inscricao, bytes) or _imprimivel(c)) and r.mensagem != c.mensagem:
                 erros.append(f"{c.onde} {inscricao!r} {uf!r}: {r.mensagem!r}, não {c.mensagem!r}")
             if c.normalizada and fiscolib.normaliza(inscricao, uf) != c.normalizada:
                 erros.append(f"{c.onde} normaliza {inscricao!r}: {fiscolib.normaliza(inscricao, uf)!r}")
