@@ -146,8 +146,9 @@ for preset in mingw32 mingw64; do
   pasta=$(mktemp -d -p "$trechos")
   (cd "$pasta" && cmake -E tar xf "$raiz/$zip")
   base=$pasta/fiscolib-$versao-win$largura
-  arquivos=(LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt bin/Fiscolib.dll bin/fiscolib-ie.dll include/fiscolib.h include/fiscolib/ie.h
-    lib/libFiscolib.dll.a lib/libfiscolib-ie.dll.a)
+  arquivos=(LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt bin/Fiscolib.dll bin/fiscolib-ie.dll bin/fiscolib-documento.dll
+    include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h
+    lib/libFiscolib.dll.a lib/libfiscolib-ie.dll.a lib/libfiscolib-documento.dll.a)
   comando=false
   if grep -q '^FISCOLIB_TOOLS:BOOL=ON$' "build/$preset/CMakeCache.txt"; then
     arquivos+=(bin/fiscolib.exe)
