@@ -14,6 +14,11 @@ namespace fiscolib::cli {
 // number in its mask and the form. Exit code: the result code.
 int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras);
 
+// A number with no state: every state whose today's rules take it, with
+// the form matched (exit 0), or none (exit 1, with the states that would
+// take it with its lost zeros back or in a series not issued yet).
+int ConsisteSemUf(std::string_view inscricao);
+
 // The number in its state's mask (mascara), or its characters alone; exit 1
 // with the reason when not valid.
 int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara);

@@ -349,6 +349,12 @@ Comando Consiste(CLI::App& raiz) {
               if (codigo < 0) throw ErroUso("a inscrição ou a UF tem um byte nulo");
               return Publica(texto, codigo, "consiste");
             }
+            if (o->inscricao && *o->inscricao != "-" && !o->arquivo && !emLote && !comoRegistro) {
+              if (o->regras == Regras::Exportadas) {
+                throw ErroUso("sem a UF, só as regras atuais dizem que UFs aceitam a inscrição");
+              }
+              return ConsisteSemUf(*o->inscricao);
+            }
             emLote = emLote || comoRegistro;
             if (o->inscricao && (*o->inscricao != "-" || o->arquivo)) {
               throw ErroUso(emLote ? "argumentos a mais para o modo em lote" : "são precisas a inscrição e a UF");

@@ -11,7 +11,9 @@
 #include "tools/comandos.h"
 #include "tools/lote/codificacao.h"
 #include "tools/lote/formato.h"
+#include "tools/lote/contagem.h"
 #include "tools/saida.h"
+#include "tools/texto.h"
 
 namespace fiscolib::cli {
 namespace {
@@ -94,6 +96,64 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) 
     texto = Mensagem(r);
   }
   return Publica(Linha(codigo, texto), codigo, "consiste");
+}
+
+int ConsisteSemUf(std::string_view inscricao) {
+  const std::uint32_t texto = OpcoesDeTexto(!lote::EhUtf8(inscricao, false));
+  std::array<fiscolib_ie_aceitacao, 32> aceitas{};
+  const std::int32_t n = fiscolib_ie_ufs_que_aceitam(inscricao.data(), inscricao.size(), texto, aceitas.data(),
+                                                     aceitas.size());
+  if (n < 0) {
+    Avisa("consiste", "falha interna da biblioteca: " + std::to_string(n));
+    return kSaidaSoftware;
+  }
+  if (n > 0) {
+    std::vector<std::vector<std::string>> linhas;
+    const auto quantas = static_cast<std::size_t>(std::min<std::int32_t>(n, static_cast<std::int32_t>(aceitas.size())));
+    for (std::size_t i = 0; i < quantas; ++i) {
+      const std::string uf(aceitas[i].uf, strnlen(aceitas[i].uf, sizeof aceitas[i].uf));
+      linhas.push_back({uf, Mascara(inscricao, uf).value_or(std::string(inscricao)),
+                        Junta({"(forma: ", aceitas[i].forma, ")"})});
+    }
+    return Publica(Junta({"0 válida em ", lote::Quantos(quantas, "UF", "UFs"), ":\n", Tabela(linhas)}), 0,
+                   "consiste");
+  }
+  // ISENTO is no number: any state takes it.
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  if (fiscolib_ie_valida(inscricao.data(), inscricao.size(), "SP", 2, texto, &r) == FISCOLIB_IE_VALIDA &&
+      r.motivo == FISCOLIB_IE_MOTIVO_ISENTA) {
+    return Publica("0 válida: isenta, em qualquer UF\n", 0, "consiste");
+  }
+  // None takes it: what would, with its lost zeros back or in a series not
+  // issued yet, is what a person wants to know next.
+  std::vector<std::vector<std::string>> zeros;
+  std::vector<std::vector<std::string>> series;
+  std::string motivo;
+  for (std::int32_t i = 0; i < fiscolib_ie_quantas_ufs(); ++i) {
+    const std::string uf = fiscolib_ie_uf(i);
+    r = FISCOLIB_IE_RESULTADO_INICIAL;
+    if (fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), texto, &r) < 0) continue;
+    if (r.motivo == FISCOLIB_IE_MOTIVO_CARACTERE || r.motivo == FISCOLIB_IE_MOTIVO_VAZIA) motivo = Mensagem(r);
+    if (r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO && r.zeros > 0) {
+      const std::string completada(r.completada, strnlen(r.completada, sizeof r.completada));
+      fiscolib_ie_resultado c = FISCOLIB_IE_RESULTADO_INICIAL;
+      fiscolib_ie_valida(completada.data(), completada.size(), uf.data(), uf.size(), FISCOLIB_IE_ATUAIS, &c);
+      zeros.push_back({uf, Mascara(completada, uf).value_or(completada), Junta({"(forma: ", c.forma, ")"})});
+    }
+    if ((r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA) &&
+        r.serie == FISCOLIB_IE_SERIE_CONFERE) {
+      series.push_back({uf, Mensagem(r)});
+    }
+  }
+  std::string s = Linha(r.codigo == FISCOLIB_IE_ERRO && !motivo.empty() ? FISCOLIB_IE_ERRO : FISCOLIB_IE_INVALIDA,
+                        motivo.empty() ? "nenhuma UF a aceita" : motivo);
+  if (!zeros.empty()) s += Junta({"com os zeros à esquerda que faltam, seria válida em:\n", Tabela(zeros)});
+  if (!series.empty()) {
+    s += "os dígitos verificadores conferem num prefixo não emitido (possível série nova) em:\n";
+    s += Tabela(series);
+  }
+  return Publica(s, r.codigo == FISCOLIB_IE_ERRO && !motivo.empty() ? FISCOLIB_IE_ERRO : FISCOLIB_IE_INVALIDA,
+                 "consiste");
 }
 
 int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara) {
@@ -200,7 +260,18 @@ int Ufs(std::string_view uf) {
     Avisa("ufs", "UF desconhecida: " + std::string(uf));
     return kSaidaUso;
   }
-  return Publica(Tabela(linhas), 0, "ufs");
+  if (uf.empty()) return Publica(Tabela(linhas), 0, "ufs");
+  // One state: where each form's rule comes from, and since when.
+  std::string s = Tabela(linhas);
+  std::string codigo(uf);
+  for (char& c : codigo) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  for (std::int32_t k = 0; k < fiscolib_ie_quantas_formas(codigo.data(), codigo.size()); ++k) {
+    fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+    if (fiscolib_ie_descreve_forma(codigo.data(), codigo.size(), k, &f) != FISCOLIB_IE_OK) continue;
+    s += Junta({"\n", f.codigo, ":\n  fonte: ", f.fonte, "\n  vigência: ", f.vigencia, "\n"});
+  }
+  s += Junta({"\nregras atuais de ", fiscolib_ie_versao_regras(), "\n"});
+  return Publica(s, 0, "ufs");
 }
 
 }  // namespace fiscolib::cli
