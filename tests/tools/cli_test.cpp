@@ -136,7 +136,7 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
   const std::vector<std::vector<std::string>> kCasos = {
       {},
       {"desconhecido"},
-      {"consiste", "123"},
+      {"consiste", "--regras", "exportadas", "0100482300112"},  // no state: only today's rules say which
       {"consiste", "1", "2", "3"},
       {"consiste", "--nada", "1", "AC"},
       {"consiste", "-x123", "AC"},  // an option, until -- says otherwise

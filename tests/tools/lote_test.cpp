@@ -490,7 +490,7 @@ TEST_F(Lote, UsageErrorsExit64) {
   const std::vector<std::vector<std::string>> kCasos = {
       {"--threads", "0"}, {"--threads", "x"}, {"--threads"}, {"--ordem", "uf"}, {"--delimitador", "\""},
       {"--delimitador", "7"}, {"--delimitador", "\n"}, {"--delimitador", ";;"}, {"--cabecalho=sim"},
-      {"--arquivo", e, "0100482300112"}, {"--arquivo", e, "-x"}, {"0100482300112"},
+      {"--arquivo", e, "0100482300112"}, {"--arquivo", e, "-x"}, {"0100482300112", "--threads", "2"},
       {"--coluna-inscricao", "1"}, {"--coluna-inscricao", "0", "--coluna-uf", "2"},
       {"--coluna-inscricao", "1", "--coluna-uf", "2", "--ordem", "uf,inscricao"}, {"--formato", "xml"},
       {"--regras", "todas"}, {"--progresso", "--sem-progresso"},

@@ -41,21 +41,41 @@ char* TextoJson(char* p, std::string_view v, bool latin1) noexcept {
 
 }  // namespace
 
-std::string_view Veredito(int codigo) noexcept {
+std::string_view Veredito(int codigo, bool feminino) noexcept {
   switch (codigo) {
-    case 0: return "válida";
-    case 1: return "inválida";
+    case 0: return feminino ? "válida" : "válido";
+    case 1: return feminino ? "inválida" : "inválido";
     case 2: return "erro";
     default: return "desconhecido";
   }
 }
 
-std::vector<std::string_view> ColunasDoResultado(const OpcoesLote& o) {
-  std::vector<std::string_view> c{kColunaCodigo, kColunaResultado};
-  if (o.motivo) c.insert(c.end(), {kColunaMotivo, kColunaMensagem});
-  if (o.formata) c.push_back(kColunaFormatada);
-  if (o.formato == Formato::Jsonl) c.insert(c.end(), {kChaveRegistro, kChaveMalformacao});
-  if (o.formato == Formato::Jsonl && o.motivo) c.insert(c.end(), {kChavePosicao, kChaveEsperado, kChaveEncontrado});
+Nomes::Nomes(const Parte& p)
+    : codigo(p.prefixo + "_codigo"),
+      resultado(p.prefixo + "_resultado"),
+      motivo(p.prefixo + "_motivo"),
+      mensagem(p.prefixo + "_mensagem"),
+      formatada(p.prefixo + (p.feminino ? "_formatada" : "_formatado")),
+      ufs(p.prefixo + "_ufs"),
+      completada(p.prefixo + "_completada"),
+      posicao(p.prefixo + "_posicao"),
+      esperado(p.prefixo + "_esperado"),
+      encontrado(p.prefixo + "_encontrado"),
+      registro(p.prefixo + "_registro"),
+      malformacao(p.prefixo + "_malformacao") {}
+
+std::vector<std::string> ColunasDoResultado(const OpcoesLote& o, const std::vector<Parte>& partes) {
+  std::vector<std::string> c;
+  for (const Parte& p : partes) {
+    const Nomes n(p);
+    c.insert(c.end(), {n.codigo, n.resultado});
+    if (o.motivo) c.insert(c.end(), {n.motivo, n.mensagem});
+    if (o.motivo && p.sugere) c.push_back(n.ufs);
+    if (o.formata) c.push_back(n.formatada);
+    if (o.formata && p.sugere) c.push_back(n.completada);
+    if (o.formato == Formato::Jsonl) c.insert(c.end(), {n.registro, n.malformacao});
+    if (o.formato == Formato::Jsonl && o.motivo) c.insert(c.end(), {n.posicao, n.esperado, n.encontrado});
+  }
   return c;
 }
 
@@ -99,7 +119,7 @@ char* EscreveJson(char* p, std::string_view v, bool latin1) noexcept {
 }
 
 Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas,
-                       Textos textos, std::vector<std::string> motivos)
+                       Textos textos, std::vector<Parte> partes)
     : delimitador_(o.delimitador),
       formato_(o.formato),
       motivo_(o.motivo),
@@ -107,7 +127,9 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
       textos_(textos),
       converte_(textos.entradaLatin1 != textos.saidaLatin1),
       colunas_(colunas),
-      motivos_(std::move(motivos)) {
+      partes_(std::move(partes)) {
+  if (partes_.empty()) partes_.emplace_back();
+  for (const Parte& p : partes_) nomes_.emplace_back(p);
   chaves_.reserve(nomes.size());
   for (const std::string& nome : nomes) chaves_.push_back(Chave(nome, textos.entradaLatin1));
   for (std::size_t r = 0; r < 3; ++r) {
@@ -117,7 +139,7 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
       *p++ = delimitador_;
       *p++ = static_cast<char>('0' + r);
       *p++ = delimitador_;
-      p = Nosso(p, Veredito(static_cast<int>(r)));
+      p = Nosso(p, Veredito(static_cast<int>(r), partes_[0].feminino));
       p = Copia(p, kFins[k]);
       Fim& f = fins_[r][k];
       f.bytes = s;
@@ -126,9 +148,9 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
   }
 }
 
-std::string_view Formatador::Motivo(int motivo) const noexcept {
-  if (motivo < 0 || static_cast<std::size_t>(motivo) >= motivos_.size()) return {};
-  return motivos_[static_cast<std::size_t>(motivo)];
+std::string_view Formatador::Motivo(const Parte& parte, int motivo) noexcept {
+  if (motivo < 0 || static_cast<std::size_t>(motivo) >= parte.motivos.size()) return {};
+  return parte.motivos[static_cast<std::size_t>(motivo)];
 }
 
 char* Formatador::Texto(char* p, std::string_view v) const noexcept {
@@ -140,16 +162,17 @@ char* Formatador::Nosso(char* p, std::string_view v) const noexcept {
   return textos_.saidaLatin1 ? Utf8ParaLatin1(p, v) : Copia(p, v);
 }
 
-void Formatador::Resultado(Buffer& b, const Julgamento& j, std::string_view fim) const {
-  const std::string_view palavra = Veredito(j.codigo);
-  char* p = b.Reserva(64 + palavra.size() + 2 * (j.mensagem.size() + j.formatada.size()) + fim.size());
+void Formatador::Resultado(Buffer& b, const Parte& parte, const Julgamento& j) const {
+  const std::string_view palavra = Veredito(j.codigo, parte.feminino);
+  char* p = b.Reserva(64 + palavra.size() +
+                      2 * (j.mensagem.size() + j.formatada.size() + j.ufs.size() + j.completada.size()));
   *p++ = delimitador_;
   p = Numero(p, j.codigo);
   *p++ = delimitador_;
   p = Nosso(p, palavra);
   if (motivo_) {
     *p++ = delimitador_;
-    if (const std::string_view m = Motivo(j.motivo); !m.empty()) {
+    if (const std::string_view m = Motivo(parte, j.motivo); !m.empty()) {
       p = Copia(p, m);
     } else if (j.motivo != kSemMotivo) {
       p = Numero(p, j.motivo);
@@ -163,12 +186,20 @@ void Formatador::Resultado(Buffer& b, const Julgamento& j, std::string_view fim)
     } else {
       p = EscreveCampo(p, j.mensagem, delimitador_);
     }
+    if (parte.sugere) {
+      *p++ = delimitador_;
+      p = EscreveCampo(p, j.ufs, delimitador_);
+    }
   }
   if (formata_) {
     *p++ = delimitador_;
     p = EscreveCampo(p, j.formatada, delimitador_);
+    if (parte.sugere) {
+      *p++ = delimitador_;
+      p = EscreveCampo(p, j.completada, delimitador_);
+    }
   }
-  b.Avanca(Copia(p, fim));
+  b.Avanca(p);
 }
 
 char* Formatador::CamposJson(char* p, const lote::Campos& campos) const noexcept {
@@ -187,11 +218,53 @@ char* Formatador::CamposJson(char* p, const lote::Campos& campos) const noexcept
   return p;
 }
 
-void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Campos& campos, const Julgamento& j,
+void Formatador::ResultadoJson(Buffer& b, const Parte& parte, const Nomes& nomes, const Julgamento& j) const {
+  char* p = b.Reserva(512 + 6 * (j.mensagem.size() + j.formatada.size() + j.encontrado.size() + j.ufs.size() +
+                                 j.completada.size()));
+  p = ChaveJson(p, nomes.codigo);
+  p = Numero(p, j.codigo);
+  p = ChaveJson(p, nomes.resultado);
+  p = TextoJson(p, Veredito(j.codigo, parte.feminino), false);
+  if (motivo_) {
+    p = ChaveJson(p, nomes.motivo);
+    if (const std::string_view m = Motivo(parte, j.motivo); !m.empty()) {
+      p = TextoJson(p, m, false);
+    } else {
+      p = j.motivo != kSemMotivo ? Numero(p, j.motivo) : Copia(p, "null");
+    }
+    p = ChaveJson(p, nomes.mensagem);
+    p = TextoJson(p, j.mensagem, false);
+    p = ChaveJson(p, nomes.posicao);
+    p = Numero(p, static_cast<long long>(j.posicao));
+    p = ChaveJson(p, nomes.esperado);
+    p = TextoJson(p, j.esperado != 0 ? std::string_view(&j.esperado, 1) : std::string_view(), false);
+    p = ChaveJson(p, nomes.encontrado);
+    p = TextoJson(p, j.encontrado, false);
+    if (parte.sugere) {
+      p = ChaveJson(p, nomes.ufs);
+      p = j.ufs.empty() ? Copia(p, "null") : TextoJson(p, j.ufs, false);
+    }
+  }
+  if (formata_) {
+    p = ChaveJson(p, nomes.formatada);
+    p = j.formatada.empty() ? Copia(p, "null") : TextoJson(p, j.formatada, false);
+    if (parte.sugere) {
+      p = ChaveJson(p, nomes.completada);
+      p = j.completada.empty() ? Copia(p, "null") : TextoJson(p, j.completada, false);
+    }
+  }
+  b.Avanca(p);
+}
+
+void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Campos& campos, const Julgamento* j,
                           std::string_view fim) const {
   if (formato_ == Formato::Codigo) {
-    char* p = b.Reserva(24);
-    p = Numero(p, j.codigo);
+    // One line per record: the codes of the kinds, in their columns' order.
+    char* p = b.Reserva(24 * partes_.size());
+    for (std::size_t k = 0; k < partes_.size(); ++k) {
+      if (k > 0) *p++ = delimitador_;
+      p = Numero(p, j[k].codigo);
+    }
     *p++ = '\n';
     b.Avanca(p);
     return;
@@ -202,38 +275,17 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
     } else {
       b.Avanca(Texto(b.Reserva(3 * registro.size()), registro));
     }
-    Resultado(b, j, fim);
+    for (std::size_t k = 0; k < partes_.size(); ++k) Resultado(b, partes_[k], j[k]);
+    b.Acrescenta(fim);
     return;
   }
-  std::size_t n = 256 + 6 * (registro.size() + j.mensagem.size() + j.formatada.size() + j.encontrado.size());
+  std::size_t n = 16 + 6 * registro.size();
   for (std::size_t i = 0; i < campos.Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
   char* p = CamposJson(b.Reserva(n), campos);
   if (campos.Quantos() == 0) --p;  // no field: the result's comma opens nothing
-  p = ChaveJson(p, kColunaCodigo);
-  p = Numero(p, j.codigo);
-  p = ChaveJson(p, kColunaResultado);
-  p = TextoJson(p, Veredito(j.codigo), false);
-  if (motivo_) {
-    p = ChaveJson(p, kColunaMotivo);
-    if (const std::string_view m = Motivo(j.motivo); !m.empty()) {
-      p = TextoJson(p, m, false);
-    } else {
-      p = j.motivo != kSemMotivo ? Numero(p, j.motivo) : Copia(p, "null");
-    }
-    p = ChaveJson(p, kColunaMensagem);
-    p = TextoJson(p, j.mensagem, false);
-    p = ChaveJson(p, kChavePosicao);
-    p = Numero(p, static_cast<long long>(j.posicao));
-    p = ChaveJson(p, kChaveEsperado);
-    p = TextoJson(p, j.esperado != 0 ? std::string_view(&j.esperado, 1) : std::string_view(), false);
-    p = ChaveJson(p, kChaveEncontrado);
-    p = TextoJson(p, j.encontrado, false);
-  }
-  if (formata_) {
-    p = ChaveJson(p, kColunaFormatada);
-    p = j.formatada.empty() ? Copia(p, "null") : TextoJson(p, j.formatada, false);
-  }
-  b.Avanca(Copia(p, "}\n"));
+  b.Avanca(p);
+  for (std::size_t k = 0; k < partes_.size(); ++k) ResultadoJson(b, partes_[k], nomes_[k], j[k]);
+  b.Acrescenta("}\n");
 }
 
 void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Campos* campos, Malformacao m,
@@ -246,7 +298,7 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
     return;
   }
   if (formato_ == Formato::Jsonl) {
-    std::size_t n = 200 + 6 * registro.size();
+    std::size_t n = 200 + 6 * registro.size() + 400 * partes_.size();
     if (emCampos) {
       for (std::size_t i = 0; i < campos->Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
     }
@@ -257,27 +309,38 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
     } else {
       *p++ = '{';
       p = Copia(p, "\"");
-      p = Copia(p, kChaveRegistro);
+      p = Copia(p, nomes_[0].registro);
       p = Copia(p, "\":");
       p = TextoJson(p, registro, textos_.entradaLatin1);
     }
-    p = ChaveJson(p, kColunaCodigo);
-    p = Copia(p, "null");
-    p = ChaveJson(p, kColunaResultado);
-    p = Copia(p, "\"malformada\"");
-    if (motivo_) {
-      for (const std::string_view chave : {kColunaMotivo, kColunaMensagem, kChavePosicao, kChaveEsperado,
-                                           kChaveEncontrado}) {
-        p = ChaveJson(p, chave);
-        p = Copia(p, "null");
-      }
-    }
-    if (formata_) {
-      p = ChaveJson(p, kColunaFormatada);
+    for (std::size_t k = 0; k < partes_.size(); ++k) {
+      const Nomes& nomes = nomes_[k];
+      p = ChaveJson(p, nomes.codigo);
       p = Copia(p, "null");
+      p = ChaveJson(p, nomes.resultado);
+      p = Copia(p, partes_[k].feminino ? "\"malformada\"" : "\"malformado\"");
+      if (motivo_) {
+        for (const std::string* chave : {&nomes.motivo, &nomes.mensagem, &nomes.posicao, &nomes.esperado,
+                                         &nomes.encontrado}) {
+          p = ChaveJson(p, *chave);
+          p = Copia(p, "null");
+        }
+        if (partes_[k].sugere) {
+          p = ChaveJson(p, nomes.ufs);
+          p = Copia(p, "null");
+        }
+      }
+      if (formata_) {
+        p = ChaveJson(p, nomes.formatada);
+        p = Copia(p, "null");
+        if (partes_[k].sugere) {
+          p = ChaveJson(p, nomes.completada);
+          p = Copia(p, "null");
+        }
+      }
+      p = ChaveJson(p, nomes.malformacao);
+      p = TextoJson(p, TextoMalformacao(m), false);
     }
-    p = ChaveJson(p, kChaveMalformacao);
-    p = TextoJson(p, TextoMalformacao(m), false);
     b.Avanca(Copia(p, "}\n"));
     return;
   }
@@ -291,16 +354,22 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
     b.Avanca(EscreveCampo(b.Reserva(2 * texto.size() + 2), texto, delimitador_));
   }
   const std::size_t vazios = colunas_ > escritos ? colunas_ - escritos : 0;
-  char* p = b.Reserva(vazios + 32 + fim.size());
+  char* p = b.Reserva(vazios + 40 * partes_.size() + fim.size());
   for (std::size_t i = 0; i < vazios; ++i) *p++ = delimitador_;
-  *p++ = delimitador_;
-  *p++ = delimitador_;
-  p = Copia(p, "malformada");
-  if (motivo_) {
+  for (const Parte& parte : partes_) {
     *p++ = delimitador_;
     *p++ = delimitador_;
+    p = Copia(p, parte.feminino ? "malformada" : "malformado");
+    if (motivo_) {
+      *p++ = delimitador_;
+      *p++ = delimitador_;
+      if (parte.sugere) *p++ = delimitador_;
+    }
+    if (formata_) {
+      *p++ = delimitador_;
+      if (parte.sugere) *p++ = delimitador_;
+    }
   }
-  if (formata_) *p++ = delimitador_;
   b.Avanca(Copia(p, fim));
 }
 
@@ -308,11 +377,18 @@ void Formatador::Cabecalho(Buffer& b, std::string_view linha, std::string_view f
   if (formato_ != Formato::Csv) return;
   b.Avanca(Texto(b.Reserva(3 * linha.size()), linha));
   std::string s;
-  for (const std::string_view nome : {kColunaCodigo, kColunaResultado}) (s += delimitador_) += nome;
-  if (motivo_) {
-    for (const std::string_view nome : {kColunaMotivo, kColunaMensagem}) (s += delimitador_) += nome;
+  for (std::size_t k = 0; k < partes_.size(); ++k) {
+    const Nomes& n = nomes_[k];
+    for (const std::string* nome : {&n.codigo, &n.resultado}) (s += delimitador_) += *nome;
+    if (motivo_) {
+      for (const std::string* nome : {&n.motivo, &n.mensagem}) (s += delimitador_) += *nome;
+      if (partes_[k].sugere) (s += delimitador_) += n.ufs;
+    }
+    if (formata_) {
+      (s += delimitador_) += n.formatada;
+      if (partes_[k].sugere) (s += delimitador_) += n.completada;
+    }
   }
-  if (formata_) (s += delimitador_) += kColunaFormatada;
   b.Acrescenta(s);
   b.Acrescenta(fim);
 }

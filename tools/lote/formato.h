@@ -18,27 +18,33 @@
 
 namespace fiscolib::cli::lote {
 
-// The word a person reads for a result code (UTF-8).
-std::string_view Veredito(int codigo) noexcept;
+// The word a person reads for a result code (UTF-8): "válida", or for a
+// kind whose words are masculine, "válido".
+std::string_view Veredito(int codigo, bool feminino = true) noexcept;
 
-// The names of the result columns, the same in CSV and JSON Lines, and the
-// keys of a malformed record's object. Prefixed, so that a customer file's
-// own "codigo" or "resultado" keeps its place; a header that already has
-// one of them is refused.
-inline constexpr std::string_view kColunaCodigo = "ie_codigo";
-inline constexpr std::string_view kColunaResultado = "ie_resultado";
-inline constexpr std::string_view kColunaMotivo = "ie_motivo";
-inline constexpr std::string_view kColunaMensagem = "ie_mensagem";
-inline constexpr std::string_view kColunaFormatada = "ie_formatada";
-// JSON Lines only, with the reason: where it points, what was expected there
-// and what was found.
-inline constexpr std::string_view kChavePosicao = "ie_posicao";
-inline constexpr std::string_view kChaveEsperado = "ie_esperado";
-inline constexpr std::string_view kChaveEncontrado = "ie_encontrado";
-inline constexpr std::string_view kChaveRegistro = "ie_registro";
-inline constexpr std::string_view kChaveMalformacao = "ie_malformacao";
-// Those the options given write.
-std::vector<std::string_view> ColunasDoResultado(const OpcoesLote& o);
+// One kind of number in the output: its result columns' prefix, its words,
+// and its reasons' identifiers, by code.
+struct Parte {
+  std::string prefixo = "ie";
+  bool feminino = true;
+  bool sugere = false;  // its columns for fixing a number: <p>_ufs with the reason, <p>_completada with the mask
+  std::vector<std::string> motivos;
+};
+
+// The names of a kind's result columns, the same in CSV and JSON Lines, and
+// the keys of a malformed record's object: prefixed ("ie_codigo"), so that a
+// customer file's own "codigo" or "resultado" keeps its place; a header that
+// already has one of them is refused.
+struct Nomes {
+  explicit Nomes(const Parte& p);
+  std::string codigo, resultado, motivo, mensagem, formatada, ufs, completada;
+  // JSON Lines only, with the reason: where it points, what was expected
+  // there and what was found.
+  std::string posicao, esperado, encontrado;
+  std::string registro, malformacao;
+};
+// Those the options given write, for every kind.
+std::vector<std::string> ColunasDoResultado(const OpcoesLote& o, const std::vector<Parte>& partes);
 
 // Writes v as the body of a JSON string, UTF-8: Latin-1 text is converted;
 // in UTF-8 text, a byte that is no UTF-8 is read as Latin-1. p has room for
@@ -55,16 +61,17 @@ class Formatador {
  public:
   // nomes: the input columns' names, for JSON Lines (as read); colunas: the
   // number of fields a record has (the header's), 0 when unknown.
-  // motivos: the reasons' identifiers, by code.
+  // partes: the kinds judged, in the order of their result columns.
   Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas, Textos textos,
-             std::vector<std::string> motivos = {});
+             std::vector<Parte> partes = {Parte{}});
 
   bool Jsonl() const noexcept { return formato_ == Formato::Jsonl; }
-  // CSV with nothing after the verdict, and nothing to convert: a record's
-  // text and its result columns are copied as blocks.
+  // CSV of one kind with nothing after the verdict, and nothing to convert:
+  // a record's text and its result columns are copied as blocks.
   bool SoVeredito() const noexcept {
-    return formato_ == Formato::Csv && !motivo_ && !formata_ && !converte_;
+    return formato_ == Formato::Csv && !motivo_ && !formata_ && !converte_ && partes_.size() == 1;
   }
+  std::size_t Partes() const noexcept { return partes_.size(); }
 
   // The line ends, by their index in FimFixo.
   static constexpr std::array<std::string_view, 3> kFins = {"\n", "\r\n", "\r"};
@@ -77,9 +84,14 @@ class Formatador {
   }
   static constexpr std::size_t MaiorFimFixo() noexcept { return sizeof(Fim::bytes); }
 
-  // A record: its text as read (CSV) or its fields (JSON Lines).
-  void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento& j,
+  // A record: its text as read (CSV) or its fields (JSON Lines), and one
+  // judgement per kind.
+  void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento* j,
                 std::string_view fim) const;
+  void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento& j,
+                std::string_view fim) const {
+    Registro(b, registro, campos, &j, fim);
+  }
   // A malformed record; campos when it could be split into fields.
   void Malformada(Buffer& b, std::string_view registro, const Campos* campos, Malformacao m,
                   std::string_view fim) const;
@@ -100,9 +112,10 @@ class Formatador {
   char* Texto(char* p, std::string_view v) const noexcept;
   // Our own UTF-8 text (words, messages), in the output's encoding.
   char* Nosso(char* p, std::string_view v) const noexcept;
-  void Resultado(Buffer& b, const Julgamento& j, std::string_view fim) const;
+  void Resultado(Buffer& b, const Parte& parte, const Julgamento& j) const;
+  void ResultadoJson(Buffer& b, const Parte& parte, const Nomes& nomes, const Julgamento& j) const;
   char* CamposJson(char* p, const lote::Campos& campos) const noexcept;
-  std::string_view Motivo(int motivo) const noexcept;
+  static std::string_view Motivo(const Parte& parte, int motivo) noexcept;
 
   const char delimitador_;
   const Formato formato_;
@@ -112,7 +125,8 @@ class Formatador {
   const bool converte_;  // the input's encoding is not the output's
   const std::size_t colunas_;
   std::vector<std::string> chaves_;  // JSON keys, quoted, with their colon
-  std::vector<std::string> motivos_;
+  std::vector<Parte> partes_;
+  std::vector<Nomes> nomes_;
   std::array<std::array<Fim, 3>, 3> fins_{};
 };
 

@@ -24,10 +24,20 @@ struct Julgamento {
   std::int64_t posicao = 0;
   char esperado = 0;
   std::string_view encontrado;
-  // Room for the two texts above, the worker's own.
+  // A state registration's help for fixing it: with the message, the
+  // states that take a number given without its state; with the mask, the
+  // number with its lost leading zeros back; and whether a number refused
+  // for its prefix alone has check digits that match (a series not issued
+  // yet), for the counts.
+  std::string_view ufs;
+  std::string_view completada;
+  bool serieNova = false;
+  // Room for the texts above, the worker's own.
   std::array<char, 256> textoMensagem{};
   std::array<char, 64> textoFormatada{};
   std::array<char, 8> textoEncontrado{};
+  std::array<char, 96> textoUfs{};
+  std::array<char, 32> textoCompletada{};
 };
 
 class Juiz {
@@ -46,6 +56,15 @@ class Juiz {
   virtual std::string NomeMotivo(int motivo) const = 0;
   // Its identifier, as every face names it ("DIGITO").
   virtual std::string IdentificadorMotivo(int motivo) const { return std::to_string(motivo); }
+  // The prefix of its result columns ("ie", "cnpj"), and whether its words
+  // are feminine (a inscrição válida, o CNPJ válido).
+  virtual std::string Prefixo() const { return "ie"; }
+  virtual bool Feminino() const { return true; }
+  // Whether it reads a state code beside the number.
+  virtual bool ComUf() const { return true; }
+  // Whether it fills ufs (a column with the message) and completada (one
+  // with the mask).
+  virtual bool Sugere() const { return false; }
 };
 
 }  // namespace fiscolib::cli::lote

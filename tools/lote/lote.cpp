@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/lote/campos.h"
@@ -82,10 +83,18 @@ std::vector<std::string> Chaves(std::vector<std::string> nomes) {
 
 class Execucao {
  public:
-  Execucao(const OpcoesLote& o, Juiz& juiz, int entrada, std::string nome, std::optional<std::uint64_t> tamanho,
-           int saida, int erros)
+  // A kind asked for: its step and the options that give its columns.
+  struct Pedido {
+    Juiz* juiz;
+    const Coluna* coluna;
+    const char* opcao;
+    const Coluna* colunaUf;  // the state registration's
+  };
+
+  Execucao(const OpcoesLote& o, std::vector<Pedido> pedidos, int entrada, std::string nome,
+           std::optional<std::uint64_t> tamanho, int saida, int erros)
       : o_(o),
-        juiz_(juiz),
+        pedidos_(std::move(pedidos)),
         nome_(std::move(nome)),
         tamanho_(tamanho),
         erros_(erros),
@@ -93,9 +102,22 @@ class Execucao {
         // A read waiting for input also ends once the run stops for another
         // reason (the output's reader went away, a write failed).
         leitor_(entrada, [this] { return Interrompido() || (anel_ && anel_->Parado()); }),
-        ufs_(juiz.Ufs()),
         total_() {
-    for (int m = 0; m < juiz.QuantosMotivos(); ++m) motivos_.push_back(juiz.NomeMotivo(m));
+    for (const Pedido& p : pedidos_) {
+      ufs_.push_back(std::make_unique<IndiceUfs>(p.juiz->Ufs()));
+      ResumoParte r;
+      r.nome = p.juiz->Prefixo();
+      r.feminino = p.juiz->Feminino();
+      r.ufs = ufs_.back().get();
+      for (int m = 0; m < p.juiz->QuantosMotivos(); ++m) r.motivos.push_back(p.juiz->NomeMotivo(m));
+      resumo_.push_back(std::move(r));
+      Parte parte;
+      parte.prefixo = p.juiz->Prefixo();
+      parte.feminino = p.juiz->Feminino();
+      parte.sugere = p.juiz->Sugere();
+      for (int m = 0; m < p.juiz->QuantosMotivos(); ++m) parte.motivos.push_back(p.juiz->IdentificadorMotivo(m));
+      partes_.push_back(std::move(parte));
+    }
   }
 
   int Executa() {
@@ -114,12 +136,9 @@ class Execucao {
                                                                         : o_.codificacaoSaida == Codificacao::Latin1;
     latin1_ = textos.entradaLatin1;
     if (const int r = Planeja(); r != 0) return r;
-    juiz_.Texto(textos.entradaLatin1);
+    for (const Pedido& p : pedidos_) p.juiz->Texto(textos.entradaLatin1);
     leitor_.PorRegistros(o_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
-
-    std::vector<std::string> identificadores;
-    for (int m = 0; m < juiz_.QuantosMotivos(); ++m) identificadores.push_back(juiz_.IdentificadorMotivo(m));
-    formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos, std::move(identificadores));
+    formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos, partes_);
     const char fimSaida = o_.formato == Formato::Csv ? plano_.fimDeLinha : '\n';
     escritor_.emplace(saida_, fimSaida);
     // The mark stays with the UTF-8 it marks.
@@ -189,7 +208,7 @@ class Execucao {
       }
       // The result's names are ours alone: a file that has one already would
       // come out with it twice.
-      for (const std::string_view nosso : ColunasDoResultado(o_)) {
+      for (const std::string& nosso : ColunasDoResultado(o_, partes_)) {
         for (const std::string& n : nomes) {
           if (Dobra(n) == nosso) {
             Diz(Junta({nome_, ": o cabeçalho já tem uma coluna \"", n,
@@ -226,18 +245,32 @@ class Execucao {
         }
         return false;
       };
-      if (!resolve(o_.colunaInscricao, "--coluna-inscricao", plano_.inscricao) ||
-          !resolve(o_.colunaUf, "--coluna-uf", plano_.uf)) {
-        return kSaidaUso;
+      // Each column asked for, and the option that asked; no two the same.
+      std::vector<std::pair<std::size_t, const char*>> dadas;
+      for (const Pedido& p : pedidos_) {
+        Plano::Campo c;
+        if (!resolve(*p.coluna, p.opcao, c.numero)) return kSaidaUso;
+        dadas.emplace_back(c.numero, p.opcao);
+        if (p.colunaUf != nullptr) {
+          if (!resolve(*p.colunaUf, "--coluna-uf", c.uf)) return kSaidaUso;
+          dadas.emplace_back(c.uf, "--coluna-uf");
+          plano_.inscricao = c.numero;
+          plano_.uf = c.uf;
+        }
+        plano_.partes.push_back(c);
       }
-      if (plano_.inscricao == plano_.uf) {
-        Diz(Junta({"--coluna-inscricao e --coluna-uf dão a mesma coluna (a ", std::to_string(plano_.inscricao + 1),
-                   "ª); a inscrição e a UF vêm de colunas diferentes"}));
-        return kSaidaUso;
+      for (std::size_t i = 0; i < dadas.size(); ++i) {
+        for (std::size_t k = 0; k < i; ++k) {
+          if (dadas[i].first != dadas[k].first) continue;
+          Diz(Junta({dadas[k].second, " e ", dadas[i].second, " dão a mesma coluna (a ",
+                     std::to_string(dadas[i].first + 1), "ª); cada uma vem de uma coluna sua"}));
+          return kSaidaUso;
+        }
       }
     } else {
       plano_.inscricao = o_.ordem == Ordem::InscricaoUf ? 0 : 1;
       plano_.uf = 1 - plano_.inscricao;
+      plano_.partes.push_back({plano_.inscricao, plano_.uf});
     }
     if (!cabecalho.empty()) {
       nomes_ = Chaves(cabecalho);
@@ -300,7 +333,14 @@ class Execucao {
 
   void Trabalha() {
     std::uint64_t seq = 0;
-    Trabalhador trabalhador(plano_, *formato_, juiz_, ufs_, [&](Fatia& f) { Descarrega(f, seq); });
+    std::vector<const Juiz*> juizes;
+    std::vector<const IndiceUfs*> ufs;
+    for (std::size_t k = 0; k < pedidos_.size(); ++k) {
+      juizes.push_back(pedidos_[k].juiz);
+      ufs.push_back(ufs_[k].get());
+    }
+    Trabalhador trabalhador(plano_, *formato_, std::move(juizes), std::move(ufs),
+                            [&](Fatia& f) { Descarrega(f, seq); });
     for (;;) {
       Fatia* f = anel_->ParaJulgar();
       if (f == nullptr) return;
@@ -379,23 +419,26 @@ class Execucao {
       Diz(Junta({"erro ao ler ", nome_, ": ", sistema::Erro(e)}));
       return kSaidaES;
     }
-    lote::Diz(erros_, Resumo(total_, ufs_, motivos_));
+    lote::Diz(erros_, Resumo(total_, resumo_));
     if (o_.estrito) {
       if (total_.malformadas > 0) return kSaidaDados;
-      if (total_.Resultado(1) + total_.Resultado(2) > 0) return 1;
+      for (std::size_t k = 0; k < pedidos_.size(); ++k) {
+        if (total_.Resultado(k, 1) + total_.Resultado(k, 2) > 0) return 1;
+      }
     }
     return 0;
   }
 
   const OpcoesLote& o_;
-  Juiz& juiz_;
+  const std::vector<Pedido> pedidos_;
   const std::string nome_;
   const std::optional<std::uint64_t> tamanho_;
   const int erros_;
   const int saida_;
   Leitor leitor_;
-  const IndiceUfs ufs_;
-  std::vector<std::string> motivos_;
+  std::vector<std::unique_ptr<IndiceUfs>> ufs_;
+  std::vector<ResumoParte> resumo_;
+  std::vector<Parte> partes_;
   Plano plano_;
   bool latin1_ = false;  // the input's encoding
   std::vector<std::string> nomes_;
@@ -416,23 +459,31 @@ class Execucao {
 
 int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
                      std::string& saida) {
-  const bool latin1 = !EhUtf8(inscricao, false) || !EhUtf8(uf, false);
+  const bool comUf = juiz.ComUf();
+  const bool latin1 = !EhUtf8(inscricao, false) || (comUf && !EhUtf8(uf, false));
   juiz.Texto(latin1);
-  const bool ufPrimeiro = opcoes.ordem == Ordem::UfInscricao;
-  // The record as a line of the two-field form would hold it.
+  const bool ufPrimeiro = comUf && opcoes.ordem == Ordem::UfInscricao;
+  // The record as a line of the two-field form would hold it (one field
+  // for a kind without a state).
   std::string linha(2 * (inscricao.size() + uf.size()) + 8, '\0');
   char* p = linha.data();
   p = EscreveCampo(p, ufPrimeiro ? uf : inscricao, opcoes.delimitador);
-  *p++ = opcoes.delimitador;
-  p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, opcoes.delimitador);
+  if (comUf) {
+    *p++ = opcoes.delimitador;
+    p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, opcoes.delimitador);
+  }
   linha.resize(static_cast<std::size_t>(p - linha.data()));
   Campos campos;
   if (campos.Separa(linha, opcoes.delimitador)) return -1;
-  std::vector<std::string> identificadores;
-  for (int m = 0; m < juiz.QuantosMotivos(); ++m) identificadores.push_back(juiz.IdentificadorMotivo(m));
-  const Formatador f(opcoes, ufPrimeiro ? std::vector<std::string>{"uf", "inscricao"}
-                                        : std::vector<std::string>{"inscricao", "uf"},
-                     2, Textos{latin1, latin1}, std::move(identificadores));
+  Parte parte;
+  parte.prefixo = juiz.Prefixo();
+  parte.feminino = juiz.Feminino();
+  parte.sugere = juiz.Sugere();
+  for (int m = 0; m < juiz.QuantosMotivos(); ++m) parte.motivos.push_back(juiz.IdentificadorMotivo(m));
+  std::vector<std::string> nomes = !comUf      ? std::vector<std::string>{juiz.Prefixo()}
+                                   : ufPrimeiro ? std::vector<std::string>{"uf", "inscricao"}
+                                                : std::vector<std::string>{"inscricao", "uf"};
+  const Formatador f(opcoes, nomes, comUf ? 2 : 1, Textos{latin1, latin1}, {std::move(parte)});
   Julgamento j;
   juiz.Julga(inscricao, uf, j);
   Buffer b;
@@ -441,7 +492,21 @@ int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view insc
   return j.codigo;
 }
 
-int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
+int ConsisteLote(const OpcoesLote& opcoes, const Juizes& juizes, int saida, int erros) {
+  std::vector<Execucao::Pedido> pedidos;
+  if (juizes.ie != nullptr && (opcoes.colunaInscricao.Dada() || !opcoes.PorColunas())) {
+    pedidos.push_back({juizes.ie, &opcoes.colunaInscricao, "--coluna-inscricao", &opcoes.colunaUf});
+  }
+  for (const auto& [juiz, coluna, opcao] : {std::tuple{juizes.cnpj, &opcoes.colunaCnpj, "--coluna-cnpj"},
+                                            std::tuple{juizes.cpf, &opcoes.colunaCpf, "--coluna-cpf"},
+                                            std::tuple{juizes.documento, &opcoes.colunaDocumento,
+                                                       "--coluna-documento"}}) {
+    if (juiz != nullptr && coluna->Dada()) pedidos.push_back({juiz, coluna, opcao, nullptr});
+  }
+  if (pedidos.empty() || pedidos.size() > kMaxPartes) {
+    Diz(erros, "fiscolib consiste: nada a validar: dê as colunas da inscrição, do CNPJ, do CPF ou do documento\n");
+    return kSaidaUso;
+  }
   const bool padrao = opcoes.arquivo == "-";
   const int entrada = padrao ? sistema::kEntrada : sistema::Abre(opcoes.arquivo);
   if (entrada < 0) {
@@ -465,7 +530,7 @@ int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
     tamanho = tipo->tamanho;
   }
   try {
-    Execucao e(opcoes, juiz, entrada, padrao ? "(entrada padrão)" : opcoes.arquivo, tamanho, saida, erros);
+    Execucao e(opcoes, std::move(pedidos), entrada, padrao ? "(entrada padrão)" : opcoes.arquivo, tamanho, saida, erros);
     return e.Executa();
   } catch (const std::exception& e) {
     Diz(erros, Junta({"fiscolib consiste: falha interna: ", e.what(), "\n"}));

@@ -34,6 +34,10 @@ struct OpcoesLote {
   Ordem ordem = Ordem::InscricaoUf;
   Coluna colunaInscricao;
   Coluna colunaUf;
+  // The federal registrations' columns, beside or instead of the state one.
+  Coluna colunaCnpj;
+  Coluna colunaCpf;
+  Coluna colunaDocumento;  // either, by its length
   bool cabecalho = false;  // the first line names the columns (implied by a column given by name)
   bool motivo = false;     // the reason's code and message after the verdict
   bool formata = false;    // the number in its mask after them
@@ -45,9 +49,13 @@ struct OpcoesLote {
   bool silencioso = false;  // no report per malformed line
   bool estrito = false;     // the exit code says what the data holds
 
-  bool PorColunas() const noexcept { return colunaInscricao.Dada() || colunaUf.Dada(); }
+  bool PorColunas() const noexcept {
+    return colunaInscricao.Dada() || colunaUf.Dada() || colunaCnpj.Dada() || colunaCpf.Dada() ||
+           colunaDocumento.Dada();
+  }
   bool TemCabecalho() const noexcept {
-    return cabecalho || !colunaInscricao.nome.empty() || !colunaUf.nome.empty();
+    return cabecalho || !colunaInscricao.nome.empty() || !colunaUf.nome.empty() || !colunaCnpj.nome.empty() ||
+           !colunaCpf.nome.empty() || !colunaDocumento.nome.empty();
   }
 };
 

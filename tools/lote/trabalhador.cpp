@@ -18,16 +18,18 @@ static_assert(kCurta <= kFolga);
 
 }  // namespace
 
-Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, const Juiz& juiz, const IndiceUfs& ufs,
-                         std::function<void(Fatia&)> cheia)
+Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, std::vector<const Juiz*> juizes,
+                         std::vector<const IndiceUfs*> ufs, std::function<void(Fatia&)> cheia)
     : plano_(plano),
       formato_(formato),
-      juiz_(juiz),
-      ufs_(ufs),
+      juizes_(std::move(juizes)),
+      ufs_(std::move(ufs)),
+      juiz_(*juizes_.at(0)),
       cheia_(std::move(cheia)),
       rapido_(!plano.porColunas && formato.SoVeredito()),
       ufPrimeiro_(plano.inscricao == 1),
-      largura_(plano.LarguraDoRegistro()) {}
+      largura_(plano.LarguraDoRegistro()),
+      julgamentos_(juizes_.size()) {}
 
 void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.saida.Limpa();
@@ -94,9 +96,9 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.contagem.linhas = indice;
 }
 
-inline void Trabalhador::Conta(Fatia& f) noexcept {
-  const Julgamento& j = julgamento_;
-  f.contagem.Conta(ufs_.Indice(j.uf[0], j.uf[1]), j.codigo, j.motivo);
+inline void Trabalhador::Conta(Fatia& f, std::size_t parte) noexcept {
+  const Julgamento& j = julgamentos_[parte];
+  f.contagem.Conta(parte, ufs_[parte]->Indice(j.uf[0], j.uf[1]), j.codigo, j.motivo, j.serieNova);
 }
 
 // The record [p, fim): fim at its line end, or at the end of the input. v
@@ -122,12 +124,12 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     const auto d = static_cast<std::size_t>(v.delimitador - p);
     const std::string_view primeiro{p, d};
     const std::string_view segundo{p + d + 1, n - d - 1};
-    Julgamento& j = julgamento_;
+    Julgamento& j = julgamentos_[0];
     juiz_.Julga(ufPrimeiro_ ? segundo : primeiro, ufPrimeiro_ ? primeiro : segundo, j);
     f.saida.Avanca(formato_.FimFixo(o + n, j.codigo >= 0 && j.codigo <= 2 ? static_cast<std::size_t>(j.codigo) : 2,
                                     tipoFim));
     ++f.registros;
-    Conta(f);
+    Conta(f, 0);
     return;
   }
   if (n > kMaxLinha) {
@@ -147,7 +149,6 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     if (formato_.EscreveCabecalho()) ++f.registros;
     return;
   }
-  Julgamento& j = julgamento_;
   if (rapido_ && !v.outras) {
     campos_.SeparaSimples(linha, plano_.delimitador);
     Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
@@ -166,7 +167,7 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
   std::optional<Malformacao> erro;
   if (!plano_.porColunas && quantos != 2) {
     erro = quantos < 2 ? Malformacao::SemDelimitador : Malformacao::CamposDemais;
-  } else if (plano_.porColunas && (quantos <= plano_.inscricao || quantos <= plano_.uf)) {
+  } else if (plano_.porColunas && quantos <= plano_.Ultimo()) {
     erro = Malformacao::FaltamCampos;
   } else if (plano_.colunas != 0 && quantos > plano_.colunas) {
     erro = Malformacao::AlemDoCabecalho;
@@ -175,18 +176,22 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     Malformada(f, indice, *erro, linha, &campos_, terminador);
     return;
   }
-  juiz_.Julga(campos_[plano_.inscricao], campos_[plano_.uf], j);
+  for (std::size_t k = 0; k < juizes_.size(); ++k) {
+    const Plano::Campo& c = plano_.partes[k];
+    juizes_[k]->Julga(campos_[c.numero], c.uf == Plano::kSemCampo ? std::string_view() : campos_[c.uf],
+                      julgamentos_[k]);
+  }
   if (plano_.colunas > quantos && !formato_.Jsonl()) {
     // A short record (trailing empty fields left out, as some programs
     // write them): its result columns still go under their names.
     std::string completo(linha);
     completo.append(plano_.colunas - quantos, plano_.delimitador);
-    formato_.Registro(f.saida, completo, campos_, j, terminador);
+    formato_.Registro(f.saida, completo, campos_, julgamentos_.data(), terminador);
   } else {
-    formato_.Registro(f.saida, linha, campos_, j, terminador);
+    formato_.Registro(f.saida, linha, campos_, julgamentos_.data(), terminador);
   }
   ++f.registros;
-  Conta(f);
+  for (std::size_t k = 0; k < juizes_.size(); ++k) Conta(f, k);
 }
 
 void Trabalhador::Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "tools/lote/campos.h"
 #include "tools/lote/contagem.h"
@@ -26,10 +27,24 @@ struct Plano {
   std::size_t uf = 1;
   bool cabecalho = false;  // the first line of the input names the columns
   std::size_t colunas = 0;  // the header's fields: a record may have no more; 0 when unknown
+  // The kinds judged, in their result columns' order: the field of each
+  // one's number, and of its state code (kSemCampo: none).
+  static constexpr std::size_t kSemCampo = SIZE_MAX;
+  struct Campo {
+    std::size_t numero = 0;
+    std::size_t uf = kSemCampo;
+  };
+  std::vector<Campo> partes;
+  // The last field a record must have.
+  std::size_t Ultimo() const noexcept {
+    std::size_t u = 0;
+    for (const Campo& c : partes) u = std::max({u, c.numero, c.uf == kSemCampo ? 0 : c.uf});
+    return u;
+  }
   // The fields a record has, for one that spans lines.
   Largura LarguraDoRegistro() const noexcept {
     if (!porColunas) return {2, 2};
-    return {std::max(inscricao, uf) + 1, colunas != 0 ? colunas : SIZE_MAX};
+    return {Ultimo() + 1, colunas != 0 ? colunas : SIZE_MAX};
   }
 };
 
@@ -37,8 +52,9 @@ class Trabalhador {
  public:
   // cheia: writes out what the chunk has so far, once its turn comes, when
   // its output swells past a bound.
-  Trabalhador(const Plano& plano, const Formatador& formato, const Juiz& juiz, const IndiceUfs& ufs,
-              std::function<void(Fatia&)> cheia);
+  // juizes and ufs: one per kind in plano.partes.
+  Trabalhador(const Plano& plano, const Formatador& formato, std::vector<const Juiz*> juizes,
+              std::vector<const IndiceUfs*> ufs, std::function<void(Fatia&)> cheia);
 
   // primeira: the input's first chunk, whose first line may be the header.
   void Processa(Fatia& f, bool primeira);
@@ -48,19 +64,21 @@ class Trabalhador {
   void Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho);
   void Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto, const Campos* campos,
                   std::string_view fim);
-  void Conta(Fatia& f) noexcept;
+  void Conta(Fatia& f, std::size_t parte) noexcept;
 
   const Plano plano_;
   const Formatador& formato_;
-  const Juiz& juiz_;
-  const IndiceUfs& ufs_;
+  const std::vector<const Juiz*> juizes_;
+  const std::vector<const IndiceUfs*> ufs_;
+  const Juiz& juiz_;  // the first
+
   const std::function<void(Fatia&)> cheia_;
   // Two fields and nothing after the verdict: the line is copied whole.
   const bool rapido_;
   const bool ufPrimeiro_;
   const Largura largura_;
   Campos campos_;
-  Julgamento julgamento_;
+  std::vector<Julgamento> julgamentos_;
 };
 
 }  // namespace fiscolib::cli::lote
