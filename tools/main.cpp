@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "fiscolib/documento.h"
 #include "fiscolib/ie.h"
 #include "tools/codigos.h"
 #include "tools/comandos.h"
@@ -247,6 +249,9 @@ Comando Consiste(CLI::App& raiz) {
     lote::OpcoesLote lote;
     std::string colunaInscricao;
     std::string colunaUf;
+    std::string colunaCnpj;
+    std::string colunaCpf;
+    std::string colunaDocumento;
     std::optional<std::string> arquivo;
   };
   auto o = std::make_shared<Opcoes>();
@@ -287,6 +292,14 @@ Comando Consiste(CLI::App& raiz) {
                         ->type_name("<n|nome>");
   ci->needs(cu)->excludes(ordem);
   cu->needs(ci)->excludes(ordem);
+  for (const auto& [nome, destino, texto] :
+       {std::tuple{"--coluna-cnpj", &o->colunaCnpj, "a coluna de um CNPJ (numérico ou alfanumérico), ao lado da "
+                                                     "inscrição ou no lugar dela: seu número ou nome"},
+        std::tuple{"--coluna-cpf", &o->colunaCpf, "a coluna de um CPF: seu número ou nome"},
+        std::tuple{"--coluna-documento", &o->colunaDocumento,
+                   "a coluna de um CNPJ ou CPF, cada um pelo seu comprimento: seu número ou nome"}}) {
+    lote(c->add_option(nome, *destino, texto))->check(Coluna())->type_name("<n|nome>")->excludes(ordem);
+  }
   lote(c->add_flag("--cabecalho", o->lote.cabecalho,
                    "a primeira linha dá os nomes das colunas (implícito com uma coluna dada por nome)"));
   lote(c->add_flag("--motivo", o->lote.motivo, "acrescenta o motivo (seu identificador, como DIGITO) e sua mensagem"));
@@ -365,14 +378,20 @@ Comando Consiste(CLI::App& raiz) {
               l.colunaInscricao = ColunaDe(o->colunaInscricao);
               l.colunaUf = ColunaDe(o->colunaUf);
             }
+            if (c->count("--coluna-cnpj") > 0) l.colunaCnpj = ColunaDe(o->colunaCnpj);
+            if (c->count("--coluna-cpf") > 0) l.colunaCpf = ColunaDe(o->colunaCpf);
+            if (c->count("--coluna-documento") > 0) l.colunaDocumento = ColunaDe(o->colunaDocumento);
             // Nothing to read but what a person would type: say how instead of waiting.
             if (!o->inscricao && !o->arquivo && sistema::EhTerminal(sistema::kEntrada)) {
               throw ErroUso(
                   "nada a validar: dê a inscrição e a UF, ou um arquivo (--arquivo), ou dados na entrada padrão");
             }
             JuizIe juiz(o->regras, l.motivo, l.formata);
+            JuizDocumento cnpj(FISCOLIB_DOCUMENTO_CNPJ, l.motivo, l.formata);
+            JuizDocumento cpf(FISCOLIB_DOCUMENTO_CPF, l.motivo, l.formata);
+            JuizDocumento documento(FISCOLIB_DOCUMENTO_QUALQUER, l.motivo, l.formata);
             sistema::Intercepta();
-            return lote::ConsisteLote(l, juiz, sistema::kSaida, sistema::kErros);
+            return lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, sistema::kSaida, sistema::kErros);
           }};
 }
 

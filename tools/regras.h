@@ -28,10 +28,33 @@ class JuizIe : public lote::Juiz {
   int QuantosMotivos() const override;
   std::string NomeMotivo(int motivo) const override;
   std::string IdentificadorMotivo(int motivo) const override;
+  bool Sugere() const override { return true; }
 
  private:
   const Regras regras_;
   std::uint32_t opcoes_;
+  const bool mensagem_;
+  const bool formata_;
+};
+
+// A CNPJ, a CPF or either (FISCOLIB_DOCUMENTO_*), through fiscolib-documento.
+class JuizDocumento : public lote::Juiz {
+ public:
+  JuizDocumento(std::int32_t tipo, bool mensagem, bool formata) noexcept;
+  void Julga(std::string_view numero, std::string_view, lote::Julgamento& j) const noexcept override;
+  void Texto(bool latin1) noexcept override;
+  std::vector<std::string> Ufs() const override { return {}; }
+  int QuantosMotivos() const override;
+  std::string NomeMotivo(int motivo) const override;
+  std::string IdentificadorMotivo(int motivo) const override;
+  std::string Prefixo() const override;
+  std::string Nome() const override;
+  bool Feminino() const override { return false; }
+  bool ComUf() const override { return false; }
+
+ private:
+  const std::int32_t tipo_;
+  std::uint32_t opcoes_ = 0;
   const bool mensagem_;
   const bool formata_;
 };

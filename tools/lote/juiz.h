@@ -59,6 +59,8 @@ class Juiz {
   // The prefix of its result columns ("ie", "cnpj"), and whether its words
   // are feminine (a inscrição válida, o CNPJ válido).
   virtual std::string Prefixo() const { return "ie"; }
+  // Its name in the summary.
+  virtual std::string Nome() const { return "inscrição estadual"; }
   virtual bool Feminino() const { return true; }
   // Whether it reads a state code beside the number.
   virtual bool ComUf() const { return true; }

@@ -106,7 +106,7 @@ class Execucao {
     for (const Pedido& p : pedidos_) {
       ufs_.push_back(std::make_unique<IndiceUfs>(p.juiz->Ufs()));
       ResumoParte r;
-      r.nome = p.juiz->Prefixo();
+      r.nome = p.juiz->Nome();
       r.feminino = p.juiz->Feminino();
       r.ufs = ufs_.back().get();
       for (int m = 0; m < p.juiz->QuantosMotivos(); ++m) r.motivos.push_back(p.juiz->NomeMotivo(m));
