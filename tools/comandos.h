@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/lote/opcoes.h"
 #include "tools/regras.h"
 
 namespace fiscolib::cli {
@@ -34,6 +35,26 @@ int Gera(const OpcoesGera& o);
 
 // Each state's forms, lengths, masks and prefixes; only those of uf when given.
 int Ufs(std::string_view uf);
+
+// fiscolib cnpj, cpf and documento.
+struct OpcoesDocumento {
+  std::string nome;  // the command's
+  std::int32_t tipo = 0;  // FISCOLIB_DOCUMENTO_*
+  std::string numero;
+  bool motivo = false;
+  bool formata = false;
+  bool normaliza = false;
+  bool registro = false;  // written as the batch writes a record (--motivo, --formato)
+  lote::Formato formato = lote::Formato::Csv;
+  bool gera = false;
+  bool alfanumerico = false;
+  std::uint64_t quantidade = 1;
+  std::optional<std::uint64_t> semente;
+};
+// The verdict and the library's message (exit code: the verdict); the mask
+// or the characters alone (exit 1 with the reason when not valid); or
+// generated numbers.
+int Documento(const OpcoesDocumento& o);
 
 struct OpcoesTabelas {
   std::optional<std::string> carregador;

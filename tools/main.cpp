@@ -69,6 +69,17 @@ std::string UsoDe(std::string_view comando) {
   if (comando == "normaliza") s = "uso: fiscolib normaliza [--regras atuais|exportadas] <inscrição> <UF>\n";
   if (comando == "gera") s = "uso: fiscolib gera <UF> [--forma <forma>] [--quantidade <N>] [--semente <S>] [--formata]\n";
   if (comando == "ufs") s = "uso: fiscolib ufs [<UF>]\n";
+  if (comando == "cnpj") {
+    s = "uso: fiscolib cnpj [--motivo] [--formata|--normaliza] [--formato <formato>] <CNPJ>\n"
+        "     fiscolib cnpj --gera [--alfanumerico] [--quantidade <N>] [--semente <S>] [--formata]\n";
+  }
+  if (comando == "cpf") {
+    s = "uso: fiscolib cpf [--motivo] [--formata|--normaliza] [--formato <formato>] <CPF>\n"
+        "     fiscolib cpf --gera [--quantidade <N>] [--semente <S>] [--formata]\n";
+  }
+  if (comando == "documento") {
+    s = "uso: fiscolib documento [--motivo] [--formata|--normaliza] [--formato <formato>] <CNPJ ou CPF>\n";
+  }
   if (comando == "tabelas") s = "uso: fiscolib tabelas [<carregador> [<tipo de registro>]] [--prefixo <texto>]\n";
   if (s.empty()) {
     return "uso: fiscolib <comando> [opções] [argumentos]\n"
@@ -427,6 +438,72 @@ Comando Gera(CLI::App& raiz) {
   return {c, [o] { return cli::Gera(*o); }};
 }
 
+// cnpj, cpf and documento: one federal registration, or generated ones.
+Comando Documento(CLI::App& raiz, const char* nome, std::int32_t tipo, const char* descricao) {
+  auto o = std::make_shared<OpcoesDocumento>();
+  o->nome = nome;
+  o->tipo = tipo;
+  const bool cnpj = tipo == FISCOLIB_DOCUMENTO_CNPJ;
+  const bool gera = tipo != FISCOLIB_DOCUMENTO_QUALQUER;
+  CLI::App* c = raiz.add_subcommand(nome, descricao);
+  c->footer(Junta({"Escreve o código (0 válido, 1 inválido, 2 erro) e a mensagem, e sai com o código. As máscaras\n"
+                   "e os brancos são ignorados; letras minúsculas são recusadas (MINUSCULA), nunca trocadas.",
+                   tipo == FISCOLIB_DOCUMENTO_QUALQUER ? "\nO tipo vem do comprimento: 11 um CPF, 14 um CNPJ." : "",
+                   gera ? "\nA mesma semente dá os mesmos números em toda plataforma." : "",
+                   "\nUm número que começa com - vem depois de --."}));
+  c->add_option("numero", o->numero, "o número, com ou sem a máscara")->type_name(
+      cnpj ? "<CNPJ>" : tipo == FISCOLIB_DOCUMENTO_CPF ? "<CPF>" : "<CNPJ ou CPF>");
+  c->add_flag("--motivo", o->motivo, "escreve o registro como o lote: o motivo (VALIDO, DIGITO, …) e a mensagem");
+  CLI::Option* f = c->add_flag("--formata", o->formata, "escreve o número na máscara; sai com 1 se não é válido");
+  CLI::Option* n =
+      c->add_flag("--normaliza", o->normaliza, "escreve só os caracteres do número; sai com 1 se não é válido");
+  f->excludes(n);
+  n->excludes(f);
+  c->add_option("--formato", o->formato, "escreve o registro como o lote: csv (padrão), jsonl ou codigo")
+          ->transform(UmDe({{"csv", std::to_string(static_cast<int>(lote::Formato::Csv))},
+                            {"jsonl", std::to_string(static_cast<int>(lote::Formato::Jsonl))},
+                            {"codigo", std::to_string(static_cast<int>(lote::Formato::Codigo))},
+                            {"código", std::to_string(static_cast<int>(lote::Formato::Codigo))}},
+                           "csv, jsonl ou codigo"))
+          ->type_name("<formato>");
+  std::vector<CLI::Option*> geracao;
+  if (gera) {
+    CLI::Option* g = c->add_flag("--gera", o->gera, "gera números válidos, um por linha");
+    geracao.push_back(g);
+    if (cnpj) {
+      geracao.push_back(c->add_flag("--alfanumerico", o->alfanumerico,
+                                    "com --gera: CNPJs alfanuméricos (letras de A a Z na raiz e na ordem)"));
+    }
+    geracao.push_back(c->add_option("--quantidade", o->quantidade, "com --gera: quantos (padrão: 1)")
+                          ->transform(Entre(0, 100'000'000))
+                          ->type_name("<N>"));
+    geracao.push_back(c->add_option("--semente", o->semente, "com --gera: a semente (padrão: uma nova a cada vez)")
+                          ->transform(Entre(0, std::numeric_limits<std::uint64_t>::max()))
+                          ->type_name("<S>"));
+  }
+  return {c, [o, c, geracao, nome, gera] {
+            const bool pedeGeracao =
+                std::any_of(geracao.begin() + (geracao.empty() ? 0 : 1), geracao.end(),
+                            [](const CLI::Option* g) { return g->count() > 0; });
+            if (o->gera) {
+              if (c->count("numero") > 0 || o->motivo || o->normaliza || c->count("--formato") > 0) {
+                throw ErroUso("--gera não leva número, --motivo, --normaliza nem --formato");
+              }
+              return cli::Documento(*o);
+            }
+            if (pedeGeracao) throw ErroUso("--alfanumerico, --quantidade e --semente são de --gera");
+            if (c->count("numero") == 0) {
+              throw ErroUso(gera ? Junta({"falta o número (ou --gera)"})
+                                 : Junta({"falta o número; para gerar, diga o tipo: fiscolib cnpj --gera ou "
+                                          "fiscolib cpf --gera"}));
+            }
+            o->registro = o->motivo || c->count("--formato") > 0;
+            if (o->registro && o->normaliza) throw ErroUso("--normaliza escreve o número só; não com --motivo ou --formato");
+            static_cast<void>(nome);
+            return cli::Documento(*o);
+          }};
+}
+
 Comando Ufs(CLI::App& raiz) {
   auto uf = std::make_shared<std::string>();
   CLI::App* c = raiz.add_subcommand("ufs", "lista as UFs com suas formas, comprimentos, máscaras e prefixos");
@@ -469,6 +546,9 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
     std::erase(extras, "--");
     const std::string texto = Lista(extras);
     if (comando == nullptr) return Junta({"comando desconhecido: ", texto});
+    if (comando->get_name() == "documento" && !extras.empty() && extras[0] == "--gera") {
+      return "documento não gera números: diga o tipo, fiscolib cnpj --gera ou fiscolib cpf --gera";
+    }
     if (!extras.empty() && extras[0].size() > 1 && extras[0][0] == '-') {
       return Junta({"opção desconhecida: ", extras[0], " (uma inscrição que começa com - vem depois de --)"});
     }
@@ -521,6 +601,9 @@ int Principal(int argc, char** argv) {
       Transforma(app, "formata", "escreve a inscrição na máscara da sua UF", true),
       Transforma(app, "normaliza", "escreve só os caracteres da inscrição, sem a máscara", false),
       Gera(app),
+      Documento(app, "cnpj", FISCOLIB_DOCUMENTO_CNPJ, "valida um CNPJ, numérico ou alfanumérico, ou gera CNPJs"),
+      Documento(app, "cpf", FISCOLIB_DOCUMENTO_CPF, "valida um CPF, ou gera CPFs"),
+      Documento(app, "documento", FISCOLIB_DOCUMENTO_QUALQUER, "valida um CNPJ ou um CPF, pelo seu comprimento"),
       Ufs(app),
       Tabelas(app),
   };

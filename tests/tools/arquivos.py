@@ -81,7 +81,7 @@ def confere_csv(nome, saida, codificacao, bom):
     if not lidas:
         confere(False, f"{nome}: nothing written")
         return
-    nomes = CABECALHO + ["ie_codigo", "ie_resultado", "ie_motivo", "ie_mensagem"]
+    nomes = CABECALHO + ["ie_codigo", "ie_resultado", "ie_motivo", "ie_mensagem", "ie_ufs"]
     confere(lidas[0] == nomes, f"{nome}: header {lidas[0]}")
     confere(len(lidas) == 1 + len(LINHAS), f"{nome}: {len(lidas)} records read back, not {1 + len(LINHAS)}")
     for linha, lida, (codigo, palavra) in zip(LINHAS, lidas[1:], VEREDITOS):

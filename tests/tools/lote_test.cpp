@@ -83,7 +83,7 @@ TEST_F(Lote, BothRuleSets) {
     EXPECT_EQ(e[i].rfind(campos + std::to_string(kExportadas[i]) + ";", 0), 0U) << e[i];
   }
   EXPECT_EQ(a[4],
-            "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3");
+            "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3;");
 }
 
 TEST_F(Lote, StandardInputWithDashOrNoArgument) {
@@ -104,8 +104,8 @@ TEST_F(Lote, HeaderIsNamedNotJudged) {
       << com.err;
   const Execucao motivo = Consiste({"--cabecalho", "--motivo", "--formata"}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(motivo.out,
-            "inscricao;uf;ie_codigo;ie_resultado;ie_motivo;ie_mensagem;ie_formatada\n"
-            "0100482300112;AC;0;válida;VALIDA;válida;01.004.823/001-12\n");
+            "inscricao;uf;ie_codigo;ie_resultado;ie_motivo;ie_mensagem;ie_ufs;ie_formatada;ie_completada\n"
+            "0100482300112;AC;0;válida;VALIDA;válida;;01.004.823/001-12;\n");
   // Without the option the first line is a registration like any other.
   const Execucao sem = Consiste({}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(sem.out.find("inscricao;uf;ie_codigo"), std::string::npos) << sem.out;
@@ -331,12 +331,12 @@ TEST_F(Lote, ColumnsByNumberOrNameKeepEveryColumn) {
   const std::string esperado =
       "\xEF\xBB\xBF"
       "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;ie_codigo;ie_resultado;"
-      "ie_motivo;ie_mensagem;ie_formatada\r\n"
+      "ie_motivo;ie_mensagem;ie_ufs;ie_formatada;ie_completada\r\n"
       "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;"
-      "a@b.br;0;válida;VALIDA;válida;01.004.823/001-12\r\n"
+      "a@b.br;0;válida;VALIDA;válida;;01.004.823/001-12;\r\n"
       "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br;1;"
-      "inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
-      "3;Curta;Loja 3;;;;;;;;;malformada;;;\r\n";  // the fields it has, the result in its place
+      "inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3;;;\r\n"
+      "3;Curta;Loja 3;;;;;;;;;malformada;;;;;\r\n";  // the fields it has, the result in its place
   for (const std::vector<std::string>& colunas : std::vector<std::vector<std::string>>{
            {"--cabecalho", "--coluna-inscricao", "5", "--coluna-uf", "6"},
            {"--coluna-inscricao", "Inscrição Estadual", "--coluna-uf", "UF"},
@@ -433,7 +433,7 @@ TEST_F(Lote, JsonLinesParseBack) {
       {"nome", "Jos\xC3\xA9 \"Z\"\t"}, {"ie", "01.004.823/001-12"}, {"uf", "AC"}, {"coluna4", "x"},
       {"nome_2", "y"},           {"ie_codigo", "0"}, {"ie_resultado", "válida"}, {"ie_motivo", "VALIDA"},
       {"ie_mensagem", "válida"}, {"ie_posicao", "0"}, {"ie_esperado", ""}, {"ie_encontrado", ""},
-      {"ie_formatada", "01.004.823/001-12"}};
+      {"ie_formatada", "01.004.823/001-12"}, {"ie_ufs", "null"}, {"ie_completada", "null"}};
   EXPECT_EQ(objetos[0], primeiro);
   EXPECT_EQ(objetos[1]["nome"], "Jo\xC3\xA3o");
   EXPECT_EQ(objetos[1]["ie_codigo"], "1");
