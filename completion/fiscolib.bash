@@ -6,7 +6,8 @@ _fiscolib_ufs="AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR
 
 # The options of each command that take a value.
 _fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --codificacao
-  --codificacao-saida --threads --forma --quantidade --semente --prefixo"
+  --codificacao-saida --threads --forma --quantidade --semente --prefixo --coluna-cnpj --coluna-cpf
+  --coluna-documento"
 
 # The loaders and their record types, as `fiscolib tabelas` lists them (the
 # first line names the columns).
@@ -18,9 +19,10 @@ _fiscolib_tipos() {
   "$1" tabelas 2>/dev/null | awk -v c="$2" 'NR > 1 && $1 == c && $2 != "-" { print $2 }'
 }
 
-# A state's form codes, as `fiscolib ufs UF` lists them.
+# A state's form codes, as `fiscolib ufs UF` lists them (its table, before
+# each form's source).
 _fiscolib_formas() {
-  "$1" ufs "$2" 2>/dev/null | awk 'NR > 1 { print $2 }'
+  "$1" ufs "$2" 2>/dev/null | awk 'NR > 1 && NF == 0 { exit } NR > 1 { print $2 }'
 }
 
 # State codes in the case the word is being typed in.
@@ -43,7 +45,7 @@ _fiscolib() {
   COMPREPLY=()
 
   local programa=${words[0]}
-  local comandos="consiste formata normaliza gera ufs tabelas"
+  local comandos="consiste formata normaliza gera cnpj cpf documento ufs tabelas"
   if ((cword == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$comandos --help -h --version" -- "$cur")
     return
@@ -100,7 +102,7 @@ _fiscolib() {
         mapfile -t COMPREPLY < <(compgen -W "$(_fiscolib_formas "$programa" "${posicionais[0]}")" -- "$cur")
       return
       ;;
-    --coluna-inscricao | --coluna-uf | --threads | --quantidade | --semente | --prefixo) return ;;
+    --coluna-inscricao | --coluna-uf | --coluna-cnpj | --coluna-cpf | --coluna-documento | --threads | --quantidade | --semente | --prefixo) return ;;
   esac
 
   local opcoes
@@ -108,8 +110,11 @@ _fiscolib() {
     consiste)
       opcoes="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --cabecalho --motivo
         --formata --formato --codificacao --codificacao-saida --threads --progresso --sem-progresso --silencioso
-        --estrito --help"
+        --estrito --coluna-cnpj --coluna-cpf --coluna-documento --help"
       ;;
+    cnpj) opcoes="--motivo --formata --normaliza --formato --gera --alfanumerico --quantidade --semente --help" ;;
+    cpf) opcoes="--motivo --formata --normaliza --formato --gera --quantidade --semente --help" ;;
+    documento) opcoes="--motivo --formata --normaliza --formato --help" ;;
     formata | normaliza) opcoes="--regras --help" ;;
     gera) opcoes="--forma --quantidade --semente --formata --help" ;;
     ufs) opcoes="--help" ;;

@@ -32,15 +32,19 @@ namespace {
 constexpr std::string_view kRodapeConsiste =
     "Com a inscrição e a UF, valida uma inscrição e sai com o resultado: 0 válida,\n"
     "1 inválida, 2 erro. Escreve o código, a palavra e o motivo; quando válida, o\n"
-    "número na máscara da UF e a forma reconhecida.\n"
+    "número na máscara da UF e a forma reconhecida. Sem a UF, lista as UFs que\n"
+    "aceitam a inscrição (saída 0), ou diz que nenhuma (1) e onde seria válida com\n"
+    "os zeros à esquerda que faltam.\n"
     "\n"
     "Sem elas, valida em lote o arquivo de --arquivo, ou a entrada padrão (sem\n"
     "--arquivo, ou com -): uma inscrição e sua UF por registro (--ordem), ou as\n"
     "colunas de --coluna-inscricao e --coluna-uf de um CSV de qualquer número de\n"
     "colunas. Cada registro sai como veio, na ordem da entrada, com as colunas do\n"
     "resultado acrescentadas: ie_codigo e ie_resultado; com --motivo, ie_motivo e\n"
-    "ie_mensagem; com --formata, ie_formatada (um cabeçalho que já tenha um desses\n"
-    "nomes é recusado). Um campo entre aspas pode ter quebras de linha. A saída\n"
+    "ie_mensagem e ie_ufs (as UFs que aceitam a inscrição, quando a UF está vazia);\n"
+    "com --formata, ie_formatada e ie_completada (com os zeros à esquerda perdidos).\n"
+    "--coluna-cnpj, --coluna-cpf e --coluna-documento acrescentam as suas, com seu\n"
+    "prefixo (cnpj_codigo, ...); um cabeçalho que já tenha um desses nomes é recusado. Um campo entre aspas pode ter quebras de linha. A saída\n"
     "fica na codificação da entrada (UTF-8, com sua marca BOM se veio com ela, ou\n"
     "Latin-1), ou na de --codificacao-saida; JSON Lines é sempre UTF-8. Um arquivo\n"
     "UTF-16 é recusado. Linhas vazias saem vazias. Um registro malformado (campos\n"
@@ -578,7 +582,7 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
 
 int Principal(int argc, char** argv) {
   CLI::App app{"Valida inscrições estaduais brasileiras pelas regras de hoje (atuais) ou pelas da função exportada\n"
-               "ConsisteInscricaoEstadual (exportadas).",
+               "ConsisteInscricaoEstadual (exportadas), e CNPJs (numéricos e alfanuméricos) e CPFs.",
                "fiscolib"};
   app.formatter(std::make_shared<Formatador>());
   app.get_formatter()->label("Usage", "uso");
