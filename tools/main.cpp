@@ -564,7 +564,12 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
   }
   if (dynamic_cast<const CLI::RequiresError*>(&e) != nullptr) return "--coluna-inscricao e --coluna-uf vão juntas";
   if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
-    if (onde.count("--ordem") > 0) return "--ordem é da forma de dois campos; com as colunas, não se usa";
+    const auto dada = [&](const char* nome) {
+      const CLI::Option* opt = onde.get_option_no_throw(nome);
+      return opt != nullptr && opt->count() > 0;
+    };
+    if (dada("--ordem")) return "--ordem é da forma de dois campos; com as colunas, não se usa";
+    if (dada("--normaliza")) return "--formata ou --normaliza, não as duas";
     return "--progresso ou --sem-progresso, não as duas";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
