@@ -112,6 +112,11 @@ bool CicloIe(std::string& erro) {
   return ok;
 }
 
+template <typename F>
+F Procura(HMODULE dll, const char* nome) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(dll, nome)));
+}
+
 // fiscolib-documento.dll, CNPJ and CPF, loaded the same way: a verdict with
 // its reason and its message, and a generated number, each cycle.
 bool CicloDocumento(std::string& erro) {
@@ -123,10 +128,9 @@ bool CicloDocumento(std::string& erro) {
   using Valida = std::int32_t (*)(const char*, std::size_t, std::int32_t, std::uint32_t, fiscolib_documento_resultado*);
   using Mensagem = std::int32_t (*)(const fiscolib_documento_resultado*, char*, std::size_t, std::size_t*);
   using Gera = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint64_t*, char*, std::size_t, std::size_t*);
-  const auto valida = reinterpret_cast<Valida>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "fiscolib_documento_valida")));
-  const auto mensagem =
-      reinterpret_cast<Mensagem>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "fiscolib_documento_mensagem")));
-  const auto gera = reinterpret_cast<Gera>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "fiscolib_documento_gera")));
+  const auto valida = Procura<Valida>(dll, "fiscolib_documento_valida");
+  const auto mensagem = Procura<Mensagem>(dll, "fiscolib_documento_mensagem");
+  const auto gera = Procura<Gera>(dll, "fiscolib_documento_gera");
   bool ok = valida != nullptr && mensagem != nullptr && gera != nullptr;
   if (!ok) erro = "fiscolib-documento's exports missing";
   if (ok) {

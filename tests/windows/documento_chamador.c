@@ -37,7 +37,8 @@ static void confere_chamadas(void) {
     int64_t posicao;
   } casos[] = {
       {"12.ABC.345/01DE-35", FISCOLIB_DOCUMENTO_CNPJ, FISCOLIB_DOCUMENTO_VALIDO, FISCOLIB_DOCUMENTO_MOTIVO_VALIDO, 0},
-      {"00.000.000/0001-91", FISCOLIB_DOCUMENTO_QUALQUER, FISCOLIB_DOCUMENTO_VALIDO, FISCOLIB_DOCUMENTO_MOTIVO_VALIDO, 0},
+      {"00.000.000/0001-91", FISCOLIB_DOCUMENTO_QUALQUER, FISCOLIB_DOCUMENTO_VALIDO, FISCOLIB_DOCUMENTO_MOTIVO_VALIDO,
+       0},
       {"123.456.789-09", FISCOLIB_DOCUMENTO_CPF, FISCOLIB_DOCUMENTO_VALIDO, FISCOLIB_DOCUMENTO_MOTIVO_VALIDO, 0},
       {"12ABC34501DE45", FISCOLIB_DOCUMENTO_CNPJ, FISCOLIB_DOCUMENTO_INVALIDO, FISCOLIB_DOCUMENTO_MOTIVO_DIGITO, 13},
       {"12abc34501de35", FISCOLIB_DOCUMENTO_CNPJ, FISCOLIB_DOCUMENTO_ERRO, FISCOLIB_DOCUMENTO_MOTIVO_MINUSCULA, 3},
@@ -46,7 +47,8 @@ static void confere_chamadas(void) {
   char detalhe[256];
   for (size_t i = 0; i < sizeof casos / sizeof casos[0]; ++i) {
     fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
-    const int32_t codigo = fiscolib_documento_valida(casos[i].texto, FISCOLIB_DOCUMENTO_TERMINADA, casos[i].tipo, 0, &r);
+    const int32_t codigo =
+        fiscolib_documento_valida(casos[i].texto, FISCOLIB_DOCUMENTO_TERMINADA, casos[i].tipo, 0, &r);
     snprintf(detalhe, sizeof detalhe, "answered %d, reason %d at %lld", (int)codigo, (int)r.motivo,
              (long long)r.posicao);
     confere(codigo == casos[i].codigo && r.codigo == codigo && r.motivo == casos[i].motivo &&
