@@ -21,8 +21,8 @@ namespace fiscolib::paralelo {
 // Rows per thread below which another thread costs more than it saves.
 inline constexpr std::size_t kLinhasPorThread = 50000;
 
-// The CPUs this process may use: its affinity mask and, under a cgroup v2 CPU
-// quota ("cpu.max"), no more than the quota rounded up. Read on each call, so
+// The CPUs this process may use: its affinity mask and, under a cgroup CPU
+// quota, no more than the quota rounded up. Read on each call, so
 // that a change of affinity is seen at once; at least 1.
 inline unsigned CpusPermitidas() noexcept {
   unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
@@ -33,16 +33,24 @@ inline unsigned CpusPermitidas() noexcept {
     const int n = CPU_COUNT(&mascara);
     if (n > 0) cpus = static_cast<unsigned>(n);
   }
-  // The process's own cgroup is the root of the namespace it sees in a
-  // container; elsewhere an unlimited root quota reads "max".
+  // The process's own cgroup is the root of what it sees in a container:
+  // v2's "cpu.max" ("max" when unlimited), or v1's quota and period (-1).
+  long long cota = 0;
+  long long periodo = 0;
   if (std::FILE* f = std::fopen("/sys/fs/cgroup/cpu.max", "r")) {
-    long long cota = 0;
-    long long periodo = 0;
-    if (std::fscanf(f, "%lld %lld", &cota, &periodo) == 2 && cota > 0 && periodo > 0) {
-      const long long teto = (cota + periodo - 1) / periodo;
-      if (teto < static_cast<long long>(cpus)) cpus = static_cast<unsigned>(std::max(1LL, teto));
-    }
+    if (std::fscanf(f, "%lld %lld", &cota, &periodo) != 2) cota = 0;
     std::fclose(f);
+  } else if (std::FILE* q = std::fopen("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "r")) {
+    if (std::fscanf(q, "%lld", &cota) != 1) cota = 0;
+    std::fclose(q);
+    if (std::FILE* p = std::fopen("/sys/fs/cgroup/cpu/cpu.cfs_period_us", "r")) {
+      if (std::fscanf(p, "%lld", &periodo) != 1) periodo = 0;
+      std::fclose(p);
+    }
+  }
+  if (cota > 0 && periodo > 0) {
+    const long long teto = std::max(1LL, (cota + periodo - 1) / periodo);
+    if (teto < static_cast<long long>(cpus)) cpus = static_cast<unsigned>(teto);
   }
 #endif
   return cpus;
