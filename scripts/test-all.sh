@@ -20,6 +20,7 @@ passos=(
   scripts/ci/postgres.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
+  scripts/ci/dask.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then
