@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <exception>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -64,41 +66,98 @@ inline unsigned Threads(std::size_t linhas, long long pedidas) noexcept {
   return static_cast<unsigned>(std::min<std::size_t>(uteis, CpusPermitidas()));
 }
 
-// Runs f(inicio, fim) over [0, n) split into `threads` contiguous slices, the
-// calling thread taking the first, and returns when all are done. A thread
-// that cannot be started leaves its slice to the calling thread. False when
-// f threw on any slice (f should not).
-template <typename F>
-bool EmFatias(std::size_t n, unsigned threads, F&& f) noexcept {
-  const std::size_t partes = std::max<std::size_t>(1, std::min<std::size_t>(threads, n));
-  auto fim = [&](std::size_t k) { return n * (k + 1) / partes; };
-  auto protegida = [&](std::size_t inicio, std::size_t ate) noexcept {
+// A few threads for the length of one batch call, which hands them work in
+// rounds: Executa splits [0, n) into partes() contiguous slices, slice k
+// being [Inicio(k), Inicio(k + 1)), the calling thread taking slice 0, and
+// returns once every slice is done. Threads that cannot be started are done
+// without. The calling thread may hold a lock between rounds (the GIL) that
+// the helpers never take.
+class Equipe {
+ public:
+  explicit Equipe(unsigned threads) noexcept {
     try {
-      f(inicio, ate);
+      ajudantes_.reserve(threads > 1 ? threads - 1 : 0);
+      for (unsigned k = 1; k < threads; ++k) ajudantes_.emplace_back([this, k] { Trabalha(k); });
+    } catch (...) {
+      // Fewer helpers.
+    }
+  }
+  Equipe(const Equipe&) = delete;
+  Equipe& operator=(const Equipe&) = delete;
+  ~Equipe() {
+    {
+      std::lock_guard<std::mutex> trava(mutex_);
+      parar_ = true;
+    }
+    acorda_.notify_all();
+    for (std::thread& t : ajudantes_) t.join();
+  }
+
+  std::size_t partes() const noexcept { return ajudantes_.size() + 1; }
+  std::size_t Inicio(std::size_t k) const noexcept { return n_ * k / partes(); }
+
+  // f(k, inicio, fim) on every slice; false when f threw on any (it should not).
+  template <typename F>
+  bool Executa(std::size_t n, F& f) noexcept {
+    {
+      std::lock_guard<std::mutex> trava(mutex_);
+      tarefa_ = [](void* contexto, std::size_t k, std::size_t inicio, std::size_t fim) {
+        (*static_cast<F*>(contexto))(k, inicio, fim);
+      };
+      contexto_ = &f;
+      n_ = n;
+      pendentes_ = ajudantes_.size();
+      falhou_ = false;
+      ++rodada_;
+    }
+    if (!ajudantes_.empty()) acorda_.notify_all();
+    const bool ok = Protegida(0);
+    std::unique_lock<std::mutex> trava(mutex_);
+    feito_.wait(trava, [this] { return pendentes_ == 0; });
+    return ok && !falhou_;
+  }
+
+ private:
+  using Tarefa = void (*)(void*, std::size_t, std::size_t, std::size_t);
+
+  bool Protegida(std::size_t k) noexcept {
+    try {
+      tarefa_(contexto_, k, Inicio(k), Inicio(k + 1));
       return true;
     } catch (...) {
       return false;
     }
-  };
-  std::vector<std::thread> ajudantes;
-  std::vector<char> ok;
-  std::size_t proprias = 1;  // slices from here on are the calling thread's
-  try {
-    ok.assign(partes, 1);
-    ajudantes.reserve(partes - 1);
-    for (std::size_t k = 1; k < partes; ++k) {
-      ajudantes.emplace_back([&, k] { ok[k] = protegida(fim(k - 1), fim(k)) ? 1 : 0; });
-      proprias = k + 1;
-    }
-  } catch (...) {
-    // Fewer helpers (or none, and no room to note failures: one slice then).
-    if (ok.size() != partes) return protegida(0, n);
   }
-  ok[0] = protegida(0, fim(0)) ? 1 : 0;
-  for (std::size_t k = proprias; k < partes; ++k) ok[k] = protegida(fim(k - 1), fim(k)) ? 1 : 0;
-  for (std::thread& t : ajudantes) t.join();
-  return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
-}
+
+  void Trabalha(std::size_t k) {
+    std::uint64_t vista = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> trava(mutex_);
+        acorda_.wait(trava, [&] { return parar_ || rodada_ != vista; });
+        if (parar_) return;
+        vista = rodada_;
+      }
+      // The round's fields stay as they are until every helper is done.
+      const bool ok = Protegida(k);
+      std::lock_guard<std::mutex> trava(mutex_);
+      if (!ok) falhou_ = true;
+      if (--pendentes_ == 0) feito_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> ajudantes_;
+  std::mutex mutex_;
+  std::condition_variable acorda_;
+  std::condition_variable feito_;
+  bool parar_ = false;
+  bool falhou_ = false;
+  std::uint64_t rodada_ = 0;
+  Tarefa tarefa_ = nullptr;
+  void* contexto_ = nullptr;
+  std::size_t n_ = 0;
+  std::size_t pendentes_ = 0;
+};
 
 }  // namespace fiscolib::paralelo
 

@@ -9,6 +9,11 @@ seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
 stray letter, ISENTO, blanks around. Each figure is the best of R runs.
 
 Goals:
+  consiste_lote, one thread, per row
+                         <= 1.3 x the C library's batch call alone
+                            (fiscolib_ie_consiste_contiguo) on the same rows
+                            already laid end to end, what the binding adds
+                            being the reading of the Python objects;
   consiste_lote per row  <= 0.05 x the pure-Python floor per row: a loop that
                             does only len(x) and one weighted sum modulo 11
                             over the same rows, the least any validator
@@ -21,6 +26,7 @@ Goals:
 from __future__ import annotations
 
 import argparse
+import array
 import gc
 import platform
 import random
@@ -94,6 +100,27 @@ def lote_1(inscricoes, ufs) -> None:
     fiscolib.consiste_lote(inscricoes, ufs, threads=1)
 
 
+def contiguas(inscricoes: list[str], ufs: list[str]) -> tuple[bytes, array.array[int], bytes, array.array[int]]:
+    """The rows laid end to end, as the C batch call takes them."""
+    inicios = array.array("Q", [0])
+    uf_inicios = array.array("Q", [0])
+    for x, u in zip(inscricoes, ufs):
+        inicios.append(inicios[-1] + len(x.encode()))
+        uf_inicios.append(uf_inicios[-1] + len(u.encode()))
+    return "".join(inscricoes).encode(), inicios, "".join(ufs).encode(), uf_inicios
+
+
+def c_contiguo(inscricoes: list[str], ufs: list[str]) -> None:
+    # Laid once per row set, outside the timing.
+    chave = (id(inscricoes), len(inscricoes))
+    if chave not in _CONTIGUAS:
+        _CONTIGUAS[chave] = contiguas(inscricoes, ufs)
+    fiscolib._fiscolib._consiste_contiguo(*_CONTIGUAS[chave], "atuais")
+
+
+_CONTIGUAS: dict[tuple[int, int], tuple[bytes, array.array[int], bytes, array.array[int]]] = {}
+
+
 def melhor(funcao, inscricoes, ufs, repeticoes: int) -> float:
     """Best time per row, in nanoseconds."""
     funcao(inscricoes[:1000], ufs[:1000])  # imports and first-call costs out of the way
@@ -123,6 +150,7 @@ def main() -> int:
         "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
         "consiste_lote, list, per row": melhor(lote, inscricoes, ufs, r),
         "consiste_lote, list, one thread, per row": melhor(lote_1, inscricoes, ufs, r),
+        "C batch call alone (contiguous), one thread, per row": melhor(c_contiguo, inscricoes, ufs, r),
         "str.startswith(x, uf), per call": melhor(chamadas_startswith, inscricoes, ufs, r),
         "consiste(x, uf), per call": melhor(chamadas_consiste, inscricoes, ufs, r),
         "valida(x, uf), per call": melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2)),
@@ -150,7 +178,10 @@ def main() -> int:
     por_linha = figuras["consiste_lote, list, per row"]
     builtin = figuras["str.startswith(x, uf), per call"]
     chamada = figuras["consiste(x, uf), per call"]
+    um = figuras["consiste_lote, list, one thread, per row"]
+    c = figuras["C batch call alone (contiguous), one thread, per row"]
     metas = [
+        ("consiste_lote one thread <= 1.3 x C batch call", um / c, 1.3),
         ("consiste_lote per row <= 0.05 x pure-Python floor", por_linha / piso, 0.05),
         ("consiste per call <= 2 x str.startswith call", chamada / builtin, 2.0),
     ]

@@ -91,7 +91,7 @@ bool Utf8De(PyObject* s, Texto& t) {
     PyObject* utf16 = PyUnicode_AsEncodedString(s, "utf-16-le", "surrogatepass");
     if (utf16 == nullptr) return false;
     int ordem = -1;  // little-endian
-    t.dono = PyUnicode_DecodeUTF16(PyBytes_AS_STRING(utf16), PyBytes_GET_SIZE(utf16), "replace", &ordem);
+    Py_XSETREF(t.dono, PyUnicode_DecodeUTF16(PyBytes_AS_STRING(utf16), PyBytes_GET_SIZE(utf16), "replace", &ordem));
     Py_DECREF(utf16);
     if (t.dono == nullptr || (u = PyUnicode_AsUTF8AndSize(t.dono, &n)) == nullptr) return false;
   }
@@ -415,15 +415,23 @@ PyObject* UfsQueAceitam(PyObject*, PyObject* o) {
 }
 
 // ---------------------------------------------------------------------------
-// The batch. Each block of rows is laid end to end (texts and offsets, the
-// shape fiscolib_ie_consiste_contiguo takes) by the calling thread with the
-// GIL held, then validated with the GIL released over the threads asked for.
+// The batch, in blocks of rows, each split into contiguous slices over the
+// threads of one paralelo::Equipe. For a block:
+//   1. with the GIL held by the calling thread, which takes part and runs no
+//      Python code meanwhile: each slice's texts laid end to end, with their
+//      offsets, the shape fiscolib_ie_consiste_contiguo takes. Only what
+//      reading takes no Python call is read so (an exact ASCII str, exact
+//      bytes of ASCII, a missing value); the other rows are noted and read
+//      as empty;
+//   2. with the GIL released: each slice validated by the C batch call;
+//   3. with the GIL: each noted row read and validated as a call on its own
+//      reads it (a str beyond ASCII, bytes beyond ASCII, a str subclass, a
+//      wrong type, which raises).
 // Every size comes from what was read: a column's declared length is never
-// trusted.
+// trusted. Buffers of one block, reused, keep memory small and in cache.
 
-// Rows read per block and thread: small enough for the block to stay in
-// cache between reading and validating it.
-constexpr size_t kBloco = 32768;
+// Rows per slice of a block.
+constexpr size_t kBloco = 16384;
 
 // Appends the UCS-4 text `u` (c characters, trailing NULs dropped) as UTF-8;
 // what is no character (a surrogate, past U+10FFFF) as U+FFFD.
@@ -433,26 +441,62 @@ void AcrescentaUcs4(const char* u, size_t c, std::string& destino) {
     uint32_t x = 0;
     std::memcpy(&x, u + 4 * i, 4);
     if ((x >= 0xD800 && x < 0xE000) || x > 0x10FFFF) x = 0xFFFD;
-    if (x < 0x80) {
-      destino.push_back(static_cast<char>(x));
-    } else if (x < 0x800) {
-      const char s[] = {static_cast<char>(0xC0 | (x >> 6)), static_cast<char>(0x80 | (x & 0x3F))};
-      destino.append(s, 2);
-    } else if (x < 0x10000) {
-      const char s[] = {static_cast<char>(0xE0 | (x >> 12)), static_cast<char>(0x80 | ((x >> 6) & 0x3F)),
-                        static_cast<char>(0x80 | (x & 0x3F))};
-      destino.append(s, 3);
-    } else {
-      const char s[] = {static_cast<char>(0xF0 | (x >> 18)), static_cast<char>(0x80 | ((x >> 12) & 0x3F)),
-                        static_cast<char>(0x80 | ((x >> 6) & 0x3F)), static_cast<char>(0x80 | (x & 0x3F))};
-      destino.append(s, 4);
-    }
+    const int n = x < 0x80 ? 1 : x < 0x800 ? 2 : x < 0x10000 ? 3 : 4;
+    constexpr unsigned char kPrimeiro[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    char s[4];
+    for (int k = n - 1; k > 0; --k, x >>= 6) s[k] = static_cast<char>(0x80 | (x & 0x3F));
+    s[0] = static_cast<char>(kPrimeiro[n] | x);
+    destino.append(s, static_cast<size_t>(n));
   }
 }
 
-// One column: a list or tuple of texts (read at its real size, row by row),
-// a one-dimensional buffer of fixed-width strings (NumPy's "<n>s" bytes or
-// "<n>w" UCS-4, its size from the buffer itself), or one text for every row.
+// One slice of one column: its texts end to end, and the rows to read with
+// the GIL (from the block's first row). Its buffers only grow, so that a
+// block's rows are copied with no allocation once the first block is done.
+struct Fatia {
+  std::vector<char> dados;
+  size_t usado = 0;
+  std::vector<size_t> inicios;
+  std::vector<size_t> pendentes;
+
+  void Comeca(size_t linhas) {
+    if (dados.empty()) dados.resize(linhas * 16 + 4096);
+    usado = 0;
+    inicios.resize(linhas + 1);
+    inicios[0] = 0;
+    pendentes.clear();
+  }
+  void Acrescenta(const char* s, size_t n) {
+    if (n + 16 > dados.size() - usado) dados.resize(std::max(2 * dados.size(), usado + n + 4096));
+    char* d = dados.data() + usado;
+    usado += n;
+    // Registrations and state codes are short: copied in a few moves, as
+    // two overlapping words, rather than by a call.
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (n >= 8 && n <= 16) {
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(d, &a, 8);
+      std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 2 && n < 8) {
+      uint16_t x = 0;
+      uint16_t y = 0;
+      for (size_t i = 0; i + 2 <= n; i += 2) {
+        std::memcpy(&x, s + i, 2);
+        std::memcpy(d + i, &x, 2);
+      }
+      std::memcpy(&y, s + n - 2, 2);
+      std::memcpy(d + n - 2, &y, 2);
+    } else {
+      std::memcpy(d, s, n);
+    }
+  }
+};
+
+// One column: a list or tuple of texts, a one-dimensional buffer of
+// fixed-width strings (NumPy's "<n>s" bytes or "<n>w" UCS-4, its size from
+// the buffer itself), or one text for every row.
 class Coluna {
  public:
   Coluna() = default;
@@ -461,11 +505,15 @@ class Coluna {
   ~Coluna() {
     if (buffer_.obj != nullptr) PyBuffer_Release(&buffer_);
     Py_XDECREF(sequencia_);
+    Py_XDECREF(array_);
   }
 
-  // False with an exception set for what is none of the above.
-  bool Abre(PyObject* o, const char* nome, bool aceita_escalar) {
+  // False with an exception set for what is none of the above. `ausente`
+  // is pandas.NA when pandas is loaded.
+  bool Abre(PyObject* o, const char* nome, bool aceita_escalar, PyObject* ausente, bool inscricao) {
     nome_ = nome;
+    ausente_ = ausente;
+    inscricao_ = inscricao;
     if (PyList_Check(o) || PyTuple_Check(o)) {
       sequencia_ = Py_NewRef(o);
       return true;
@@ -478,10 +526,11 @@ class Coluna {
       Texto t;
       if (!LeTexto(o, nome, -1, t)) return false;
       unico_.assign(t.dados != nullptr ? t.dados : "", t.tam);
-      unico_bytes_ = t.bytes;
       escalar_ = true;
       return true;
     }
+    const int objetos = AbreArrayDeObjetos(o);
+    if (objetos != 0) return objetos > 0;
     if (PyObject_CheckBuffer(o)) {
       if (PyObject_GetBuffer(o, &buffer_, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) < 0) return false;
       const char* f = buffer_.format != nullptr ? buffer_.format : "B";
@@ -490,8 +539,8 @@ class Coluna {
       ucs4_ = std::strcmp(f, "w") == 0;
       if (buffer_.ndim != 1 || buffer_.itemsize <= 0 || (!ucs4_ && std::strcmp(f, "s") != 0) ||
           buffer_.len != buffer_.shape[0] * buffer_.itemsize) {
-        Erro(PyExc_TypeError, "%s: um buffer deve ser de uma dimensão, de textos de largura fixa (formato %s)",
-                     nome, buffer_.format != nullptr ? buffer_.format : "B");
+        Erro(PyExc_TypeError, "%s: um buffer deve ser de uma dimensão, de textos de largura fixa (formato %s)", nome,
+             buffer_.format != nullptr ? buffer_.format : "B");
         return false;
       }
       return true;
@@ -502,140 +551,271 @@ class Coluna {
     if (PyErr_ExceptionMatches(PyExc_TypeError)) {
       PyErr_Clear();
       Erro(PyExc_TypeError, "%s deve ser uma lista, uma tupla ou um array de textos, não %.100s", nome,
-                   Py_TYPE(o)->tp_name);
+           Py_TYPE(o)->tp_name);
     }
     return false;
   }
 
   bool escalar() const { return escalar_; }
 
-  // The rows now there (-1 for one text for every row).
+  // 1 when `o` is a NumPy array of objects, its items then read in place; 0
+  // when it is not one; -1 with an exception set. Only NumPy's own type
+  // (static, not a subclass, which could say anything of its memory) is
+  // asked for its array interface.
+  int AbreArrayDeObjetos(PyObject* o) {
+    if (std::strcmp(Py_TYPE(o)->tp_name, "numpy.ndarray") != 0 ||
+        (Py_TYPE(o)->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0) {
+      return 0;
+    }
+    PyObject* interface = PyObject_GetAttrString(o, "__array_interface__");
+    if (interface == nullptr || !PyDict_Check(interface)) {
+      Py_XDECREF(interface);
+      PyErr_Clear();
+      return 0;
+    }
+    PyObject* tipo = PyDict_GetItemString(interface, "typestr");
+    PyObject* forma = PyDict_GetItemString(interface, "shape");
+    PyObject* dados = PyDict_GetItemString(interface, "data");
+    PyObject* passos = PyDict_GetItemString(interface, "strides");
+    int r = 0;
+    if (tipo != nullptr && PyUnicode_Check(tipo) && PyUnicode_CompareWithASCIIString(tipo, "|O") == 0 &&
+        forma != nullptr && PyTuple_Check(forma) && PyTuple_GET_SIZE(forma) == 1 && dados != nullptr &&
+        PyTuple_Check(dados) && PyTuple_GET_SIZE(dados) >= 1) {
+      n_ = PyLong_AsSsize_t(PyTuple_GET_ITEM(forma, 0));
+      base_ = static_cast<const char*>(PyLong_AsVoidPtr(PyTuple_GET_ITEM(dados, 0)));
+      if (passos != nullptr && PyTuple_Check(passos) && PyTuple_GET_SIZE(passos) == 1) {
+        passo_ = PyLong_AsSsize_t(PyTuple_GET_ITEM(passos, 0));
+      }
+      r = PyErr_Occurred() != nullptr ? -1 : 1;
+      if (r > 0 && n_ > 0 && base_ == nullptr) r = 0;
+      if (r > 0) array_ = Py_NewRef(o);
+    }
+    Py_DECREF(interface);
+    return r;
+  }
+
+  // The rows there now (-1 for one text for every row).
   Py_ssize_t linhas() const {
     if (escalar_) return -1;
     if (sequencia_ != nullptr) return PySequence_Fast_GET_SIZE(sequencia_);
+    if (array_ != nullptr) return n_;
     return buffer_.shape[0];
   }
 
-  // Lays rows [de, ate) end to end in dados, their offsets in inicios
-  // (ate - de + 1 of them), and notes in `bytes` the rows (from 0 at de)
-  // that are bytes beyond ASCII. False with an exception set.
-  bool Le(Py_ssize_t de, Py_ssize_t ate, std::string& dados, std::vector<size_t>& inicios,
-          std::vector<size_t>* bytes) const {
-    dados.clear();
-    inicios.clear();
-    inicios.push_back(0);
-    for (Py_ssize_t j = de; j < ate; ++j) {
-      bool sao_bytes = false;
-      if (escalar_) {
-        dados += unico_;
-        sao_bytes = unico_bytes_;
-      } else if (sequencia_ != nullptr) {
-        // Reading a text can allocate, and so run a finalizer that changes
-        // the list: its size is checked on every row, the item held.
-        if (j >= PySequence_Fast_GET_SIZE(sequencia_)) {
-          Erro(PyExc_RuntimeError, "%s mudou de tamanho durante o lote", nome_);
-          return false;
-        }
-        PyObject* o = Py_NewRef(PySequence_Fast_ITEMS(sequencia_)[j]);
-        if (PyUnicode_CheckExact(o) && PyUnicode_IS_COMPACT_ASCII(o)) {
-          dados.append(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<size_t>(PyUnicode_GET_LENGTH(o)));
-        } else {
-          Texto t;
-          if (!LeTexto(o, nome_, j, t)) {
-            Py_DECREF(o);
-            return false;
-          }
-          if (t.tam != 0) dados.append(t.dados, t.tam);
-          sao_bytes = t.bytes;
-        }
-        Py_DECREF(o);
-      } else if (!ucs4_) {
-        const char* item = static_cast<const char*>(buffer_.buf) + j * buffer_.itemsize;
-        size_t tam = static_cast<size_t>(buffer_.itemsize);
-        while (tam > 0 && item[tam - 1] == '\0') --tam;  // NULs pad the field, as NumPy reads it
-        dados.append(item, tam);
-        sao_bytes = true;
-      } else {
-        AcrescentaUcs4(static_cast<const char*>(buffer_.buf) + j * buffer_.itemsize,
-                       static_cast<size_t>(buffer_.itemsize) / 4, dados);
-      }
-      if (sao_bytes && bytes != nullptr) {
-        for (size_t k = inicios.back(); k < dados.size(); ++k) {
-          if (static_cast<unsigned char>(dados[k]) >= 0x80) {
-            bytes->push_back(static_cast<size_t>(j - de));
-            break;
-          }
-        }
-      }
-      inicios.push_back(dados.size());
+  // With the GIL, before a block of rows [de, ate): false with an exception
+  // set when a list no longer has them (a finalizer run by step 3 changed it).
+  bool Comeca(Py_ssize_t de, Py_ssize_t ate) {
+    de_ = de;
+    if (array_ != nullptr) itens_ = base_;
+    if (sequencia_ == nullptr) return true;
+    if (PySequence_Fast_GET_SIZE(sequencia_) < ate) {
+      Erro(PyExc_RuntimeError, "%s mudou de tamanho durante o lote", nome_);
+      return false;
     }
+    itens_ = reinterpret_cast<const char*>(PySequence_Fast_ITEMS(sequencia_));
+    return true;
+  }
+
+  // Step 1, rows [j0, j1) of the block, on any thread: reads memory only.
+  void Le(size_t j0, size_t j1, Fatia& f) const {
+    f.Comeca(j1 - j0);
+    size_t* inicio = f.inicios.data() + 1;
+    const Py_ssize_t linha0 = de_ + static_cast<Py_ssize_t>(j0);
+    if (escalar_) {
+      for (size_t j = j0; j < j1; ++j, ++inicio) {
+        f.Acrescenta(unico_.data(), unico_.size());
+        *inicio = f.usado;
+      }
+    } else if (itens_ != nullptr) {
+      for (size_t j = j0; j < j1; ++j, ++inicio) {
+        const Py_ssize_t linha = linha0 + static_cast<Py_ssize_t>(j - j0);
+        // What this loop waits on is the objects: ask for a few ahead.
+        if (j + kAdiante < j1) __builtin_prefetch(Item(linha + static_cast<Py_ssize_t>(kAdiante)));
+        if (!Simples(Item(linha), f)) f.pendentes.push_back(j);
+        *inicio = f.usado;
+      }
+    } else {
+      const char* item = static_cast<const char*>(buffer_.buf) + linha0 * buffer_.itemsize;
+      const size_t largura = static_cast<size_t>(buffer_.itemsize);
+      std::string ucs4;
+      for (size_t j = j0; j < j1; ++j, item += largura, ++inicio) {
+        if (ucs4_) {
+          ucs4.clear();
+          AcrescentaUcs4(item, largura / 4, ucs4);
+          f.Acrescenta(ucs4.data(), ucs4.size());
+        } else {
+          size_t tam = largura;
+          while (tam > 0 && item[tam - 1] == '\0') --tam;  // NULs pad the field, as NumPy reads it
+          if (inscricao_ && !Ascii(item, tam)) f.pendentes.push_back(j);
+          else f.Acrescenta(item, tam);
+        }
+        *inicio = f.usado;
+      }
+    }
+  }
+
+  // Step 3: row j of the block as a call on its own reads it, with the GIL.
+  bool LeLinha(size_t j, Texto& t) const {
+    const Py_ssize_t linha = de_ + static_cast<Py_ssize_t>(j);
+    if (escalar_) {
+      t.dados = unico_.data();
+      t.tam = unico_.size();
+      return true;
+    }
+    if (sequencia_ != nullptr) {
+      if (linha >= PySequence_Fast_GET_SIZE(sequencia_)) {
+        Erro(PyExc_RuntimeError, "%s mudou de tamanho durante o lote", nome_);
+        return false;
+      }
+      PyObject* o = PySequence_Fast_ITEMS(sequencia_)[linha];
+      t.dono = Py_NewRef(o);  // its text outlives a change of the list
+      return LeTexto(o, nome_, linha, t);
+    }
+    if (array_ != nullptr) {
+      PyObject* o = Item(linha);
+      if (o == nullptr) return true;
+      t.dono = Py_NewRef(o);
+      return LeTexto(o, nome_, linha, t);
+    }
+    const char* item = static_cast<const char*>(buffer_.buf) + linha * buffer_.itemsize;
+    size_t tam = static_cast<size_t>(buffer_.itemsize);
+    while (tam > 0 && item[tam - 1] == '\0') --tam;
+    t.dados = item;
+    t.tam = tam;
+    t.bytes = true;
     return true;
   }
 
  private:
+  static constexpr size_t kAdiante = 24;
+
+  static bool Ascii(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    }
+    return true;
+  }
+
+  // The text of `o` appended when reading it takes no Python call.
+  bool Simples(PyObject* o, Fatia& f) const {
+    if (o == nullptr) return true;  // an array's empty slot
+    if (PyUnicode_CheckExact(o) && PyUnicode_IS_COMPACT_ASCII(o)) {
+      f.Acrescenta(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<size_t>(PyUnicode_GET_LENGTH(o)));
+      return true;
+    }
+    if (PyBytes_CheckExact(o)) {
+      const size_t n = static_cast<size_t>(PyBytes_GET_SIZE(o));
+      // Bytes beyond ASCII are read as bytes, which the block's UTF-8 is not.
+      if (inscricao_ && !Ascii(PyBytes_AS_STRING(o), n)) return false;
+      f.Acrescenta(PyBytes_AS_STRING(o), n);
+      return true;
+    }
+    return o == Py_None || o == ausente_ || (PyFloat_CheckExact(o) && std::isnan(PyFloat_AS_DOUBLE(o)));
+  }
+
   const char* nome_ = "";
-  PyObject* sequencia_ = nullptr;
+  PyObject* ausente_ = nullptr;
+  bool inscricao_ = false;
+  PyObject* Item(Py_ssize_t linha) const {
+    return *reinterpret_cast<PyObject* const*>(itens_ + linha * passo_);
+  }
+
+  PyObject* sequencia_ = nullptr;  // a list or tuple, or an iterable's items
+  PyObject* array_ = nullptr;      // a NumPy array of objects
+  const char* base_ = nullptr;     // its items, passo_ bytes apart
+  Py_ssize_t n_ = 0;
+  const char* itens_ = nullptr;    // the items of the block being read
+  Py_ssize_t passo_ = static_cast<Py_ssize_t>(sizeof(PyObject*));
   Py_buffer buffer_{};
   bool ucs4_ = false;
   bool escalar_ = false;
-  bool unico_bytes_ = false;
   std::string unico_;
+  Py_ssize_t de_ = 0;
 };
 
-// _consiste_lote(inscricoes, ufs, regras, threads) -> bytearray, one verdict
-// per row read; threads 0 lets paralelo::Threads choose.
+// _consiste_lote(inscricoes, ufs, regras, threads, ausente) -> bytearray, one
+// verdict per row read; threads 0 lets paralelo::Threads choose; ausente is
+// pandas.NA, or None.
 PyObject* ConsisteLote(PyObject*, PyObject* args) {
   PyObject* inscricoes_obj = nullptr;
   PyObject* ufs_obj = nullptr;
   PyObject* regras = nullptr;
   long long threads = 0;
-  if (!PyArg_ParseTuple(args, "OOOL", &inscricoes_obj, &ufs_obj, &regras, &threads)) return nullptr;
+  PyObject* ausente = nullptr;
+  if (!PyArg_ParseTuple(args, "OOOLO", &inscricoes_obj, &ufs_obj, &regras, &threads, &ausente)) return nullptr;
   uint32_t opcoes = 0;
   if (!LeRegras(regras, opcoes)) return nullptr;
+  PyObject* saida = nullptr;
   try {
     Coluna inscricoes;
     Coluna ufs;
-    if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false) || !ufs.Abre(ufs_obj, "ufs", true)) return nullptr;
+    if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false, ausente, true) ||
+        !ufs.Abre(ufs_obj, "ufs", true, ausente, false)) {
+      return nullptr;
+    }
     const Py_ssize_t n = inscricoes.linhas();
     if (!ufs.escalar() && ufs.linhas() != n) {
       Erro(PyExc_ValueError, "inscricoes e ufs têm tamanhos diferentes (%zd e %zd)", n, ufs.linhas());
       return nullptr;
     }
-    const unsigned partes = fiscolib::paralelo::Threads(static_cast<size_t>(n), threads);
-    const Py_ssize_t bloco = static_cast<Py_ssize_t>(kBloco * partes);
-    std::vector<int8_t> codigos(static_cast<size_t>(n));
-    std::string textos;
-    std::string siglas;
-    std::vector<size_t> inicios;
-    std::vector<size_t> uf_inicios;
-    std::vector<size_t> bytes;
+#if defined(Py_GIL_DISABLED)
+    threads = 1;  // without a GIL, other threads may change a list while it is read
+#endif
+    fiscolib::paralelo::Equipe equipe(fiscolib::paralelo::Threads(static_cast<size_t>(n), threads));
+    std::vector<Fatia> textos(equipe.partes());
+    std::vector<Fatia> siglas(equipe.partes());
+    saida = PyByteArray_FromStringAndSize(nullptr, n);
+    if (saida == nullptr) return nullptr;
+    const Py_ssize_t bloco = static_cast<Py_ssize_t>(kBloco * equipe.partes());
     for (Py_ssize_t de = 0; de < n; de += bloco) {
       const Py_ssize_t ate = std::min(n, de + bloco);
-      bytes.clear();
-      if (!inscricoes.Le(de, ate, textos, inicios, &bytes) || !ufs.Le(de, ate, siglas, uf_inicios, nullptr)) {
+      if (!inscricoes.Comeca(de, ate) || !ufs.Comeca(de, ate)) {
+        Py_CLEAR(saida);
         return nullptr;
       }
-      int8_t* saida = codigos.data() + de;
+      int8_t* codigos = reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)) + de;
+      auto le = [&](size_t k, size_t j0, size_t j1) {
+        inscricoes.Le(j0, j1, textos[k]);
+        ufs.Le(j0, j1, siglas[k]);
+      };
       std::atomic<int32_t> erro{FISCOLIB_IE_OK};
-      bool ok = true;
-      Py_BEGIN_ALLOW_THREADS
-      ok = fiscolib::paralelo::EmFatias(static_cast<size_t>(ate - de), partes, [&](size_t j0, size_t j1) {
-        const int32_t e = fiscolib_ie_consiste_contiguo(j1 - j0, textos.data(), inicios.data() + j0, siglas.data(),
-                                                        uf_inicios.data() + j0, opcoes | FISCOLIB_IE_UTF8, saida + j0);
+      auto valida = [&](size_t k, size_t j0, size_t j1) {
+        const int32_t e = fiscolib_ie_consiste_contiguo(j1 - j0, textos[k].dados.data(), textos[k].inicios.data(),
+                                                        siglas[k].dados.data(), siglas[k].inicios.data(),
+                                                        opcoes | FISCOLIB_IE_UTF8, codigos + j0);
         if (e != FISCOLIB_IE_OK) erro.store(e);
-      });
-      // A row of bytes beyond ASCII is read as bytes, as a call on its own reads it.
-      for (const size_t j : bytes) {
-        saida[j] = static_cast<int8_t>(fiscolib_ie_consiste(textos.data() + inicios[j], inicios[j + 1] - inicios[j],
-                                                            siglas.data() + uf_inicios[j],
-                                                            uf_inicios[j + 1] - uf_inicios[j], opcoes));
+      };
+      bool ok = equipe.Executa(static_cast<size_t>(ate - de), le);
+      if (ok) {
+        Py_BEGIN_ALLOW_THREADS
+        ok = equipe.Executa(static_cast<size_t>(ate - de), valida);
+        Py_END_ALLOW_THREADS
       }
-      Py_END_ALLOW_THREADS
-      if (!ok) return PyErr_NoMemory();
-      if (erro.load() != FISCOLIB_IE_OK) return ErroInterno(erro.load());
+      if (!ok || erro.load() != FISCOLIB_IE_OK) {
+        Py_CLEAR(saida);
+        return ok ? ErroInterno(erro.load()) : PyErr_NoMemory();
+      }
+      // Step 3, in the order of the rows, so that the first bad row is named.
+      std::vector<size_t> pendentes;
+      for (size_t k = 0; k < equipe.partes(); ++k) {
+        pendentes.clear();
+        std::merge(textos[k].pendentes.begin(), textos[k].pendentes.end(), siglas[k].pendentes.begin(),
+                   siglas[k].pendentes.end(), std::back_inserter(pendentes));
+        for (size_t i = 0; i < pendentes.size(); ++i) {
+          if (i > 0 && pendentes[i] == pendentes[i - 1]) continue;
+          Pedido p;
+          if (!inscricoes.LeLinha(pendentes[i], p.inscricao) || !ufs.LeLinha(pendentes[i], p.uf)) {
+            Py_CLEAR(saida);
+            return nullptr;
+          }
+          p.opcoes = Opcoes(opcoes, p.inscricao);
+          codigos[pendentes[i]] = static_cast<int8_t>(Veredito(p));
+        }
+      }
     }
-    return PyByteArray_FromStringAndSize(reinterpret_cast<const char*>(codigos.data()), n);
+    return saida;
   } catch (const std::bad_alloc&) {
+    Py_XDECREF(saida);
     return PyErr_NoMemory();
   }
 }

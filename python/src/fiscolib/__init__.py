@@ -308,8 +308,8 @@ def _coluna(valores: Any, nome: str) -> Any:
             raise ValueError(f"{nome} deve ter uma dimensão, não {valores.ndim}")
         if valores.dtype.kind in "SU":
             return np.ascontiguousarray(valores, dtype=valores.dtype.newbyteorder("="))
-        # Objects (and anything else, say all-NaN floats) as Python objects.
-        return valores.tolist()
+        # Objects in place; anything else (all-NaN floats, say) as objects.
+        return valores if valores.dtype.kind == "O" else valores.astype(object)
     return valores
 
 
@@ -338,7 +338,9 @@ def consiste_lote(
     elif isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
         raise ValueError(f"threads deve ser um inteiro positivo ou None, não {threads!r}")
     coluna_ufs = ufs if ufs is None or isinstance(ufs, (str, bytes)) else _coluna(ufs, "ufs")
-    codigos = _c._consiste_lote(_coluna(inscricoes, "inscricoes"), coluna_ufs, regras, threads)
+    pd = sys.modules.get("pandas")
+    ausente = pd.NA if pd is not None else None
+    codigos = _c._consiste_lote(_coluna(inscricoes, "inscricoes"), coluna_ufs, regras, threads, ausente)
     try:
         import numpy as np
     except ImportError:
