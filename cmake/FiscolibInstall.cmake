@@ -14,7 +14,9 @@ install(TARGETS Fiscolib EXPORT FiscolibTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bibliotecas
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT desenvolvimento)
 
-# fiscolib-ie, in the same package: fiscolib::ie.
+# fiscolib-ie, in the same package: fiscolib::ie, as in the build tree (1.0
+# exported it as fiscolib::fiscolib_ie, which FiscolibConfig.cmake keeps).
+set_target_properties(fiscolib_ie PROPERTIES EXPORT_NAME ie)
 install(TARGETS fiscolib_ie EXPORT FiscolibTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT bibliotecas NAMELINK_COMPONENT desenvolvimento
     PERMISSIONS ${FISCOLIB_PERMISSOES_BIBLIOTECA}

@@ -32,8 +32,12 @@ if(DEFINED FISCOLIB_IE_VERSION AND NOT FISCOLIB_IE_VERSION STREQUAL PROJECT_VERS
     "${PROJECT_VERSION}: the two libraries ship together, at one version")
 endif()
 
+# The Debian packages' Maintainer (and the changelog's signature). The
+# project's name with a placeholder address (example.org is reserved for
+# examples): a distributor building the packages sets a real one,
+#   cmake --preset release -DFISCOLIB_MANTENEDOR="Name <address>"
 set(FISCOLIB_MANTENEDOR "Fiscolib developers <fiscolib@example.org>" CACHE STRING
-  "Maintainer of the Debian packages, Name <address>")
+  "Maintainer of the Debian packages, Name <address> (the default address is a placeholder)")
 
 # The command's component, when the command is built.
 set(_componentes bibliotecas desenvolvimento)
@@ -115,8 +119,21 @@ set(FISCOLIB_PACOTE_bibliotecas libfiscolib${PROJECT_VERSION_MAJOR})
 set(FISCOLIB_PACOTE_desenvolvimento libfiscolib-dev)
 set(FISCOLIB_PACOTE_ferramenta fiscolib)
 if(NOT WIN32)
+  # Each package's copyright (DEP-5): MIT; the command's also names CLI11,
+  # which is compiled into it.
+  set(_copyright ${PROJECT_SOURCE_DIR}/cmake/debian/copyright)
+  file(READ ${_copyright} _texto_copyright)
+  file(READ ${PROJECT_SOURCE_DIR}/cmake/debian/copyright-cli11 _texto_cli11)
+  file(CONFIGURE OUTPUT ${_doc}/ferramenta/copyright CONTENT "${_texto_copyright}${_texto_cli11}" @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${_copyright} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright-cli11)
   foreach(_componente IN LISTS _componentes)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${_doc}/changelog.gz
+    if(_componente STREQUAL "ferramenta")
+      set(_copyright_componente ${_doc}/ferramenta/copyright)
+    else()
+      set(_copyright_componente ${_copyright})
+    endif()
+    install(FILES ${_copyright_componente} ${_doc}/changelog.gz
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${FISCOLIB_PACOTE_${_componente}} COMPONENT ${_componente})
   endforeach()
 endif()
@@ -152,6 +169,17 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/LEIA-ME.txt.in ${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf @ONLY)
   configure_file(${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf ${PROJECT_BINARY_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LEIA-ME.txt DESTINATION . COMPONENT bibliotecas)
+  # The licence beside it, and what of others the zip carries: the compilers'
+  # run-times inside every DLL and program, CLI11 inside the command.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  set(FISCOLIB_TERCEIROS_CLI11 "")
+  if(TARGET fiscolib_cli)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/windows/THIRD-PARTY-CLI11.txt FISCOLIB_TERCEIROS_CLI11)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/THIRD-PARTY.txt.in ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt.lf @ONLY)
+  configure_file(${PROJECT_BINARY_DIR}/THIRD-PARTY.txt.lf ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .
+    COMPONENT bibliotecas)
   set(CPACK_PACKAGE_FILE_NAME fiscolib-${PROJECT_VERSION}-win${FISCOLIB_LARGURA})
 else()
   set(CPACK_GENERATOR DEB)

@@ -1,9 +1,10 @@
-// fiscolib-ie on arbitrary bytes. The first byte chooses the rule set and
-// where mask characters go, the second how many of the rest form the
+// fiscolib-ie on arbitrary bytes, under every rule set and encoding. The
+// first byte chooses where mask characters go, the second how many of the rest form the
 // registration; the others are the state code. Texts go in with their
 // length, NULs and all. Whatever the bytes:
 // - every verdict is 0, 1 or 2, and valida's code is consiste's, in both
-//   rule sets, with a reason that goes with it;
+//   rule sets and every encoding, with a reason that goes with it and texts
+//   that are valid UTF-8;
 // - the exported rules answer what the entry point answers on the text up
 //   to its first NUL;
 // - today's verdict is the one worked out here from today's rules as they
@@ -186,8 +187,11 @@ struct Atual {
 
 Atual Esperado(std::string_view inscricao, std::string_view uf) {
   if (EhIsento(inscricao)) return {0, 0};
+  // The state code: blanks around it dropped, then two letters exactly.
+  std::size_t inicioUf = 0;
+  uf = Apara(uf, inicioUf);
   if (uf.empty()) return {2, 0};
-  if (uf.size() < 2) return {1, 0};
+  if (uf.size() != 2) return {1, 0};
   const std::string par{Maiuscula(uf[0]), Maiuscula(uf[1])};
   std::string_view estado;
   for (const std::string_view u : kUfs) {
@@ -211,6 +215,39 @@ Atual Esperado(std::string_view inscricao, std::string_view uf) {
   return {Valida(estado, d) ? 0 : 1, 0};
 }
 
+// Well-formed UTF-8, as Unicode defines it.
+bool Utf8(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size()) {
+    const auto b = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 0u; };
+    const unsigned c = b(i);
+    std::size_t n = 0;
+    unsigned de = 0x80;
+    unsigned ate = 0xBF;
+    if (c < 0x80) {
+      n = 0;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      de = c == 0xE0 ? 0xA0 : 0x80;
+      ate = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      de = c == 0xF0 ? 0x90 : 0x80;
+      ate = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+      const unsigned x = b(i + k);
+      if (x < (k == 1 ? de : 0x80) || x > (k == 1 ? ate : 0xBF)) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
 std::int32_t Consiste(std::string_view i, std::string_view u, std::uint32_t opcoes) {
   return fiscolib_ie_consiste(i.data(), i.size(), u.data(), u.size(), opcoes);
 }
@@ -225,10 +262,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   const std::string inscricao(resto.substr(0, corte));
   const std::string uf(resto.substr(corte));
 
-  // Both rule sets: a verdict, the same from both calls, with a reason
-  // that goes with it.
-  for (const std::uint32_t opcoes : {FISCOLIB_IE_ATUAIS, FISCOLIB_IE_EXPORTADAS}) {
+  // Both rule sets, each encoding: a verdict, the same from both calls,
+  // with a reason that goes with it, its texts valid UTF-8; today's verdict
+  // the same whatever the encoding, the exported one on Latin-1 the same as
+  // on bytes.
+  for (const std::uint32_t opcoes : {0x0u, 0x1u, 0x2u, 0x3u, 0x4u, 0x5u}) {
     const std::int32_t c = Consiste(inscricao, uf, opcoes);
+    if ((opcoes & FISCOLIB_IE_EXPORTADAS) == 0 || opcoes == (FISCOLIB_IE_EXPORTADAS | FISCOLIB_IE_LATIN1)) {
+      if (c != Consiste(inscricao, uf, opcoes & FISCOLIB_IE_EXPORTADAS)) {
+        Falha("the encoding changed a verdict it should not", inscricao, uf);
+      }
+    }
     if (c < 0 || c > 2) Falha("verdict outside 0, 1, 2", inscricao, uf);
     fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
     if (fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes, &r) != c ||
@@ -240,10 +284,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (r.posicao < 0 || static_cast<std::size_t>(r.posicao) > inscricao.size()) {
       Falha("a reason's position outside the text", inscricao, uf);
     }
-    char mensagem[256];
+    if (r.posicao_longa != r.posicao || r.comprimento_longo != r.comprimento || r.opcoes != opcoes) {
+      Falha("the 1.1 fields disagree with the 1.0 ones", inscricao, uf);
+    }
+    char mensagem[512];
     std::size_t n = 0;
     if (fiscolib_ie_mensagem(&r, mensagem, sizeof mensagem, &n) != FISCOLIB_IE_OK || n == 0) {
       Falha("no message for a reason", inscricao, uf);
+    }
+    for (const std::string_view texto :
+         {std::string_view{mensagem, n}, std::string_view{r.encontrado_texto}, std::string_view{r.prefixo_texto},
+          std::string_view{r.uf_texto}, std::string_view{r.uf}, std::string_view{r.completada}}) {
+      if (!Utf8(texto)) Falha("a text out is not valid UTF-8", inscricao, uf);
+    }
+    if (r.zeros > 0 && Consiste(r.completada, uf, opcoes & FISCOLIB_IE_EXPORTADAS) != 0) {
+      Falha("a number completed with zeros is not valid", inscricao, uf);
     }
   }
 

@@ -9,15 +9,19 @@
 #include <string_view>
 
 #include "validation/consulta.h"
+#include "validation/mensagem.h"
+#include "validation/texto.h"
 
 namespace {
 
+using fiscolib::Codificacao;
 using fiscolib::Motivo;
 using fiscolib::Regras;
 using fiscolib::Resposta;
 using fiscolib::Veredito;
 
-constexpr std::uint32_t kOpcoesConhecidas = FISCOLIB_IE_EXPORTADAS;
+constexpr std::uint32_t kCodificacoes = FISCOLIB_IE_UTF8 | FISCOLIB_IE_LATIN1;
+constexpr std::uint32_t kOpcoesConhecidas = FISCOLIB_IE_EXPORTADAS | kCodificacoes;
 
 std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
   if (texto == nullptr) return {};
@@ -25,37 +29,140 @@ std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
   return {texto, tamanho};
 }
 
-// A state code: only its first two characters are ever read, so a
-// NUL-terminated one is not measured past them.
-std::string_view LeUf(const char* uf, std::size_t tamanho) noexcept {
-  if (uf == nullptr) return {};
-  if (tamanho == FISCOLIB_IE_TERMINADA) return {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
-  return {uf, tamanho};
-}
-
 // What the exported function would read of a text: up to its first NUL.
 std::string_view AteONulo(std::string_view t) noexcept { return t.substr(0, t.find('\0')); }
 
-bool RegrasDe(std::uint32_t opcoes, Regras& regras) noexcept {
-  if ((opcoes & ~kOpcoesConhecidas) != 0) return false;
-  regras = (opcoes & FISCOLIB_IE_EXPORTADAS) != 0 ? Regras::Exportadas : Regras::Atuais;
+// The option word, read: the rule set and the encoding.
+struct Opcoes {
+  Regras regras = Regras::Atuais;
+  Codificacao codificacao = Codificacao::Bytes;
+  std::uint32_t palavra = 0;
+};
+
+bool OpcoesDe(std::uint32_t opcoes, Opcoes& saida) noexcept {
+  if ((opcoes & ~kOpcoesConhecidas) != 0 || (opcoes & kCodificacoes) == kCodificacoes) return false;
+  saida.regras = (opcoes & FISCOLIB_IE_EXPORTADAS) != 0 ? Regras::Exportadas : Regras::Atuais;
+  saida.codificacao = (opcoes & FISCOLIB_IE_UTF8) != 0     ? Codificacao::Utf8
+                      : (opcoes & FISCOLIB_IE_LATIN1) != 0 ? Codificacao::Latin1
+                                                           : Codificacao::Bytes;
+  saida.palavra = opcoes;
   return true;
 }
 
+// The exported rules judge Latin-1 bytes. A UTF-8 text with characters
+// beyond ASCII is judged as its Latin-1 transcoding (a character above
+// U+00FF, or a byte that is no character, as one '?'), without the blanks
+// around it. Past kGuardados characters no rule looks at any but the first
+// two and the length, so only that many are transcoded and the length is
+// given back apart.
+class Julgada {
+ public:
+  static constexpr std::size_t kGuardados = 64;
+
+  Julgada(std::string_view dada, Codificacao c) noexcept : dada_(dada) {
+    if (c != Codificacao::Utf8 ||
+        std::all_of(dada.begin(), dada.end(), [](char k) { return static_cast<unsigned char>(k) < 0x80; })) {
+      texto_ = dada;
+      return;
+    }
+    transcodificada_ = true;
+    const fiscolib::Aparada a = fiscolib::Apara(dada);
+    inicio_ = a.inicio;
+    aparada_ = a.texto;
+    std::size_t i = 0;
+    std::size_t n = 0;
+    while (i < aparada_.size() && n < kGuardados) {
+      const fiscolib::Elemento e = fiscolib::LeElemento(aparada_, i, c);
+      d_[n++] = e.caractere && e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
+      i += e.bytes;
+    }
+    texto_ = {d_.data(), n};
+    caracteres_ = i < aparada_.size() ? n + fiscolib::ContaElementos(aparada_.substr(i), c) : n;
+  }
+
+  [[nodiscard]] std::string_view Texto() const noexcept { return texto_; }
+
+  // A verdict on Texto() as one on the text given: positions as byte
+  // offsets into it, the length in characters.
+  void Traduz(Veredito& v) const noexcept {
+    if (!transcodificada_) return;
+    if (v.posicao != Veredito::kSemPosicao) {
+      v.posicao = inicio_ + fiscolib::InicioDoElemento(aparada_, v.posicao, Codificacao::Utf8);
+    }
+    if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida &&
+        v.motivo != Motivo::Vazia) {
+      v.comprimento = caracteres_;
+    }
+  }
+
+ private:
+  std::string_view dada_;
+  std::string_view aparada_;
+  std::string_view texto_;
+  std::array<char, kGuardados> d_{};
+  std::size_t inicio_ = 0;
+  std::size_t caracteres_ = 0;
+  bool transcodificada_ = false;
+};
+
+// A call's texts: as given (for the exported rules, cut where that
+// function stops reading), and the state code as the rules judge it.
 struct Textos {
   std::string_view inscricao;
   std::string_view uf;
+  std::array<char, 2> ufLatin1{};
+  std::string_view ufJulgada;
 };
 
 Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
-               Regras regras) noexcept {
-  Textos t{Le(inscricao, inscricao_tam), LeUf(uf, uf_tam)};
-  // A text read up to its NUL has none inside.
-  if (regras == Regras::Exportadas) {
-    if (inscricao_tam != FISCOLIB_IE_TERMINADA) t.inscricao = AteONulo(t.inscricao);
-    if (uf_tam != FISCOLIB_IE_TERMINADA) t.uf = AteONulo(t.uf);
+               const Opcoes& o) noexcept {
+  Textos t;
+  t.inscricao = Le(inscricao, inscricao_tam);
+  if (o.regras == Regras::Atuais) {
+    t.uf = Le(uf, uf_tam);
+    t.ufJulgada = t.uf;
+    return t;
   }
+  // The exported function reads the state code's first two characters: a
+  // NUL-terminated one is not measured past them.
+  if (uf != nullptr) {
+    const std::size_t maximo = o.codificacao == Codificacao::Utf8 ? 8 : 2;
+    t.uf = uf_tam == FISCOLIB_IE_TERMINADA ? std::string_view{uf, ::strnlen(uf, maximo)}
+                                           : AteONulo({uf, std::min(uf_tam, maximo)});
+  }
+  if (inscricao_tam != FISCOLIB_IE_TERMINADA) t.inscricao = AteONulo(t.inscricao);
+  std::size_t i = 0;
+  std::size_t n = 0;
+  while (i < t.uf.size() && n < 2) {
+    const fiscolib::Elemento e = fiscolib::LeElemento(t.uf, i, o.codificacao);
+    t.ufLatin1[n++] = o.codificacao != Codificacao::Utf8 ? t.uf[i] : e.caractere && e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
+    i += e.bytes;
+  }
+  t.uf = t.uf.substr(0, i);
+  t.ufJulgada = {t.ufLatin1.data(), n};
   return t;
+}
+
+Resposta Consiste(const Textos& t, const Opcoes& o) noexcept {
+  if (o.regras == Regras::Atuais) return fiscolib::Consiste(t.inscricao, t.uf, Regras::Atuais);
+  const Julgada j(t.inscricao, o.codificacao);
+  return fiscolib::Consiste(j.Texto(), t.ufJulgada, Regras::Exportadas);
+}
+
+Resposta Valida(const Textos& t, const Opcoes& o, fiscolib_ie_resultado* resultado) noexcept {
+  if (resultado == nullptr) return Consiste(t, o);
+  const fiscolib::Origem origem{t.inscricao, t.uf, o.codificacao, o.regras, o.palavra};
+  fiscolib::Completada completada;
+  if (o.regras == Regras::Atuais) {
+    const Veredito v = fiscolib::Explica(t.inscricao, t.uf, Regras::Atuais, &completada);
+    fiscolib::Preenche(v, origem, &completada, resultado);
+    return v.resposta;
+  }
+  const Julgada j(t.inscricao, o.codificacao);
+  Veredito v = fiscolib::Explica(j.Texto(), t.ufJulgada, Regras::Exportadas, &completada);
+  j.Traduz(v);
+  fiscolib::Preenche(v, origem, &completada, resultado);
+  return v.resposta;
 }
 
 constexpr std::size_t kMinimoResultado = offsetof(fiscolib_ie_resultado, motivo);
@@ -69,29 +176,6 @@ const char* Estatico(std::string_view s) noexcept {
   return s.empty() ? "" : s.data();
 }
 
-// The reason as the caller's struct holds it, written no further than the
-// size the caller says it has.
-void Preenche(const Veredito& v, std::string_view uf, fiscolib_ie_resultado* saida) noexcept {
-  if (saida == nullptr) return;
-  fiscolib_ie_resultado r{};
-  r.tamanho = saida->tamanho;
-  r.codigo = static_cast<std::int32_t>(v.resposta);
-  r.motivo = static_cast<std::int32_t>(v.motivo);
-  r.posicao = v.posicao == Veredito::kSemPosicao ? 0 : static_cast<std::int32_t>(v.posicao + 1);
-  r.comprimento = static_cast<std::int32_t>(std::min<std::size_t>(v.comprimento, INT32_MAX));
-  r.comprimentos = v.motivo == Motivo::Comprimento ? v.comprimentos : 0u;
-  r.esperado = v.esperado;
-  r.encontrado = v.encontrado;
-  for (std::size_t i = 0; i < 2 && i < uf.size(); ++i) {
-    const char c = uf[i];
-    r.uf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
-  r.aceitos = Estatico(v.aceitos);
-  r.forma = Estatico(v.forma);
-  std::memcpy(saida, &r, std::min(saida->tamanho, sizeof r));
-}
-
 // snprintf-style: the length needed, and the text when it fits with its NUL.
 std::int32_t Escreve(std::string_view texto, char* saida, std::size_t capacidade, std::size_t* comprimento) noexcept {
   if (comprimento != nullptr) *comprimento = texto.size();
@@ -101,136 +185,6 @@ std::int32_t Escreve(std::string_view texto, char* saida, std::size_t capacidade
   return FISCOLIB_IE_OK;
 }
 
-// A message, built in a fixed buffer.
-class Mensagem {
- public:
-  Mensagem& operator<<(std::string_view s) noexcept {
-    for (const char c : s) {
-      if (n_ < texto_.size()) texto_[n_++] = c;
-    }
-    return *this;
-  }
-  Mensagem& operator<<(std::int64_t v) noexcept {
-    std::array<char, 24> d{};
-    std::size_t k = 0;
-    const bool negativo = v < 0;
-    std::uint64_t u = negativo ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
-    do {
-      d[k++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    if (negativo) *this << "-";
-    while (k > 0) *this << std::string_view{&d[--k], 1};
-    return *this;
-  }
-  // A character as a person can read it: itself when printable ASCII, its
-  // byte value otherwise.
-  Mensagem& Caractere(char c) noexcept {
-    const auto b = static_cast<unsigned char>(c);
-    if (b > 0x20 && b < 0x7F) return *this << "'" << std::string_view{&c, 1} << "'";
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    return *this << "byte 0x" << std::string_view{&kHex[b >> 4], 1} << std::string_view{&kHex[b & 15], 1};
-  }
-  // "9", "9 ou 14", "0 a 9".
-  Mensagem& Comprimentos(std::uint32_t bits) noexcept {
-    std::array<std::pair<unsigned, unsigned>, 32> faixas{};
-    std::size_t n = 0;
-    for (unsigned i = 0; i < 32; ++i) {
-      if ((bits >> i & 1u) == 0) continue;
-      if (n > 0 && faixas[n - 1].second + 1 == i) {
-        faixas[n - 1].second = i;
-      } else {
-        faixas[n++] = {i, i};
-      }
-    }
-    std::size_t partes = 0;
-    for (std::size_t i = 0; i < n; ++i) partes += faixas[i].second - faixas[i].first >= 2 ? 1 : faixas[i].second - faixas[i].first + 1;
-    std::size_t escritas = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned de = faixas[i].first;
-      const unsigned ate = faixas[i].second;
-      const auto parte = [&](auto&& escreve) {
-        if (escritas > 0) *this << (escritas + 1 == partes ? " ou " : ", ");
-        escreve();
-        ++escritas;
-      };
-      if (ate - de >= 2) {
-        parte([&] { *this << std::int64_t{de} << " a " << std::int64_t{ate}; });
-      } else {
-        for (unsigned v = de; v <= ate; ++v) parte([&] { *this << std::int64_t{v}; });
-      }
-    }
-    return *this;
-  }
-  [[nodiscard]] std::string_view Texto() const noexcept { return {texto_.data(), n_}; }
-
- private:
-  std::array<char, 256> texto_{};
-  std::size_t n_ = 0;
-};
-
-constexpr std::array<const char*, 10> kNomes{
-    "válida",
-    "isenta",
-    "UF vazia",
-    "UF desconhecida",
-    "inscrição vazia",
-    "caractere não permitido",
-    "comprimento errado",
-    "prefixo errado",
-    "fora da faixa",
-    "dígito verificador errado",
-};
-
-void Escreve(Mensagem& m, const fiscolib_ie_resultado& r) noexcept {
-  const auto motivo = static_cast<std::size_t>(r.motivo);
-  if (motivo >= kNomes.size()) {
-    m << "motivo desconhecido";
-    return;
-  }
-  m << kNomes[motivo];
-  switch (r.motivo) {
-    case FISCOLIB_IE_MOTIVO_ISENTA:
-      m << " (ISENTO)";
-      break;
-    case FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA: {
-      const std::string_view uf{r.uf, ::strnlen(r.uf, sizeof r.uf)};
-      if (!uf.empty() && std::all_of(uf.begin(), uf.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
-        m << ": " << uf;
-      }
-      break;
-    }
-    case FISCOLIB_IE_MOTIVO_CARACTERE:
-      m << " na posição " << std::int64_t{r.posicao} << ": ";
-      m.Caractere(r.encontrado);
-      break;
-    case FISCOLIB_IE_MOTIVO_COMPRIMENTO:
-      m << ": " << std::int64_t{r.comprimento} << (r.comprimento == 1 ? " caractere" : " caracteres");
-      if (r.comprimentos != 0) m << ", aceitos ";
-      m.Comprimentos(r.comprimentos);
-      break;
-    case FISCOLIB_IE_MOTIVO_PREFIXO:
-    case FISCOLIB_IE_MOTIVO_FAIXA: {
-      if (r.posicao > 1) m << " na posição " << std::int64_t{r.posicao};
-      const std::string_view achado{r.prefixo, ::strnlen(r.prefixo, sizeof r.prefixo)};
-      if (!achado.empty()) m << ": encontrado " << achado;
-      if (r.aceitos != nullptr && r.aceitos[0] != '\0') m << (achado.empty() ? ": aceitos " : ", aceitos ") << r.aceitos;
-      break;
-    }
-    case FISCOLIB_IE_MOTIVO_DIGITO:
-      m << " na posição " << std::int64_t{r.posicao} << ": esperado " << std::string_view{&r.esperado, 1}
-        << ", encontrado ";
-      if (r.encontrado >= '0' && r.encontrado <= '9') {
-        m << std::string_view{&r.encontrado, 1};
-      } else {
-        m.Caractere(r.encontrado);
-      }
-      break;
-    default:
-      break;
-  }
-}
-
 // formata and normaliza: today's verdict, then the number in one shape.
 template <typename Forma>
 std::int32_t Transforma(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
@@ -238,10 +192,11 @@ std::int32_t Transforma(const char* inscricao, std::size_t inscricao_tam, const 
                         fiscolib_ie_resultado* resultado, Forma forma) noexcept {
   try {
     if (!ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;
-    const Textos t = Entrada(inscricao, inscricao_tam, uf, uf_tam, Regras::Atuais);
+    const Opcoes o;
+    const Textos t = Entrada(inscricao, inscricao_tam, uf, uf_tam, o);
     fiscolib::Normalizada n;
     const Veredito v = fiscolib::Normaliza(t.inscricao, t.uf, n);
-    Preenche(v, t.uf, resultado);
+    fiscolib::Preenche(v, {t.inscricao, t.uf, o.codificacao, o.regras, o.palavra}, nullptr, resultado);
     if (v.resposta != Resposta::Sim) {
       if (comprimento != nullptr) *comprimento = 0;
       return FISCOLIB_IE_ERRO_INVALIDA;
@@ -253,11 +208,26 @@ std::int32_t Transforma(const char* inscricao, std::size_t inscricao_tam, const 
   }
 }
 
+// A state named by its code as today's rules read it.
 std::int32_t Formas(const char* uf, std::size_t uf_tam, const fiscolib::Uf*& estado) noexcept {
-  const std::string_view codigo = Le(uf, uf_tam);
-  estado = codigo.empty() ? nullptr : fiscolib::UfDoCodigo(codigo);
+  estado = fiscolib::LeCodigoUf(Le(uf, uf_tam)).estado;
   if (estado == nullptr) return FISCOLIB_IE_ERRO_UF;
   return static_cast<std::int32_t>(estado->atuais->formas.size());
+}
+
+// A batch over texts laid end to end: each offset array n + 1 entries,
+// never decreasing.
+bool Inicios(std::size_t n, const char* textos, const std::size_t* inicios) noexcept {
+  if (inicios == nullptr) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (inicios[i + 1] < inicios[i]) return false;
+  }
+  return textos != nullptr || inicios[n] == inicios[0];
+}
+
+std::string_view Linha(const char* textos, const std::size_t* inicios, std::size_t i) noexcept {
+  if (textos == nullptr) return {};
+  return {textos + inicios[i], inicios[i + 1] - inicios[i]};
 }
 
 // The versions, from the header's macros.
@@ -276,10 +246,9 @@ FISCOLIB_IE_API const char* fiscolib_ie_versao_regras(void) { return "2026-12"; 
 FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscricao_tam, const char* uf,
                                              size_t uf_tam, uint32_t opcoes) {
   try {
-    Regras regras{};
-    if (!RegrasDe(opcoes, regras)) return FISCOLIB_IE_ERRO_ARGUMENTO;
-    const Textos t = Entrada(inscricao, inscricao_tam, uf, uf_tam, regras);
-    return static_cast<std::int32_t>(fiscolib::Consiste(t.inscricao, t.uf, regras));
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    return static_cast<std::int32_t>(Consiste(Entrada(inscricao, inscricao_tam, uf, uf_tam, o), o));
   } catch (...) {
     return FISCOLIB_IE_ERRO_INTERNO;
   }
@@ -288,13 +257,9 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscr
 FISCOLIB_IE_API int32_t fiscolib_ie_valida(const char* inscricao, size_t inscricao_tam, const char* uf,
                                            size_t uf_tam, uint32_t opcoes, fiscolib_ie_resultado* resultado) {
   try {
-    Regras regras{};
-    if (!RegrasDe(opcoes, regras) || !ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;
-    const Textos t = Entrada(inscricao, inscricao_tam, uf, uf_tam, regras);
-    if (resultado == nullptr) return static_cast<std::int32_t>(fiscolib::Consiste(t.inscricao, t.uf, regras));
-    const Veredito v = fiscolib::Explica(t.inscricao, t.uf, regras);
-    Preenche(v, t.uf, resultado);
-    return static_cast<std::int32_t>(v.resposta);
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o) || !ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    return static_cast<std::int32_t>(Valida(Entrada(inscricao, inscricao_tam, uf, uf_tam, o), o, resultado));
   } catch (...) {
     return FISCOLIB_IE_ERRO_INTERNO;
   }
@@ -304,14 +269,64 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste_lote(size_t n, const char* const* i
                                                   const size_t* inscricao_tams, const char* const* ufs,
                                                   const size_t* uf_tams, uint32_t opcoes, int8_t* codigos) {
   try {
-    Regras regras{};
-    if (!RegrasDe(opcoes, regras)) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
     if (n == 0) return FISCOLIB_IE_OK;
     if (inscricoes == nullptr || ufs == nullptr || codigos == nullptr) return FISCOLIB_IE_ERRO_ARGUMENTO;
     for (std::size_t i = 0; i < n; ++i) {
       const Textos t = Entrada(inscricoes[i], inscricao_tams == nullptr ? FISCOLIB_IE_TERMINADA : inscricao_tams[i],
-                               ufs[i], uf_tams == nullptr ? FISCOLIB_IE_TERMINADA : uf_tams[i], regras);
-      codigos[i] = static_cast<std::int8_t>(fiscolib::Consiste(t.inscricao, t.uf, regras));
+                               ufs[i], uf_tams == nullptr ? FISCOLIB_IE_TERMINADA : uf_tams[i], o);
+      codigos[i] = static_cast<std::int8_t>(Consiste(t, o));
+    }
+    return FISCOLIB_IE_OK;
+  } catch (...) {
+    return FISCOLIB_IE_ERRO_INTERNO;
+  }
+}
+
+FISCOLIB_IE_API int32_t fiscolib_ie_consiste_contiguo(size_t n, const char* inscricoes, const size_t* inscricao_inicios,
+                                                      const char* ufs, const size_t* uf_inicios, uint32_t opcoes,
+                                                      int8_t* codigos) {
+  try {
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    if (n == 0) return FISCOLIB_IE_OK;
+    if (codigos == nullptr || !Inicios(n, inscricoes, inscricao_inicios) || !Inicios(n, ufs, uf_inicios)) {
+      return FISCOLIB_IE_ERRO_ARGUMENTO;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view inscricao = Linha(inscricoes, inscricao_inicios, i);
+      const std::string_view uf = Linha(ufs, uf_inicios, i);
+      const Textos t = Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o);
+      codigos[i] = static_cast<std::int8_t>(Consiste(t, o));
+    }
+    return FISCOLIB_IE_OK;
+  } catch (...) {
+    return FISCOLIB_IE_ERRO_INTERNO;
+  }
+}
+
+FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscricoes, const size_t* inscricao_inicios,
+                                                    const char* ufs, const size_t* uf_inicios, uint32_t opcoes,
+                                                    int8_t* codigos, fiscolib_ie_resultado* resultados) {
+  try {
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    if (n == 0) return FISCOLIB_IE_OK;
+    if (resultados == nullptr || resultados->tamanho < kMinimoResultado ||
+        !Inicios(n, inscricoes, inscricao_inicios) || !Inicios(n, ufs, uf_inicios)) {
+      return FISCOLIB_IE_ERRO_ARGUMENTO;
+    }
+    // The caller's elements, of the size its first one says.
+    const std::size_t passo = resultados->tamanho;
+    auto* base = reinterpret_cast<unsigned char*>(resultados);
+    for (std::size_t i = 0; i < n; ++i) {
+      auto* r = reinterpret_cast<fiscolib_ie_resultado*>(base + i * passo);
+      r->tamanho = passo;
+      const std::string_view inscricao = Linha(inscricoes, inscricao_inicios, i);
+      const std::string_view uf = Linha(ufs, uf_inicios, i);
+      const Resposta a = Valida(Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o), o, r);
+      if (codigos != nullptr) codigos[i] = static_cast<std::int8_t>(a);
     }
     return FISCOLIB_IE_OK;
   } catch (...) {
@@ -325,16 +340,45 @@ FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* result
     if (resultado == nullptr || !ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;
     fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
     std::memcpy(&r, resultado, std::min(resultado->tamanho, sizeof r));
-    Mensagem m;
-    Escreve(m, r);
-    return Escreve(m.Texto(), saida, capacidade, comprimento);
+    r.tamanho = std::min(resultado->tamanho, sizeof r);
+    std::array<char, fiscolib::kMaximoMensagem> texto{};
+    const std::size_t n = fiscolib::EscreveMensagem(r, texto);
+    return Escreve({texto.data(), n}, saida, capacidade, comprimento);
   } catch (...) {
     return FISCOLIB_IE_ERRO_INTERNO;
   }
 }
 
-FISCOLIB_IE_API const char* fiscolib_ie_motivo_nome(int32_t motivo) {
-  return motivo >= 0 && static_cast<std::size_t>(motivo) < kNomes.size() ? kNomes[static_cast<std::size_t>(motivo)] : "";
+FISCOLIB_IE_API const char* fiscolib_ie_motivo_nome(int32_t motivo) { return fiscolib::NomeDoMotivo(motivo); }
+
+FISCOLIB_IE_API int32_t fiscolib_ie_quantos_motivos(void) {
+  return static_cast<std::int32_t>(fiscolib::kQuantosMotivos);
+}
+
+FISCOLIB_IE_API const char* fiscolib_ie_motivo_identificador(int32_t motivo) {
+  return fiscolib::IdentificadorDoMotivo(motivo);
+}
+
+FISCOLIB_IE_API int32_t fiscolib_ie_ufs_que_aceitam(const char* inscricao, size_t inscricao_tam, uint32_t opcoes,
+                                                    fiscolib_ie_aceitacao* saida, size_t capacidade) {
+  try {
+    Opcoes o;
+    if (!OpcoesDe(opcoes, o) || o.regras != Regras::Atuais || (saida == nullptr && capacidade > 0)) {
+      return FISCOLIB_IE_ERRO_ARGUMENTO;
+    }
+    std::array<fiscolib::Aceitacao, fiscolib::kQuantasUfs> aceitas{};
+    const std::size_t n = fiscolib::UfsQueAceitam(Le(inscricao, inscricao_tam), aceitas);
+    for (std::size_t i = 0; i < n && i < capacidade; ++i) {
+      fiscolib_ie_aceitacao a{};
+      aceitas[i].estado->sigla.copy(a.uf, 2);
+      a.forma = aceitas[i].forma == nullptr ? "" : Estatico(aceitas[i].forma->nome);
+      a.codigo = aceitas[i].forma == nullptr ? "" : Estatico(aceitas[i].forma->codigo);
+      saida[i] = a;
+    }
+    return static_cast<std::int32_t>(n);
+  } catch (...) {
+    return FISCOLIB_IE_ERRO_INTERNO;
+  }
 }
 
 FISCOLIB_IE_API int32_t fiscolib_ie_formata(const char* inscricao, size_t inscricao_tam, const char* uf,
@@ -372,9 +416,14 @@ FISCOLIB_IE_API int32_t fiscolib_ie_gera(const char* uf, size_t uf_tam, const ch
         break;
       }
     }
-    if (escolhida == nullptr) return FISCOLIB_IE_ERRO_UF;
-    const fiscolib::Normalizada n = fiscolib::Gera(*escolhida, *semente);
-    return Escreve(n.Texto(), saida, capacidade, comprimento);
+    if (escolhida == nullptr) return FISCOLIB_IE_ERRO_FORMA;
+    // The seed moves on only once the number is written: a size query
+    // followed by the call with room gives the same number.
+    std::uint64_t proxima = *semente;
+    const fiscolib::Normalizada n = fiscolib::Gera(*escolhida, proxima);
+    const std::int32_t r = Escreve(n.Texto(), saida, capacidade, comprimento);
+    if (r == FISCOLIB_IE_OK) *semente = proxima;
+    return r;
   } catch (...) {
     return FISCOLIB_IE_ERRO_INTERNO;
   }
@@ -408,6 +457,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_descreve_forma(const char* uf, size_t uf_tam
   saida.mascara = Estatico(f.mascara);
   saida.prefixos = f.campos.empty() || f.campos[0].posicao != 0 ? "" : Estatico(f.campos[0].descricao);
   saida.exemplo = Estatico(f.exemplo);
+  saida.fonte = Estatico(f.fonte);
+  saida.vigencia = Estatico(f.vigencia);
   std::memcpy(forma, &saida, std::min(forma->tamanho, sizeof saida));
   return FISCOLIB_IE_OK;
 }

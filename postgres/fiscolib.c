@@ -1,20 +1,26 @@
 /*
  * fiscolib: the fiscolib-ie library inside PostgreSQL.
  *
- * Each SQL function is a thin call into the library. Texts arrive in the
- * database's encoding and reach the library as Latin-1, one byte per
- * character, so that lengths and positions count characters whatever the
- * encoding; a character Latin-1 cannot hold becomes a byte that no rule
- * accepts. The library's messages are UTF-8 and go back in the database's
- * encoding. Nothing here keeps state between calls.
+ * Each SQL function is a thin call into the library: texts go in as the
+ * database holds them (the library reads UTF-8 and Latin-1 itself; any other
+ * encoding is converted to UTF-8 by the server first), and what the library
+ * writes, always UTF-8, comes back through the server's conversion to the
+ * database's encoding. Messages are the library's. A SQL NULL is the empty
+ * text. Nothing here keeps state between calls.
+ *
+ * A database still on version 1.0 of the extension (until ALTER EXTENSION
+ * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
+ * C names 1.0's catalog gives them stay, with their types.
  */
 #include "postgres.h"
 
 #include "catalog/namespace.h"
+#include "catalog/pg_type.h"
 #include "fmgr.h"
 #include "funcapi.h"
 #include "lib/stringinfo.h"
 #include "mb/pg_wchar.h"
+#include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/tuplestore.h"
 
@@ -22,293 +28,145 @@
 
 PG_MODULE_MAGIC;
 
-/*
- * Stands for a character outside Latin-1: neither a digit, a mask character
- * nor a letter, and above the bytes trimmed at the ends, so that it is one
- * more character the rules refuse.
- */
-#define SUBSTITUTO '?'
+/* gera's bounds on one call, as in every face. */
+#define GERA_MAXIMO 1000000
 
-/* How much of an unknown `regras` value an error message repeats. */
-#define REGRAS_MOSTRADAS 40
-
-/* A text as the library reads it: bytes and their count, no NUL needed. */
+/* A text as the library reads it: bytes and their count. */
 typedef struct Texto
 {
 	const char *dados;
 	size_t		tam;
 } Texto;
 
-/* What gera keeps from one row to the next. */
-typedef struct Geracao
-{
-	uint64		semente;
-	char	   *uf;				/* as the library reads it */
-	size_t		uf_tam;
-	char	   *uf_dada;		/* as given, for messages */
-	char	   *forma;
-} Geracao;
-
-static char *converte(const char *s, int n, int de, int para, int *tam);
-static void falha(int32 codigo) pg_attribute_noreturn();
-static void recusa_uf_ou_forma(const Geracao *g) pg_attribute_noreturn();
-
-/* Whether s holds ASCII only: eight bytes at a time, on every row. */
-static inline bool
-so_ascii(const char *s, size_t n)
-{
-	uint64		acumulado = 0;
-	size_t		i = 0;
-
-	for (; i + 8 <= n; i += 8)
-	{
-		uint64		palavra;
-
-		memcpy(&palavra, s + i, 8);
-		acumulado |= palavra;
-	}
-	for (; i < n; i++)
-		acumulado |= (unsigned char) s[i];
-	return (acumulado & UINT64CONST(0x8080808080808080)) == 0;
-}
-
-/* A text argument, detoasted only when it has to be (never for a short one). */
-static inline text *
-argumento(FunctionCallInfo fcinfo, int n)
-{
-	struct varlena *v = (struct varlena *) DatumGetPointer(PG_GETARG_DATUM(n));
-
-	return (VARATT_IS_EXTERNAL(v) || VARATT_IS_COMPRESSED(v)) ? (text *) pg_detoast_datum_packed(v)
-		: (text *) v;
-}
-
-/*
- * A text of this module (UTF-8, like the source) in the database's encoding:
- * messages and their formats, before values of the database go in.
- */
-static const char *
-pt(const char *utf8)
-{
-	int			codificacao = GetDatabaseEncoding();
-	size_t		n = strlen(utf8);
-	int			tam;
-
-	if (codificacao == PG_UTF8 || codificacao == PG_SQL_ASCII || so_ascii(utf8, n))
-		return utf8;
-	return converte(utf8, (int) n, PG_UTF8, codificacao, &tam);
-}
-
 static void
 falha(int32 codigo)
 {
 	ereport(ERROR,
 			(errcode(ERRCODE_INTERNAL_ERROR),
-			 errmsg("%s", psprintf(pt("fiscolib: falha interna da biblioteca (código %d)"), (int) codigo))));
+			 errmsg("fiscolib: erro interno da biblioteca (%d)", (int) codigo)));
 }
 
-/* The length of the character at s in encoding `codificacao`, never past n. */
-static int
-comprimento_caractere(int codificacao, const char *s, int n)
+/* The option bit that tells the library how this database's texts are encoded. */
+static inline uint32
+codificacao(void)
 {
-	int			l = pg_encoding_mblen(codificacao, s);
-
-	return l < 1 ? 1 : (l > n ? n : l);
+	switch (GetDatabaseEncoding())
+	{
+		case PG_SQL_ASCII:
+			return 0;			/* bytes of no declared encoding */
+		case PG_LATIN1:
+			return FISCOLIB_IE_LATIN1;
+		default:
+			return FISCOLIB_IE_UTF8;	/* UTF-8, or converted to it */
+	}
 }
 
-/*
- * s (n bytes in encoding `de`) in encoding `para`. A character that the
- * conversion cannot carry becomes SUBSTITUTO: this never raises on the data.
- * The result is NUL-terminated; its length goes to *tam.
- */
-static char *
-converte(const char *s, int n, int de, int para, int *tam)
-{
-	StringInfoData saida;
-	Oid			proc = InvalidOid;
-
-	initStringInfo(&saida);
-	if (de == para || de == PG_SQL_ASCII || para == PG_SQL_ASCII || so_ascii(s, (size_t) n))
-	{
-		appendBinaryStringInfo(&saida, s, n);
-		*tam = saida.len;
-		return saida.data;
-	}
-	proc = FindDefaultConversionProc(de, para);
-	while (n > 0)
-	{
-		int			pedaco = 0;
-		int			feito = 0;
-
-		if (OidIsValid(proc))
-		{
-			/* Whole characters, a few kilobytes at a time. */
-			while (pedaco < n && pedaco < 4096)
-				pedaco += comprimento_caractere(de, s + pedaco, n - pedaco);
-			enlargeStringInfo(&saida, pedaco * MAX_CONVERSION_GROWTH + 1);
-			feito = pg_do_encoding_conversion_buf(proc, de, para,
-												  (unsigned char *) s, pedaco,
-												  (unsigned char *) saida.data + saida.len,
-												  pedaco * MAX_CONVERSION_GROWTH + 1, true);
-			saida.len += (int) strlen(saida.data + saida.len);
-			s += feito;
-			n -= feito;
-		}
-		if (n > 0 && feito < pedaco + (pedaco == 0))
-		{
-			int			l = comprimento_caractere(de, s, n);
-
-			if (l == 1 && (unsigned char) *s < 0x80)
-				appendStringInfoChar(&saida, *s);
-			else
-				appendStringInfoChar(&saida, SUBSTITUTO);
-			s += l;
-			n -= l;
-		}
-	}
-	*tam = saida.len;
-	return saida.data;
-}
-
-/* UTF-8 to Latin-1: U+0080 to U+00FF become their byte, higher ones SUBSTITUTO. */
-static size_t
-utf8_para_latin1(const unsigned char *s, size_t n, char *saida)
-{
-	size_t		i = 0;
-	size_t		j = 0;
-
-	while (i < n)
-	{
-		unsigned char c = s[i];
-		size_t		l;
-
-		if (c < 0x80)
-		{
-			saida[j++] = (char) c;
-			i++;
-			continue;
-		}
-		l = (size_t) pg_utf_mblen(s + i);
-		if (l < 1 || l > n - i)
-			l = n - i;
-		if (l == 2 && (c == 0xC2 || c == 0xC3))
-			saida[j++] = (char) (((c & 0x03) << 6) | (s[i + 1] & 0x3F));
-		else
-			saida[j++] = SUBSTITUTO;
-		i += l;
-	}
-	return j;
-}
-
-/*
- * A text argument as the library reads it. ASCII, and any text of a LATIN1
- * or SQL_ASCII database, goes as it is; anything else is converted into
- * memory of the current call.
- */
+/* Argument n as the database holds it; NULL is the empty text. A short text is read in place. */
 static inline Texto
-latin1(const text *t)
+bruto(FunctionCallInfo fcinfo, int n)
 {
-	Texto		r;
-	int			codificacao;
+	Texto		r = {NULL, 0};
+	text	   *t;
 
+	if (PG_ARGISNULL(n))
+		return r;
+	t = PG_GETARG_TEXT_PP(n);
 	r.dados = VARDATA_ANY(t);
 	r.tam = VARSIZE_ANY_EXHDR(t);
-	if (so_ascii(r.dados, r.tam))
-		return r;
-	codificacao = GetDatabaseEncoding();
-	if (codificacao == PG_LATIN1 || codificacao == PG_SQL_ASCII)
-		return r;
-	if (codificacao == PG_UTF8)
-	{
-		char	   *s = palloc(r.tam);
+	return r;
+}
 
-		r.tam = utf8_para_latin1((const unsigned char *) r.dados, r.tam, s);
-		r.dados = s;
-	}
-	else
-	{
-		int			n;
-		char	   *u = converte(r.dados, (int) r.tam, codificacao, PG_UTF8, &n);
-		char	   *s = palloc((size_t) n + 1);
+/*
+ * Argument n as the library reads it: only an encoding other than UTF-8,
+ * Latin-1 and SQL_ASCII is converted, by the server (which refuses a
+ * character that has no UTF-8).
+ */
+static inline Texto
+argumento(FunctionCallInfo fcinfo, int n)
+{
+	Texto		r = bruto(fcinfo, n);
+	int			banco = GetDatabaseEncoding();
 
-		r.tam = utf8_para_latin1((const unsigned char *) u, (size_t) n, s);
-		r.dados = s;
+	if (r.tam > 0 && banco != PG_UTF8 && banco != PG_LATIN1 && banco != PG_SQL_ASCII)
+	{
+		const char *u = pg_server_to_any(r.dados, (int) r.tam, PG_UTF8);
+
+		if (u != r.dados)
+		{
+			r.dados = u;
+			r.tam = strlen(u);
+		}
 	}
 	return r;
 }
 
-/* A UTF-8 text of the library as a text of the database. */
+/*
+ * UTF-8 text of the library as text of the database, by the server's own
+ * conversion. A character the database's encoding lacks (the "…" of a cut
+ * state code in LATIN1) becomes '?': this never fails on the data and never
+ * returns text invalid in its encoding.
+ */
 static text *
-de_utf8(const char *s, size_t n)
+do_banco(const char *s, size_t tam)
 {
-	int			codificacao = GetDatabaseEncoding();
-	int			tam;
-	char	   *convertido;
+	int			banco = GetDatabaseEncoding();
+	int			n = (int) tam;
+	Oid			proc;
+	StringInfoData saida;
 
-	if (codificacao == PG_UTF8 || codificacao == PG_SQL_ASCII || so_ascii(s, n))
-		return cstring_to_text_with_len(s, (int) n);
-	convertido = converte(s, (int) n, PG_UTF8, codificacao, &tam);
-	return cstring_to_text_with_len(convertido, tam);
+	if (pg_encoding_verifymbstr(PG_UTF8, s, n) != n)
+		falha(FISCOLIB_IE_ERRO_INTERNO);
+	if (banco == PG_UTF8 || banco == PG_SQL_ASCII)
+		return cstring_to_text_with_len(s, n);
+	proc = FindDefaultConversionProc(PG_UTF8, banco);
+	if (!OidIsValid(proc))
+		falha(FISCOLIB_IE_ERRO_INTERNO);
+	initStringInfo(&saida);
+	while (n > 0)
+	{
+		int			feito;
+
+		enlargeStringInfo(&saida, n * MAX_CONVERSION_GROWTH + 1);
+		feito = pg_do_encoding_conversion_buf(proc, PG_UTF8, banco, (unsigned char *) s, n,
+											  (unsigned char *) saida.data + saida.len,
+											  n * MAX_CONVERSION_GROWTH + 1, true);
+		saida.len += (int) strlen(saida.data + saida.len);
+		s += feito;
+		n -= feito;
+		if (n > 0)
+		{
+			/* The character that did not go, whole: the text is valid UTF-8. */
+			int			l = pg_utf_mblen((const unsigned char *) s);
+
+			appendStringInfoChar(&saida, '?');
+			s += l;
+			n -= l;
+		}
+	}
+	return cstring_to_text_with_len(saida.data, saida.len);
 }
 
-/* The character at 1-based `posicao` of t, as given; NULL past its end. */
-static text *
-caractere_em(const text *t, int32 posicao)
+static inline text *
+do_banco_c(const char *s)
 {
-	const char *s = VARDATA_ANY(t);
-	int			n = (int) VARSIZE_ANY_EXHDR(t);
-	int			codificacao = GetDatabaseEncoding();
-	int			i = 0;
-	int32		k;
-
-	for (k = 1; k < posicao && i < n; k++)
-		i += comprimento_caractere(codificacao, s + i, n - i);
-	if (posicao < 1 || i >= n)
-		return NULL;
-	return cstring_to_text_with_len(s + i, comprimento_caractere(codificacao, s + i, n - i));
+	return do_banco(s, strlen(s));
 }
 
-/* The state code as the library reads it: its first two characters, a to z upper-cased. */
-static text *
-uf_lida(const text *uf)
-{
-	const char *s = VARDATA_ANY(uf);
-	int			n = (int) VARSIZE_ANY_EXHDR(uf);
-	int			codificacao = GetDatabaseEncoding();
-	int			fim = 0;
-	int			k;
-	char	   *lida;
-
-	for (k = 0; k < 2 && fim < n; k++)
-		fim += comprimento_caractere(codificacao, s + fim, n - fim);
-	lida = pnstrdup(s, (Size) fim);
-	for (k = 0; k < fim; k++)
-		if (lida[k] >= 'a' && lida[k] <= 'z')
-			lida[k] = (char) (lida[k] - 'a' + 'A');
-	return cstring_to_text_with_len(lida, fim);
-}
-
-/* The option word for a `regras` argument; anything unknown is an error. */
+/* The option word for argument n, exactly 'atuais' or 'exportadas'. */
 static uint32
-regras(const text *t)
+regras(FunctionCallInfo fcinfo, int n)
 {
-	const char *s = VARDATA_ANY(t);
-	int			n = (int) VARSIZE_ANY_EXHDR(t);
-	int			mostrado;
+	Texto		t = bruto(fcinfo, n);
 
-	/* The default, spelled as written, costs one comparison per row. */
-	if (n == 6 && memcmp(s, "atuais", 6) == 0)
+	if (t.tam == 6 && memcmp(t.dados, "atuais", 6) == 0)
 		return FISCOLIB_IE_ATUAIS;
-	if (n == 6 && pg_strncasecmp(s, "atuais", 6) == 0)
-		return FISCOLIB_IE_ATUAIS;
-	if (n == 10 && pg_strncasecmp(s, "exportadas", 10) == 0)
+	if (t.tam == 10 && memcmp(t.dados, "exportadas", 10) == 0)
 		return FISCOLIB_IE_EXPORTADAS;
-	mostrado = pg_mbcliplen(s, n, REGRAS_MOSTRADAS);
 	ereport(ERROR,
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("regras desconhecidas: \"%s%s\"", pnstrdup(s, (Size) mostrado),
-					mostrado < n ? "..." : ""),
-			 errhint("%s", pt("Use 'atuais' (as regras de hoje, o padrão) ou 'exportadas' "
-							  "(as de ConsisteInscricaoEstadual)."))));
+			 errmsg("regras desconhecidas: \"%s\"",
+					pnstrdup(t.dados, pg_mbcliplen(t.dados, (int) t.tam, 40))),
+			 errhint("Use 'atuais' (as regras de hoje) ou 'exportadas'.")));
 	pg_unreachable();
 }
 
@@ -316,9 +174,9 @@ regras(const text *t)
 static int32
 julga(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r)
 {
-	uint32		opcoes = regras(argumento(fcinfo, 2));
-	Texto		ie = latin1(argumento(fcinfo, 0));
-	Texto		uf = latin1(argumento(fcinfo, 1));
+	uint32		opcoes = regras(fcinfo, 2) | codificacao();
+	Texto		ie = argumento(fcinfo, 0);
+	Texto		uf = argumento(fcinfo, 1);
 	int32		codigo = r ? fiscolib_ie_valida(ie.dados, ie.tam, uf.dados, uf.tam, opcoes, r)
 		: fiscolib_ie_consiste(ie.dados, ie.tam, uf.dados, uf.tam, opcoes);
 
@@ -327,7 +185,7 @@ julga(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r)
 	return codigo;
 }
 
-/* The library's message for a result, in the database's encoding. */
+/* The library's message for a result. */
 static text *
 mensagem(const fiscolib_ie_resultado *r)
 {
@@ -343,36 +201,7 @@ mensagem(const fiscolib_ie_resultado *r)
 	}
 	if (rc < 0)
 		falha(rc);
-	return de_utf8(saida, n);
-}
-
-/*
- * The message for a result on registration ie. A character outside ASCII is
- * named as the database holds it, not as the byte the library was given.
- */
-static text *
-explica(const text *ie, const text *uf, const fiscolib_ie_resultado *r)
-{
-	const char *nome;
-	text	   *c = NULL;
-
-	if (GetDatabaseEncoding() == PG_SQL_ASCII)
-		return mensagem(r);
-	if (r->motivo == FISCOLIB_IE_MOTIVO_CARACTERE || r->motivo == FISCOLIB_IE_MOTIVO_DIGITO)
-		c = caractere_em(ie, r->posicao);
-	else if (r->motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA)
-		c = uf_lida(uf);
-	if (c == NULL || so_ascii(VARDATA_ANY(c), VARSIZE_ANY_EXHDR(c)))
-		return mensagem(r);
-	nome = pt(fiscolib_ie_motivo_nome(r->motivo));
-	if (r->motivo == FISCOLIB_IE_MOTIVO_CARACTERE)
-		return cstring_to_text(psprintf(pt("%s na posição %d: '%s'"), nome, (int) r->posicao,
-										text_to_cstring(c)));
-	if (r->motivo == FISCOLIB_IE_MOTIVO_DIGITO)
-		return cstring_to_text(psprintf(pt("%s na posição %d: esperado %c, encontrado '%s'"), nome,
-										(int) r->posicao, r->esperado ? r->esperado : '?',
-										text_to_cstring(c)));
-	return cstring_to_text(psprintf("%s: %s", nome, text_to_cstring(c)));
+	return do_banco(saida, n);
 }
 
 PG_FUNCTION_INFO_V1(fiscolib_pg_consiste);
@@ -382,9 +211,9 @@ fiscolib_pg_consiste(PG_FUNCTION_ARGS)
 	PG_RETURN_INT32(julga(fcinfo, NULL));
 }
 
-PG_FUNCTION_INFO_V1(fiscolib_pg_valida);
+PG_FUNCTION_INFO_V1(fiscolib_pg_e_valida);
 Datum
-fiscolib_pg_valida(PG_FUNCTION_ARGS)
+fiscolib_pg_e_valida(PG_FUNCTION_ARGS)
 {
 	PG_RETURN_BOOL(julga(fcinfo, NULL) == FISCOLIB_IE_VALIDA);
 }
@@ -397,93 +226,86 @@ fiscolib_pg_motivo(PG_FUNCTION_ARGS)
 
 	if (julga(fcinfo, &r) == FISCOLIB_IE_VALIDA)
 		PG_RETURN_NULL();
-	PG_RETURN_TEXT_P(explica(PG_GETARG_TEXT_PP(0), PG_GETARG_TEXT_PP(1), &r));
+	PG_RETURN_TEXT_P(mensagem(&r));
 }
 
-/* The lengths a COMPRIMENTO result accepts, as "9, 10, 11". */
-static text *
-comprimentos(uint32 bits)
+/* The columns of fiscolib.resultado, in its order. */
+enum
 {
-	StringInfoData s;
-	int			n;
+	R_CODIGO, R_MOTIVO, R_MENSAGEM, R_POSICAO, R_COMPRIMENTO, R_COMPRIMENTOS, R_ESPERADO,
+	R_ENCONTRADO, R_PREFIXO, R_ACEITOS, R_SERIE, R_COMPLETADA, R_ZEROS, R_FORMA, R_UF, R_CAMPOS
+};
 
-	initStringInfo(&s);
-	for (n = 0; n < 32; n++)
-		if (bits & (UINT32_C(1) << n))
-			appendStringInfo(&s, "%s%d", s.len ? ", " : "", n);
-	return cstring_to_text_with_len(s.data, s.len);
+/* A text field of the library: null when it is empty. */
+static void
+campo(Datum *valores, bool *nulos, int i, const char *s, size_t n)
+{
+	nulos[i] = n == 0;
+	valores[i] = nulos[i] ? (Datum) 0 : PointerGetDatum(do_banco(s, n));
 }
 
-/*
- * detalha(inscricao, uf, regras): the verdict and its reason as a row.
- * esperado and encontrado say what the rule wanted and what the number has
- * where it failed: a check digit, the fixed digits, the length.
- */
-PG_FUNCTION_INFO_V1(fiscolib_pg_detalha);
-Datum
-fiscolib_pg_detalha(PG_FUNCTION_ARGS)
+/* The row type of the call, which must have `colunas` columns. */
+static TupleDesc
+registro(FunctionCallInfo fcinfo, int colunas)
 {
-	enum
-	{
-		CODIGO, MOTIVO, NOME, POSICAO, ESPERADO, ENCONTRADO, FORMA, MENSAGEM, CAMPOS
-	};
-	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
 	TupleDesc	descritor;
-	Datum		valores[CAMPOS];
-	bool		nulos[CAMPOS];
-	text	   *esperado = NULL;
-	text	   *encontrado = NULL;
-	int			i;
 
-	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
+	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE || descritor->natts != colunas)
 		ereport(ERROR,
-				(errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-				 errmsg("%s", pt("fiscolib.detalha deve ser chamada onde se aceita um registro"))));
-	descritor = BlessTupleDesc(descritor);
+				(errcode(ERRCODE_DATATYPE_MISMATCH),
+				 errmsg("fiscolib: tipo de registro inesperado")));
+	return BlessTupleDesc(descritor);
+}
 
-	julga(fcinfo, &r);
-	switch (r.motivo)
-	{
-		case FISCOLIB_IE_MOTIVO_DIGITO:
-			if (r.esperado)
-				esperado = cstring_to_text_with_len(&r.esperado, 1);
-			encontrado = caractere_em(PG_GETARG_TEXT_PP(0), r.posicao);
-			break;
-		case FISCOLIB_IE_MOTIVO_CARACTERE:
-			encontrado = caractere_em(PG_GETARG_TEXT_PP(0), r.posicao);
-			break;
-		case FISCOLIB_IE_MOTIVO_COMPRIMENTO:
-			esperado = comprimentos(r.comprimentos);
-			encontrado = cstring_to_text(psprintf("%d", (int) r.comprimento));
-			break;
-		case FISCOLIB_IE_MOTIVO_PREFIXO:
-			esperado = de_utf8(r.aceitos, strlen(r.aceitos));
-			encontrado = cstring_to_text_with_len(r.prefixo, (int) strnlen(r.prefixo, sizeof r.prefixo));
-			break;
-		case FISCOLIB_IE_MOTIVO_FAIXA:
-			esperado = de_utf8(r.aceitos, strlen(r.aceitos));
-			break;
-		case FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA:
-			encontrado = uf_lida(PG_GETARG_TEXT_PP(1));
-			break;
-		default:
-			break;
-	}
+/* The verdict of the arguments in *r, and its fields as fiscolib.resultado holds them. */
+static void
+campos(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r, Datum *valores, bool *nulos)
+{
+	Datum		comprimentos[32];
+	int			k = 0;
+	int			n;
+	const char *serie;
 
-	for (i = 0; i < CAMPOS; i++)
-		nulos[i] = false;
-	valores[CODIGO] = Int32GetDatum(r.codigo);
-	valores[MOTIVO] = Int32GetDatum(r.motivo);
-	valores[NOME] = CStringGetTextDatum(pt(fiscolib_ie_motivo_nome(r.motivo)));
-	valores[POSICAO] = Int32GetDatum(r.posicao);
-	nulos[POSICAO] = r.posicao <= 0;
-	valores[ESPERADO] = PointerGetDatum(esperado);
-	nulos[ESPERADO] = esperado == NULL;
-	valores[ENCONTRADO] = PointerGetDatum(encontrado);
-	nulos[ENCONTRADO] = encontrado == NULL;
-	valores[FORMA] = PointerGetDatum(de_utf8(r.forma, strlen(r.forma)));
-	nulos[FORMA] = r.forma[0] == '\0';
-	valores[MENSAGEM] = PointerGetDatum(explica(PG_GETARG_TEXT_PP(0), PG_GETARG_TEXT_PP(1), &r));
+	julga(fcinfo, r);
+	serie = r->serie == FISCOLIB_IE_SERIE_CONFERE ? "confere"
+		: r->serie == FISCOLIB_IE_SERIE_NAO_CONFERE ? "nao_confere" : "";
+	for (n = 0; n < 32; n++)
+		if (r->comprimentos & (UINT32_C(1) << n))
+			comprimentos[k++] = Int32GetDatum(n);
+	memset(nulos, 0, R_CAMPOS * sizeof *nulos);
+	valores[R_CODIGO] = Int32GetDatum(r->codigo);
+	valores[R_MOTIVO] = CStringGetTextDatum(fiscolib_ie_motivo_identificador(r->motivo));
+	valores[R_MENSAGEM] = PointerGetDatum(mensagem(r));
+	valores[R_POSICAO] = Int64GetDatum(r->posicao_longa);
+	valores[R_COMPRIMENTO] = Int64GetDatum(r->comprimento_longo);
+	valores[R_COMPRIMENTOS] = PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
+	nulos[R_COMPRIMENTOS] = k == 0;
+	campo(valores, nulos, R_ESPERADO, &r->esperado, r->esperado ? 1 : 0);
+	campo(valores, nulos, R_ENCONTRADO, r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto));
+	campo(valores, nulos, R_PREFIXO, r->prefixo_texto, strnlen(r->prefixo_texto, sizeof r->prefixo_texto));
+	campo(valores, nulos, R_ACEITOS, r->aceitos, strlen(r->aceitos));
+	campo(valores, nulos, R_SERIE, serie, strlen(serie));
+	campo(valores, nulos, R_COMPLETADA, r->completada, strnlen(r->completada, sizeof r->completada));
+	valores[R_ZEROS] = Int32GetDatum(r->zeros);
+	campo(valores, nulos, R_FORMA, r->forma, strlen(r->forma));
+	/* An unknown state as given, else the two characters read. */
+	if (r->motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA && r->uf_texto[0])
+		campo(valores, nulos, R_UF, r->uf_texto, strnlen(r->uf_texto, sizeof r->uf_texto));
+	else
+		campo(valores, nulos, R_UF, r->uf, strnlen(r->uf, sizeof r->uf));
+}
+
+/* valida(inscricao, uf, regras): the verdict and its reason, a fiscolib.resultado. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_resultado);
+Datum
+fiscolib_pg_resultado(PG_FUNCTION_ARGS)
+{
+	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+	TupleDesc	descritor = registro(fcinfo, R_CAMPOS);
+	Datum		valores[R_CAMPOS];
+	bool		nulos[R_CAMPOS];
+
+	campos(fcinfo, &r, valores, nulos);
 	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
 }
 
@@ -494,8 +316,8 @@ typedef int32 (*Escrita) (const char *, size_t, const char *, size_t, char *, si
 static Datum
 reescreve(FunctionCallInfo fcinfo, Escrita escreve)
 {
-	Texto		ie = latin1(PG_GETARG_TEXT_PP(0));
-	Texto		uf = latin1(PG_GETARG_TEXT_PP(1));
+	Texto		ie = argumento(fcinfo, 0);
+	Texto		uf = argumento(fcinfo, 1);
 	char		curta[64];
 	char	   *saida = curta;
 	size_t		n = 0;
@@ -510,7 +332,7 @@ reescreve(FunctionCallInfo fcinfo, Escrita escreve)
 		PG_RETURN_NULL();
 	if (rc < 0)
 		falha(rc);
-	PG_RETURN_TEXT_P(cstring_to_text_with_len(saida, (int) n));
+	PG_RETURN_TEXT_P(do_banco(saida, n));
 }
 
 PG_FUNCTION_INFO_V1(fiscolib_pg_formata);
@@ -527,36 +349,31 @@ fiscolib_pg_normaliza(PG_FUNCTION_ARGS)
 	return reescreve(fcinfo, fiscolib_ie_normaliza);
 }
 
-/* An unknown state or form, said with the ones that exist. */
-static void
-recusa_uf_ou_forma(const Geracao *g)
+/* A state code given, for an error message. */
+static char *
+uf_dada(Texto uf)
 {
-	StringInfoData lista;
-	int32		formas = fiscolib_ie_quantas_formas(g->uf, g->uf_tam);
-	int32		i;
+	return uf.tam ? pnstrdup(uf.dados, pg_mbcliplen(uf.dados, (int) uf.tam, 40)) : "";
+}
 
-	initStringInfo(&lista);
-	if (formas < 0)
-	{
-		for (i = 0; i < fiscolib_ie_quantas_ufs(); i++)
-			appendStringInfo(&lista, "%s%s", i ? ", " : "", fiscolib_ie_uf(i));
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("UF desconhecida: \"%s\"", g->uf_dada),
-				 errhint("%s", psprintf(pt("As UFs são %s."), lista.data))));
-	}
-	for (i = 0; i < formas; i++)
-	{
-		fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+static void recusa_uf(Texto uf) pg_attribute_noreturn();
 
-		if (fiscolib_ie_descreve_forma(g->uf, g->uf_tam, i, &f) == FISCOLIB_IE_OK)
-			appendStringInfo(&lista, "%s%s", i ? ", " : "", f.codigo);
-	}
+static void
+recusa_uf(Texto uf)
+{
 	ereport(ERROR,
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("forma desconhecida para a UF %s: \"%s\"", g->uf_dada, g->forma),
-			 errhint("%s", psprintf(pt("As formas de %s são %s."), g->uf_dada, lista.data))));
+			 errmsg("UF desconhecida: \"%s\"", uf_dada(uf)),
+			 errhint("fiscolib.ufs() lista as UFs.")));
 }
+
+/* What gera keeps from one row to the next. */
+typedef struct Geracao
+{
+	uint64		semente;
+	Texto		uf;
+	char	   *forma;
+} Geracao;
 
 /* One number from g's generator, which it advances. */
 static text *
@@ -564,72 +381,74 @@ gera_um(Geracao *g)
 {
 	char		saida[64];
 	size_t		n = 0;
-	int32		rc = fiscolib_ie_gera(g->uf, g->uf_tam, g->forma, &g->semente, saida, sizeof saida, &n);
+	int32		rc = fiscolib_ie_gera(g->uf.dados, g->uf.tam, g->forma, &g->semente, saida, sizeof saida, &n);
 
 	if (rc == FISCOLIB_IE_ERRO_UF)
-		recusa_uf_ou_forma(g);
+		recusa_uf(g->uf);
+	if (rc == FISCOLIB_IE_ERRO_FORMA)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("forma desconhecida para a UF %s: \"%s\"", uf_dada(g->uf), g->forma),
+				 errhint("fiscolib.formas(uf) lista as formas de uma UF.")));
 	if (rc < 0)
 		falha(rc);
 	return cstring_to_text_with_len(saida, (int) n);
 }
 
 /*
- * gera(uf, quantidade, semente, forma): `quantidade` valid numbers. The same
- * arguments give the same numbers (a null seed is the seed 0), which keeps
- * the function immutable.
+ * The next number of gera; on the first call, the state and form of
+ * arguments a_uf and a_forma, `quantidade` numbers and the seed, read once.
  */
-PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
-Datum
-fiscolib_pg_gera(PG_FUNCTION_ARGS)
+static Datum
+proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade, uint64 semente)
 {
 	FuncCallContext *contexto;
-	Geracao    *g;
 
 	if (SRF_IS_FIRSTCALL())
 	{
 		MemoryContext anterior;
-		int32		quantidade;
+		Geracao    *g;
+		Texto		uf = bruto(fcinfo, a_uf);
 
-		contexto = SRF_FIRSTCALL_INIT();
-		if (PG_ARGISNULL(0) || PG_ARGISNULL(1))
-			SRF_RETURN_DONE(contexto);
-		quantidade = PG_GETARG_INT32(1);
-		if (quantidade < 0)
+		if (quantidade < 0 || quantidade > GERA_MAXIMO)
 			ereport(ERROR,
 					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("quantidade negativa: %d", (int) quantidade)));
-
+					 errmsg("quantidade fora do limite: de 1 a %d", GERA_MAXIMO)));
+		contexto = SRF_FIRSTCALL_INIT();
 		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
 		g = palloc0(sizeof *g);
-		{
-			Texto		uf = latin1(PG_GETARG_TEXT_PP(0));
-
-			g->uf = pnstrdup(uf.dados, uf.tam);
-			g->uf_tam = uf.tam;
-			g->uf_dada = text_to_cstring(PG_GETARG_TEXT_PP(0));
-		}
-		g->semente = PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2);
-		g->forma = PG_ARGISNULL(3) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(3));
+		g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
+		g->uf.tam = uf.tam;
+		g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
+		g->semente = semente;
 		MemoryContextSwitchTo(anterior);
-
-		/* An unknown state or form is an error even when no number is asked for. */
-		{
-			Geracao		prova = *g;
-
-			(void) gera_um(&prova);
-		}
 		contexto->max_calls = (uint64) quantidade;
 		contexto->user_fctx = g;
 	}
 	contexto = SRF_PERCALL_SETUP();
-	g = contexto->user_fctx;
 	if (contexto->call_cntr < contexto->max_calls)
-	{
-		Datum		numero = PointerGetDatum(gera_um(g));
-
-		SRF_RETURN_NEXT(contexto, numero);
-	}
+		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(contexto->user_fctx)));
 	SRF_RETURN_DONE(contexto);
+}
+
+/*
+ * gera(uf, forma, quantidade, semente): valid numbers of a state, 1 to
+ * GERA_MAXIMO in one call; the same arguments give the same numbers (a null
+ * seed is the seed 0), which keeps the function immutable.
+ */
+PG_FUNCTION_INFO_V1(fiscolib_pg_gera_numeros);
+Datum
+fiscolib_pg_gera_numeros(PG_FUNCTION_ARGS)
+{
+	int64		semente = PG_ARGISNULL(3) ? 0 : PG_GETARG_INT64(3);
+
+	if (semente < 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("semente negativa: " INT64_FORMAT, semente),
+				 errhint("A semente vai de 0 a 9223372036854775807.")));
+	return proximo_numero(fcinfo, 0, 1, PG_ARGISNULL(2) || PG_GETARG_INT32(2) == 0 ? -1 : PG_GETARG_INT32(2),
+						  (uint64) semente);
 }
 
 /* ufs(): the 27 state codes, in alphabetical order. */
@@ -655,33 +474,66 @@ fiscolib_pg_ufs(PG_FUNCTION_ARGS)
 	SRF_RETURN_DONE(contexto);
 }
 
-/* formas(uf): the forms a state issues or still recognises, current first. */
+/*
+ * formas(uf): the forms a state issues or still recognises, current first.
+ * 1.0's row has the first seven columns; 1.1 adds fonte and vigencia.
+ */
 PG_FUNCTION_INFO_V1(fiscolib_pg_formas);
 Datum
 fiscolib_pg_formas(PG_FUNCTION_ARGS)
 {
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
-	Texto		uf = latin1(PG_GETARG_TEXT_PP(0));
+	Texto		uf = bruto(fcinfo, 0);
 	int32		formas = fiscolib_ie_quantas_formas(uf.dados, uf.tam);
 	int32		i;
 
+	if (formas < 0)
+		recusa_uf(uf);
 	InitMaterializedSRF(fcinfo, 0);
 	for (i = 0; i < formas; i++)
 	{
 		fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
-		Datum		valores[7];
-		bool		nulos[7] = {false, false, false, false, false, false, false};
+		Datum		valores[9];
+		bool		nulos[9] = {false};
 
 		if (fiscolib_ie_descreve_forma(uf.dados, uf.tam, i, &f) != FISCOLIB_IE_OK)
 			falha(FISCOLIB_IE_ERRO_INTERNO);
 		valores[0] = CStringGetTextDatum(f.codigo);
-		valores[1] = PointerGetDatum(de_utf8(f.nome, strlen(f.nome)));
+		valores[1] = PointerGetDatum(do_banco_c(f.nome));
 		valores[2] = Int32GetDatum(f.comprimento);
 		valores[3] = BoolGetDatum(f.antiga != 0);
 		valores[4] = CStringGetTextDatum(f.mascara);
-		valores[5] = PointerGetDatum(de_utf8(f.prefixos, strlen(f.prefixos)));
-		nulos[5] = f.prefixos[0] == '\0';
+		campo(valores, nulos, 5, f.prefixos, strlen(f.prefixos));
 		valores[6] = CStringGetTextDatum(f.exemplo);
+		valores[7] = PointerGetDatum(do_banco_c(f.fonte));
+		valores[8] = PointerGetDatum(do_banco_c(f.vigencia));
+		tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, valores, nulos);
+	}
+	return (Datum) 0;
+}
+
+/* ufs_que_aceitam(inscricao): the states whose today's rules take it, and the form. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_ufs_que_aceitam);
+Datum
+fiscolib_pg_ufs_que_aceitam(PG_FUNCTION_ARGS)
+{
+	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+	Texto		ie = argumento(fcinfo, 0);
+	fiscolib_ie_aceitacao aceitas[32];
+	int32		n = fiscolib_ie_ufs_que_aceitam(ie.dados, ie.tam, codificacao(), aceitas, lengthof(aceitas));
+	int32		i;
+
+	if (n < 0)
+		falha(n);
+	InitMaterializedSRF(fcinfo, 0);
+	for (i = 0; i < Min(n, (int32) lengthof(aceitas)); i++)
+	{
+		Datum		valores[3];
+		bool		nulos[3] = {false};
+
+		valores[0] = CStringGetTextDatum(aceitas[i].uf);
+		valores[1] = PointerGetDatum(do_banco_c(aceitas[i].forma));
+		valores[2] = CStringGetTextDatum(aceitas[i].codigo);
 		tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, valores, nulos);
 	}
 	return (Datum) 0;
@@ -699,4 +551,79 @@ Datum
 fiscolib_pg_versao_regras(PG_FUNCTION_ARGS)
 {
 	PG_RETURN_TEXT_P(cstring_to_text(fiscolib_ie_versao_regras()));
+}
+
+/*
+ * Names only 1.0's catalog calls: the boolean under its old name, and gera
+ * in its old argument order.
+ */
+PG_FUNCTION_INFO_V1(fiscolib_pg_valida);
+Datum
+fiscolib_pg_valida(PG_FUNCTION_ARGS)
+{
+	return fiscolib_pg_e_valida(fcinfo);
+}
+
+/* gera(uf, quantidade, semente, forma), the seed a 32-bit integer; nothing for a null state or quantity. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
+Datum
+fiscolib_pg_gera(PG_FUNCTION_ARGS)
+{
+	return proximo_numero(fcinfo, 0, 3, PG_ARGISNULL(0) || PG_ARGISNULL(1) ? 0 : PG_GETARG_INT32(1),
+						  PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2));
+}
+
+/*
+ * detalha, deprecated in 1.1, in 1.0's row: codigo, motivo (its number),
+ * nome, posicao, esperado, encontrado, forma, mensagem, where esperado and
+ * encontrado also hold the lengths, the fixed digits and the state code.
+ */
+PG_FUNCTION_INFO_V1(fiscolib_pg_detalha);
+Datum
+fiscolib_pg_detalha(PG_FUNCTION_ARGS)
+{
+	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+	TupleDesc	descritor = registro(fcinfo, 8);
+	Datum		c[R_CAMPOS];
+	bool		cn[R_CAMPOS];
+	int			esperado = R_ESPERADO;
+	int			encontrado = R_ENCONTRADO;
+	Datum		valores[8];
+	bool		nulos[8] = {false};
+
+	campos(fcinfo, &r, c, cn);
+	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA)
+		esperado = R_ACEITOS;
+	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO)
+		encontrado = R_PREFIXO;
+	if (r.motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA)
+		encontrado = R_UF;
+	valores[0] = c[R_CODIGO];
+	valores[1] = Int32GetDatum(r.motivo);
+	valores[2] = PointerGetDatum(do_banco_c(fiscolib_ie_motivo_nome(r.motivo)));
+	valores[3] = Int32GetDatum(r.posicao);
+	nulos[3] = r.posicao <= 0;
+	valores[4] = c[esperado];
+	nulos[4] = cn[esperado];
+	valores[5] = c[encontrado];
+	nulos[5] = cn[encontrado];
+	if (r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO)
+	{
+		/* The lengths accepted, "9, 10", and the length found. */
+		StringInfoData aceitos;
+		int			n;
+
+		initStringInfo(&aceitos);
+		for (n = 0; n < 32; n++)
+			if (r.comprimentos & (UINT32_C(1) << n))
+				appendStringInfo(&aceitos, "%s%d", aceitos.len ? ", " : "", n);
+		valores[4] = CStringGetTextDatum(aceitos.data);
+		nulos[4] = aceitos.len == 0;
+		valores[5] = CStringGetTextDatum(psprintf(INT64_FORMAT, r.comprimento_longo));
+		nulos[5] = false;
+	}
+	valores[6] = c[R_FORMA];
+	nulos[6] = cn[R_FORMA];
+	valores[7] = c[R_MENSAGEM];
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
 }

@@ -17,10 +17,13 @@ passos=(
   scripts/ci/analise.sh
   scripts/ci/windows.sh
   scripts/ci/pacotes.sh
+  scripts/ci/plain.sh
   scripts/ci/postgres.sh
+  scripts/ci/fdw.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
   scripts/ci/dask.sh
+  scripts/ci/licenca.sh
 )
 for passo in "${passos[@]}"; do
   if [ -f "$passo" ]; then

@@ -83,7 +83,7 @@ struct Campo {
 
 // A two-digit prefix: PrefixoDe(Conjunto::De("10 11 15 20-29"), "10, 11, 15 ou 20 a 29").
 constexpr Campo PrefixoDe(Conjunto aceitos, std::string_view descricao) noexcept {
-  return Campo{0, 2, aceitos, descricao};
+  return Campo{.posicao = 0, .largura = 2, .aceitos = aceitos, .descricao = descricao};
 }
 
 // A check digit: the value (0 to 9) expected at `posicao`, computed over the
@@ -98,16 +98,23 @@ struct Forma {
   std::string_view codigo;  // short ASCII name, for the generator
   std::string_view nome;    // shown to people
   std::uint8_t comprimento;
-  bool antiga;  // a former form, still recognised
+  bool antiga = false;       // a former form, still recognised
   std::string_view mascara;  // '#' for each character of the normalised text
   std::string_view exemplo;  // a valid number, masked
-  std::span<const Campo> campos;
-  std::span<const DigitoVerificador> digitos;
+  std::span<const Campo> campos = {};
+  std::span<const DigitoVerificador> digitos = {};
   // Led by SP's "P".
   bool letraP = false;
   // A number accepted although a check digit differs (a published exception).
   bool (*excecao)(std::string_view d) noexcept = nullptr;
+  // Where the rule comes from (the act, or the state authority's page) and
+  // the date it applies from (YYYY-MM-DD or YYYY-MM): one line each, and
+  // kNaoEncontrado where neither could be found.
+  std::string_view fonte;
+  std::string_view vigencia;
 };
+
+inline constexpr std::string_view kNaoEncontrado = "não encontrado";
 
 // A state's today's rules.
 struct RegrasAtuais {
@@ -123,81 +130,29 @@ struct RegrasAtuais {
   }
 };
 
-// The value of a digit character.
-constexpr int Valor(char c) noexcept { return c - '0'; }
-
-// Remainder rules of today's rules, over a weighted sum.
-constexpr int M11(int soma) noexcept { return detalhe::Mod11(soma); }  // r < 2 gives 0, else 11 - r
-constexpr int M11Menos10(int soma) noexcept {
-  const int d = 11 - soma % 11;
-  return d >= 10 ? d - 10 : d;
-}
-constexpr int M10(int soma) noexcept { return (10 - soma % 10) % 10; }
-
-// The weighted sum of d's first pesos.size() digits (d holds only digits).
-constexpr int Pondera(std::string_view d, std::span<const int> pesos, std::size_t inicio = 0) noexcept {
-  int soma = 0;
-  for (std::size_t i = 0; i < pesos.size(); ++i) soma += Valor(d[inicio + i]) * pesos[i];
-  return soma;
-}
-
 // The common 9-digit rule: weights 9 to 2 on the first eight, M11, in the
 // ninth.
-inline constexpr std::array kPesosComum9{9, 8, 7, 6, 5, 4, 3, 2};
-inline int DigitoComum9(std::string_view d) noexcept { return M11(Pondera(d, kPesosComum9)); }
-inline constexpr DigitoVerificador kDigitoComum9[] = {{8, DigitoComum9}};
+inline int DigitoComum9(std::string_view d) noexcept { return Mod11(PonderaCrescente(d, 8)); }
+inline constexpr DigitoVerificador kDigitoComum9[] = {{.posicao = 8, .calcula = DigitoComum9}};
 
-// AC's two digits, which DF's are too: cyclic weights up to 9 on the first
-// 11, M11, in the 12th; on the first 12, in the 13th.
-inline constexpr std::array kPesosCiclicos11{4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-inline constexpr std::array kPesosCiclicos12{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-inline int DigitoCiclico11(std::string_view d) noexcept { return M11(Pondera(d, kPesosCiclicos11)); }
-inline int DigitoCiclico12(std::string_view d) noexcept { return M11(Pondera(d, kPesosCiclicos12)); }
-inline constexpr DigitoVerificador kDigitosCiclicos13[] = {{11, DigitoCiclico11}, {12, DigitoCiclico12}};
+// AC's two digits, which DF's are too: cyclic weights up to 9 (4, 3, 2, 9,
+// ..., 2) on the first 11, M11, in the 12th; on the first 12 (5, 4, 3, 2,
+// 9, ..., 2), in the 13th.
+inline int DigitoCiclico11(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 9, 11)); }
+inline int DigitoCiclico12(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 9, 12)); }
+inline constexpr DigitoVerificador kDigitosCiclicos13[] = {{.posicao = 11, .calcula = DigitoCiclico11},
+                                                           {.posicao = 12, .calcula = DigitoCiclico12}};
 
-// One form against the normalised text, whose length it has.
-template <class R>
-Resposta ConfereForma(const Forma& f, std::string_view d, R& r) noexcept {
-  r.Forma(f.nome);
-  for (const Campo& c : f.campos) {
-    unsigned v = static_cast<unsigned>(Valor(d[c.posicao]));
-    if (c.largura == 2) v = v * 10 + static_cast<unsigned>(Valor(d[c.posicao + 1u]));
-    if (!c.aceitos.Tem(v)) return r.Prefixo(d, c.posicao, c.largura, c.descricao);
-  }
-  for (const DigitoVerificador& dv : f.digitos) {
-    const int esperado = dv.calcula(d);
-    if (esperado != Valor(d[dv.posicao])) {
-      if (f.excecao != nullptr && f.excecao(d)) return r.Sim();
-      return r.DigitoErrado(dv.posicao, CaractereDigito(esperado), d[dv.posicao]);
-    }
-  }
-  return r.Sim();
-}
-
-// A state's forms against the normalised text: the forms of its length (and
-// letter), in order, until one matches.
-template <class R>
-Resposta ConfereAtual(const RegrasAtuais& regras, std::string_view d, R& r) noexcept {
-  const bool letraP = !d.empty() && d[0] == 'P';
-  bool tentou = false;
-  for (const Forma& f : regras.formas) {
-    if (f.comprimento != d.size() || f.letraP != letraP) continue;
-    tentou = true;
-    if (ConfereForma(f, d, r) == Resposta::Sim) return Resposta::Sim;
-  }
-  if (tentou) return Resposta::Nao;
-  return r.Comprimento(d.size(), regras.Comprimentos(letraP));
-}
-
-// The same checks over a table known at compile time: every form, field
-// and check digit unrolled, and each digit computation called directly, so
-// that it is inlined. Answers as ConfereAtual.
+// A state's forms are checked against the normalised text over its table
+// known at compile time: the forms of the text's length (and letter), in
+// order, until one matches; every form, field and check digit unrolled, and
+// each digit computation called directly, so that it is inlined.
 namespace detalhe {
 
 template <const auto& kFormas, std::size_t I, class R>
 Resposta ConfereFormaFixa(std::string_view d, R& r) noexcept {
   constexpr const Forma& f = kFormas[I];
-  r.Forma(f.nome);
+  r.Forma(f.nome, &f);
   const auto campo = [&]<std::size_t C>(std::integral_constant<std::size_t, C>) {
     constexpr Campo c = f.campos[C];
     unsigned v = static_cast<unsigned>(Valor(d[c.posicao]));
@@ -209,19 +164,28 @@ Resposta ConfereFormaFixa(std::string_view d, R& r) noexcept {
     static_cast<void>(((campo(std::integral_constant<std::size_t, C>{}) || (falhou = C, false)) && ...));
     return falhou;
   }(std::make_index_sequence<f.campos.size()>{});
-  if (campos < f.campos.size()) {
-    const Campo& c = f.campos[campos];
-    return r.Prefixo(d, c.posicao, c.largura, c.descricao);
-  }
   const auto digito = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
     constexpr DigitoVerificador dv = f.digitos[J];
     return dv.calcula(d) == Valor(d[dv.posicao]);
   };
-  const std::size_t errado = [&]<std::size_t... J>(std::index_sequence<J...>) {
-    std::size_t falhou = f.digitos.size();
-    static_cast<void>(((digito(std::integral_constant<std::size_t, J>{}) || (falhou = J, false)) && ...));
-    return falhou;
-  }(std::make_index_sequence<f.digitos.size()>{});
+  // The first check digit that differs, or f.digitos.size().
+  const auto primeiroErrado = [&] {
+    return [&]<std::size_t... J>(std::index_sequence<J...>) {
+      std::size_t falhou = f.digitos.size();
+      static_cast<void>(((digito(std::integral_constant<std::size_t, J>{}) || (falhou = J, false)) && ...));
+      return falhou;
+    }(std::make_index_sequence<f.digitos.size()>{});
+  };
+  if (campos < f.campos.size()) {
+    // Fixed digits the rules do not take: whether the check digits, computed
+    // as for the series issued, still match tells a new series from a typo.
+    if constexpr (R::kAtivo && !f.digitos.empty()) {
+      r.Serie(primeiroErrado() == f.digitos.size() || (f.excecao != nullptr && f.excecao(d)));
+    }
+    const Campo& c = f.campos[campos];
+    return r.Prefixo(d, c.posicao, c.largura, c.descricao);
+  }
+  const std::size_t errado = primeiroErrado();
   if (errado == f.digitos.size()) return r.Sim();
   if constexpr (f.excecao != nullptr) {
     if (f.excecao(d)) return r.Sim();

@@ -63,7 +63,7 @@ constexpr std::size_t kGuardados = kMaximoNormalizada;
 struct Lida {
   // Only the first n are ever read: left uninitialised.
   std::array<char, kGuardados> d;
-  std::array<std::uint32_t, kGuardados> origem;
+  std::array<std::size_t, kGuardados> origem;
   std::size_t n = 0;
 
   [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
@@ -76,10 +76,11 @@ void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
 }
 
 // Everything before the state's rule, common to both rule sets: the
-// exemption marker, then the state code. Answers through `r` when it
+// exemption marker, then the state code (`vazia`: none given; else
+// `estado`, nullptr when it names none). Answers through `r` when it
 // settles the verdict, else gives the state.
 template <class R>
-const Uf* Preambulo(std::string_view texto, std::string_view uf, bool isento, R& r, Resposta& resposta) noexcept {
+const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
   if (isento) {
     resposta = Resposta::Sim;
     if constexpr (R::kAtivo) {
@@ -88,13 +89,11 @@ const Uf* Preambulo(std::string_view texto, std::string_view uf, bool isento, R&
     }
     return nullptr;
   }
-  static_cast<void>(texto);
-  if (uf.empty()) {
+  if (vazia) {
     resposta = Resposta::Erro;
     if constexpr (R::kAtivo) Anota(r.Resultado(), Resposta::Erro, Motivo::UfVazia);
     return nullptr;
   }
-  const Uf* estado = UfDoCodigo(uf);
   if (estado == nullptr) {
     resposta = Resposta::Nao;
     if constexpr (R::kAtivo) Anota(r.Resultado(), Resposta::Nao, Motivo::UfDesconhecida);
@@ -108,7 +107,8 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   const Aparada aparada = Apara(inscricao);
   const std::string_view texto = aparada.texto;
   Resposta resposta = Resposta::Nao;
-  const Uf* estado = Preambulo(texto, uf, EhIsentoAscii(texto), r, resposta);
+  const CodigoUf codigo = LeCodigoUf(uf);
+  const Uf* estado = Preambulo(EhIsentoAscii(texto), codigo.aparado.empty(), codigo.estado, r, resposta);
   if (estado == nullptr) return resposta;
 
   // Most numbers come as digits alone: then the text is the number.
@@ -144,7 +144,7 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
     }
     if (lida.n < kGuardados) {
       lida.d[lida.n] = lido;
-      if constexpr (R::kAtivo) lida.origem[lida.n] = static_cast<std::uint32_t>(aparada.inicio + i);
+      if constexpr (R::kAtivo) lida.origem[lida.n] = aparada.inicio + i;
     }
     ++lida.n;
   }
@@ -169,7 +169,7 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   Relato r;
   Resposta resposta = Resposta::Nao;
   const bool isento = t.size() == kIsento.size() && EhIsentoLocal(t);
-  const Uf* estado = Preambulo(t, uf, isento, r, resposta);
+  const Uf* estado = Preambulo(isento, uf.empty(), uf.empty() ? nullptr : UfDoCodigo(uf), r, resposta);
   if (estado == nullptr) return r.Resultado();
 
   const Resposta a = estado->explicaExportada(t, r);
@@ -250,10 +250,47 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
   return estado == nullptr ? Resposta::Nao : estado->exportada(t);
 }
 
-Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
-  if (regras == Regras::Exportadas) return Exportada(inscricao, uf);
+Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras, Completada* completada) noexcept {
   Lida lida;
-  return ExplicaAtual(inscricao, uf, lida);
+  const Veredito v = regras == Regras::Exportadas ? Exportada(inscricao, uf) : ExplicaAtual(inscricao, uf, lida);
+  if (completada != nullptr && v.motivo == Motivo::Comprimento) {
+    // What the rule judged: today's normalised digits (never led by SP's
+    // "P", which no zero goes before), or the exported rules' trimmed text.
+    const std::string_view julgado = regras == Regras::Atuais ? lida.Texto() : Apara(inscricao).texto;
+    const bool completavel = regras == Regras::Atuais
+                                 ? lida.n <= kGuardados && (lida.n == 0 || lida.d[0] != 'P')
+                                 : std::all_of(julgado.begin(), julgado.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+    for (std::size_t zeros = 1; completavel && julgado.size() + zeros <= Completada::kMaximo; ++zeros) {
+      const std::size_t n = julgado.size() + zeros;
+      if (n >= 32 || (v.comprimentos >> n & 1u) == 0) continue;
+      Completada c;
+      std::fill_n(c.d.begin(), zeros, '0');
+      julgado.copy(c.d.data() + zeros, julgado.size());
+      c.n = n;
+      c.zeros = zeros;
+      if (Consiste(c.Texto(), uf, regras) == Resposta::Sim) {
+        *completada = c;
+        break;
+      }
+    }
+  }
+  return v;
+}
+
+std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida) noexcept {
+  std::size_t n = 0;
+  for (const Uf& estado : kUfs) {
+    Relato r;
+    Lida lida;
+    if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
+    const Forma* forma = nullptr;
+    for (const Forma& f : estado.atuais->formas) {
+      if (f.nome.data() == r.Resultado().forma.data()) forma = &f;
+    }
+    if (n < saida.size()) saida[n] = {&estado, forma};
+    ++n;
+  }
+  return n;
 }
 
 Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
@@ -264,15 +301,8 @@ Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada&
   const std::string_view d = lida.Texto();
   saida.n = d.size();
   d.copy(saida.d.data(), d.size());
-  // The form that matched is the one whose name the check recorded: found
-  // by that name's address, without checking the number again.
-  const Uf* estado = UfDoCodigo(uf);
-  for (const Forma& f : estado->atuais->formas) {
-    if (f.nome.data() == v.forma.data()) {
-      saida.forma = &f;
-      break;
-    }
-  }
+  // The form that matched, as the check recorded it.
+  saida.forma = v.formaAtual;
   return v;
 }
 

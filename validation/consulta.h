@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/maiusculas.h"
@@ -42,15 +43,55 @@ inline bool EhIsentoLocal(std::string_view texto) noexcept {
 bool EhIsentoAscii(std::string_view texto) noexcept;
 
 // The state of a state code's first two characters, upper-cased "a"-"z"
-// only; nullptr when they name none. `uf` must not be empty.
+// only; nullptr when they name none. `uf` must not be empty. The exported
+// rules' reading.
 const Uf* UfDoCodigo(std::string_view uf) noexcept;
+
+// A state code as today's rules read it: the characters of code 0x20 or
+// lower around it dropped, then exactly two ASCII letters, in either case.
+struct CodigoUf {
+  std::string_view aparado;    // the code without the blanks around it
+  const Uf* estado = nullptr;  // nullptr: empty, or no state
+};
+inline CodigoUf LeCodigoUf(std::string_view uf) noexcept {
+  const auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  // Nearly every code comes as two letters alone.
+  const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  if (uf.size() != 2 || branco(uf[0]) || branco(uf[1])) uf = Apara(uf).texto;
+  if (uf.size() != 2) return {uf, nullptr};
+  return {uf, ProcuraUf(maiuscula(uf[0]), maiuscula(uf[1]))};
+}
 
 // The verdict alone. For the exported rules the texts are what the exported
 // function would read (the caller cuts them at a NUL).
 Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras) noexcept;
 
-// The verdict and its reason; a position is an index into `inscricao`.
-Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras) noexcept;
+// A number refused for its length that leading zeros would make valid:
+// the text the rule set judged with them in front (today's rules: the
+// normalised digits), and how many.
+struct Completada {
+  static constexpr std::size_t kMaximo = 27;
+  std::array<char, kMaximo> d{};
+  std::size_t n = 0;
+  std::size_t zeros = 0;
+
+  [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n}; }
+};
+
+// The verdict and its reason; a position is an index into `inscricao`. For
+// a wrong length, `completada` (when given) gets the leading zeros that
+// would make the number valid under the same rules, if any do.
+Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras,
+                 Completada* completada = nullptr) noexcept;
+
+// The states whose today's rules take the number, in alphabetical order,
+// with the form each matched: how many (at most kQuantasUfs), the first
+// ones into `saida`.
+struct Aceitacao {
+  const Uf* estado;
+  const Forma* forma;
+};
+std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida) noexcept;
 
 // The longest normalised text any form has, and room for the masks.
 inline constexpr std::size_t kMaximoNormalizada = 16;

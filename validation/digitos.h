@@ -1,7 +1,9 @@
-// Module Inscricao: the answer of a rule and the check-digit computations the
-// rules share. A character that is not a digit where a rule converts one is
-// an error, carried as a value (no exception per bad character: batches of
-// real data are full of them).
+// Module Inscricao: the answer of a rule and the check-digit arithmetic both
+// rule sets share: the weight schemes, the weighted sums and the remainder
+// rules. The exported rules read the text as given, so their sums say when
+// a character used is not a digit: an error, carried as a value (no
+// exception per bad character: batches of real data are full of them).
+// Today's rules read a normalised text of digits, so theirs need not.
 //
 // Everything here is inline and free of branches on the digits: the rules
 // call it with constant lengths and weights, so each computation unrolls into
@@ -83,21 +85,109 @@ constexpr SomaBruta Soma(std::string_view texto, std::size_t n, Peso peso) noexc
   return {soma, naoDigitos == 0};
 }
 
+// Weights 1, 2, 1, 2, ... from the first character, and the products above
+// 9 less 9 (which adds up a product's two digits).
+constexpr SomaBruta SomaAlternada(std::string_view texto, std::size_t n) noexcept {
+  unsigned soma = 0;
+  unsigned naoDigitos = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned d = ValorDigito(texto[i]);
+    naoDigitos |= static_cast<unsigned>(d > 9);
+    const unsigned produto = (i % 2 == 0 ? 1u : 2u) * d;
+    soma += produto - 9 * static_cast<unsigned>(produto > 9);
+  }
+  return {soma, naoDigitos == 0};
+}
+
 template <typename T>
 constexpr std::optional<T> Se(bool ha, T valor) noexcept {
   return ha ? std::optional<T>{valor} : std::nullopt;
 }
 
+// The weight schemes, as functions of the character's index i among the
+// first n.
+
 // Weights 2, 3, ... from the n-th character leftwards.
 constexpr int PesoCrescente(std::size_t n, std::size_t i) noexcept { return static_cast<int>(n - i) + 1; }
 
-// 11 - r, or 0 for a remainder below 2: a mask, not a branch.
+// Weights 2 to pesoMaximo from the n-th character leftwards, then 2, 3, ...
+// once more for the characters left; the caller has checked that
+// 2 <= pesoMaximo <= n + 1.
+constexpr int PesoCiclico(int pesoMaximo, std::size_t n, std::size_t i) noexcept {
+  const auto primeiraRun = static_cast<std::size_t>(pesoMaximo - 1);
+  const std::size_t k = n - 1 - i;
+  return static_cast<int>(k < primeiraRun ? k : k - primeiraRun) + 2;
+}
+
+// A text holding digits from `inicio` on, for the sums that skip a prefix.
+constexpr std::string_view Desde(std::string_view texto, std::size_t inicio) noexcept {
+  return {texto.data() + inicio, texto.size() - inicio};
+}
+
+}  // namespace detalhe
+
+// The value of a digit character.
+constexpr int Valor(char c) noexcept { return c - '0'; }
+
+// The first n digits of a text of digits read as a number.
+constexpr std::int64_t Numero(std::string_view d, std::size_t n) noexcept {
+  std::int64_t numero = 0;
+  for (std::size_t i = 0; i < n; ++i) numero = numero * 10 + Valor(d[i]);
+  return numero;
+}
+
+// Remainder rules: a check digit's value (0 to 9) from a weighted sum S,
+// r being S's remainder. Both rule sets take their digits from these.
+
+// M11: r = 0 or 1 gives 0, otherwise 11 - r (a mask, not a branch).
 constexpr int Mod11(int soma) noexcept {
   const int r = soma % 11;
   return (11 - r) & -static_cast<int>(r >= 2);
 }
 
-}  // namespace detalhe
+// M11-10: 11 - r, less 10 when that is 10 or 11 (r = 0 gives 1, r = 1 gives 0).
+constexpr int Mod11Menos10(int soma) noexcept {
+  const int d = 11 - soma % 11;
+  return d >= 10 ? d - 10 : d;
+}
+
+// M10: r = 0 gives 0, otherwise 10 - r.
+constexpr int Mod10(int soma) noexcept { return (10 - soma % 10) % 10; }
+
+// The remainder of 9 itself, so that 9 never results.
+constexpr int Mod9(int soma) noexcept { return soma % 9; }
+
+// The last digit of the remainder of 11 (r = 10 gives 0).
+constexpr int Resto11(int soma) noexcept { return soma % 11 % 10; }
+
+// Weighted sums over a text of digits alone, which today's rules have
+// after normalising: nothing to check, so nothing is.
+
+// Weights `pesos`, listed from d[inicio] rightwards.
+constexpr int Pondera(std::string_view d, std::span<const int> pesos, std::size_t inicio = 0) noexcept {
+  return static_cast<int>(
+      detalhe::Soma(detalhe::Desde(d, inicio), pesos.size(), [pesos](std::size_t i) { return pesos[i]; }).soma);
+}
+
+// The first n digits weighted 2, 3, 4, ... from the n-th leftwards.
+constexpr int PonderaCrescente(std::string_view d, std::size_t n) noexcept {
+  return static_cast<int>(detalhe::Soma(d, n, [n](std::size_t i) { return detalhe::PesoCrescente(n, i); }).soma);
+}
+
+// The first n digits weighted 2 to pesoMaximo from the n-th leftwards, then
+// 2, 3, ... once more.
+constexpr int PonderaCiclica(std::string_view d, int pesoMaximo, std::size_t n) noexcept {
+  return static_cast<int>(
+      detalhe::Soma(d, n, [pesoMaximo, n](std::size_t i) { return detalhe::PesoCiclico(pesoMaximo, n, i); }).soma);
+}
+
+// The first n digits weighted 1, 2, 1, 2, ..., products above 9 less 9.
+constexpr int PonderaAlternada(std::string_view d, std::size_t n) noexcept {
+  return static_cast<int>(detalhe::SomaAlternada(d, n).soma);
+}
+
+// The same sums over any text, as the exported rules read it: nothing when
+// the text is too short or a character used is not a digit.
 
 // Sum of the digits of texto[0..pesos.size()) weighted by `pesos`, listed from
 // the first character rightwards.
@@ -114,55 +204,40 @@ constexpr Soma SomaPesosCrescentes(std::string_view texto, std::size_t n) noexce
   return detalhe::Se(s.digitos, static_cast<int>(s.soma));
 }
 
-// Remainder 0 or 1 gives '0', otherwise 11 - r.
-constexpr char DigitoMod11(int soma) noexcept { return CaractereDigito(detalhe::Mod11(soma)); }
+// Check digits of the exported rules: a weight scheme and a remainder rule.
 
-// Weights 2, 3, ... from the n-th character leftwards, never restarting.
+// Weights 2, 3, ... from the n-th character leftwards, never restarting; M11.
 constexpr Digito CalculaDigitoMod11(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
   const auto s = detalhe::Soma(texto, n, [n](std::size_t i) { return detalhe::PesoCrescente(n, i); });
-  return detalhe::Se(s.digitos, DigitoMod11(static_cast<int>(s.soma)));
+  return detalhe::Se(s.digitos, CaractereDigito(Mod11(static_cast<int>(s.soma))));
 }
 
 // Weights 2 to pesoMaximo from the n-th character leftwards, then 2, 3, ...
-// once more for the characters left.
+// once more for the characters left; M11.
 constexpr Digito CalculaDigitoMod11Ciclico(std::string_view texto, int pesoMaximo, std::size_t n) noexcept {
   // Calls the rules never make (too short a text, a first run longer than
   // the text) are conversion errors, like any other unusable input.
   if (texto.size() < n || pesoMaximo < 2) return std::nullopt;
-  const auto primeiraRun = static_cast<std::size_t>(pesoMaximo - 1);
-  if (primeiraRun > n) return std::nullopt;
-  // k counts from the n-th character leftwards: 2 + k on the first run, and
-  // the second run starts over at 2.
-  const auto s = detalhe::Soma(texto, n, [n, primeiraRun](std::size_t i) {
-    const std::size_t k = n - 1 - i;
-    return static_cast<int>(k < primeiraRun ? k : k - primeiraRun) + 2;
-  });
-  return detalhe::Se(s.digitos, DigitoMod11(static_cast<int>(s.soma)));
+  if (static_cast<std::size_t>(pesoMaximo - 1) > n) return std::nullopt;
+  const auto s =
+      detalhe::Soma(texto, n, [pesoMaximo, n](std::size_t i) { return detalhe::PesoCiclico(pesoMaximo, n, i); });
+  return detalhe::Se(s.digitos, CaractereDigito(Mod11(static_cast<int>(s.soma))));
 }
 
-// Weights 1, 2, ..., n from the first character; the digit is the remainder
-// itself, so '9' never results.
+// Weights 1, 2, ..., n from the first character; Mod9, so '9' never results.
 constexpr Digito CalculaDigitoMod9(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
   const auto s = detalhe::Soma(texto, n, [](std::size_t i) { return static_cast<int>(i) + 1; });
-  return detalhe::Se(s.digitos, CaractereDigito(static_cast<int>(s.soma % 9)));
+  return detalhe::Se(s.digitos, CaractereDigito(Mod9(static_cast<int>(s.soma))));
 }
 
-// Weights 1, 2, 1, 2, ... from the first character, products above 9 less 9.
+// Weights 1, 2, 1, 2, ... from the first character, products above 9 less
+// 9; M10.
 constexpr Digito CalculaDigitoMod10(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
-  unsigned soma = 0;
-  unsigned naoDigitos = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned d = detalhe::ValorDigito(texto[i]);
-    naoDigitos |= static_cast<unsigned>(d > 9);
-    const unsigned produto = (i % 2 == 0 ? 1u : 2u) * d;
-    soma += produto - 9 * static_cast<unsigned>(produto > 9);
-  }
-  // 10 - r, or 0 for remainder 0.
-  const unsigned r = soma % 10;
-  return detalhe::Se(naoDigitos == 0, CaractereDigito(static_cast<int>((10 - r) % 10)));
+  const auto s = detalhe::SomaAlternada(texto, n);
+  return detalhe::Se(s.digitos, CaractereDigito(Mod10(static_cast<int>(s.soma))));
 }
 
 }  // namespace fiscolib

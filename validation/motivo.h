@@ -15,6 +15,8 @@
 
 namespace fiscolib {
 
+struct Forma;  // a form of today's rules (validation/atuais.h)
+
 // Stable numbers: the public reason codes.
 enum class Motivo : std::uint8_t {
   Valida = 0,
@@ -55,6 +57,12 @@ struct Veredito {
   std::array<char, 4> prefixo{};  // found, for Prefixo; NUL-padded
   std::string_view aceitos;       // static text
   std::string_view forma;         // static text
+  // Today's rules: the row of the form named by `forma`, the one that
+  // matched or that judged; null under the exported rules.
+  const Forma* formaAtual = nullptr;
+  // For Prefixo and Faixa: whether the form's check digits match the number
+  // (the public FISCOLIB_IE_SERIE_* values; 0 when not computed).
+  std::uint8_t serie = 0;
 
   static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
 };
@@ -62,7 +70,7 @@ struct Veredito {
 // The no-op reporter: every report is the answer it stands for.
 struct SemMotivo {
   static constexpr bool kAtivo = false;
-  constexpr void Forma(std::string_view) noexcept {}
+  constexpr void Forma(std::string_view, const fiscolib::Forma* = nullptr) noexcept {}
   constexpr Resposta Comprimento(std::size_t, std::uint32_t) noexcept { return Resposta::Nao; }
   constexpr Resposta Prefixo(std::string_view, std::size_t, std::size_t, std::string_view) noexcept {
     return Resposta::Nao;
@@ -88,7 +96,15 @@ class Relato {
  public:
   static constexpr bool kAtivo = true;
 
-  void Forma(std::string_view nome) noexcept { v_.forma = nome; }
+  // The form about to judge: its name, and its row under today's rules.
+  void Forma(std::string_view nome, const fiscolib::Forma* linha = nullptr) noexcept {
+    v_.forma = nome;
+    v_.formaAtual = linha;
+  }
+
+  // Whether the check digits of the form about to report fixed digits
+  // match: recorded with that report (1 they do, 2 they do not).
+  void Serie(bool conferem) noexcept { serie_ = conferem ? 1 : 2; }
 
   Resposta Comprimento(std::size_t encontrado, std::uint32_t aceitos) noexcept {
     v_.comprimentos |= aceitos;
@@ -100,12 +116,17 @@ class Relato {
 
   // t[posicao, posicao + n) are not what the form fixes there.
   Resposta Prefixo(std::string_view t, std::size_t posicao, std::size_t n, std::string_view aceitos) noexcept {
-    if (!Substitui()) return Resposta::Nao;
+    if (!Substitui()) {
+      serie_ = 0;
+      return Resposta::Nao;
+    }
     Novo(Resposta::Nao, Motivo::Prefixo);
     v_.posicao = posicao;
     v_.aceitos = aceitos;
     const std::string_view achado = t.substr(std::min(posicao, t.size()), std::min<std::size_t>(n, 4));
     std::copy(achado.begin(), achado.end(), v_.prefixo.begin());
+    v_.serie = serie_;
+    serie_ = 0;
     return Resposta::Nao;
   }
 
@@ -162,10 +183,12 @@ class Relato {
 
   Resposta Sim() noexcept {
     const std::string_view forma = v_.forma;
+    const fiscolib::Forma* formaAtual = v_.formaAtual;
     v_ = Veredito{};
     v_.resposta = Resposta::Sim;
     v_.motivo = Motivo::Valida;
     v_.forma = forma;
+    v_.formaAtual = formaAtual;
     return Resposta::Sim;
   }
 
@@ -183,16 +206,19 @@ class Relato {
   void Novo(Resposta r, Motivo m) noexcept {
     const std::uint32_t comprimentos = v_.comprimentos;
     const std::string_view forma = v_.forma;
+    const fiscolib::Forma* formaAtual = v_.formaAtual;
     const std::size_t comprimento = v_.comprimento;
     v_ = Veredito{};
     v_.resposta = r;
     v_.motivo = m;
     v_.comprimentos = comprimentos;
     v_.forma = forma;
+    v_.formaAtual = formaAtual;
     v_.comprimento = comprimento;
   }
 
   Veredito v_{};
+  std::uint8_t serie_ = 0;
 };
 
 }  // namespace fiscolib

@@ -17,7 +17,10 @@
  * Two rule sets, chosen by the option word:
  *   FISCOLIB_IE_ATUAIS      the forms the states issue today; the mask
  *                           characters ". - / blank" are dropped wherever they
- *                           stand, any other non-digit is an error (2).
+ *                           stand, any other non-digit is an error (2). The
+ *                           state code: bytes of 0x20 or lower around it
+ *                           dropped, then exactly two ASCII letters in either
+ *                           case (since 1.1; "SPX", "sp." name no state).
  *   FISCOLIB_IE_EXPORTADAS  exactly what ConsisteInscricaoEstadual answers
  *                           (a text is read up to its first NUL, as that
  *                           function reads it).
@@ -30,7 +33,24 @@
  * bytes goes in, the length the text needs (without its NUL) comes out in
  * *comprimento, and the text is written, NUL-terminated, only when it fits
  * (capacity > length); otherwise FISCOLIB_IE_ERRO_ESPACO and nothing written.
- * Texts written are ASCII (registrations) or UTF-8 (messages, form names).
+ * Every text written is valid UTF-8 (registrations are ASCII), whatever
+ * came in.
+ *
+ * Messages (fiscolib_ie_mensagem), N a position or length in characters:
+ *   válida | isenta (ISENTO) | UF vazia | inscrição vazia
+ *   UF desconhecida: <the code as given, trimmed under today's rules>
+ *   caractere não permitido na posição N: <character>
+ *   comprimento errado: N caracteres, aceitos 9 ou 14
+ *     [; com um zero à esquerda seria válida: 070066515]
+ *     [; com 2 zeros à esquerda seria válida: 0039105610079]
+ *   prefixo errado[ na posição N]: encontrado 19, aceitos 10, 11, 15 ou 20 a 29
+ *   fora da faixa[ na posição N]: aceitos <what the state takes>
+ *   prefixo 19 não emitido por GO (aceitos 10, 11, 15 ou 20 a 29); <serie>
+ *   dígitos 05 na posição 3 não emitidos por XX (aceitos ...); <serie>
+ *     (today's rules, when the check digits were computed), <serie> being
+ *     "os dígitos verificadores conferem: pode ser uma série nova ainda não
+ *     incluída nas regras" or "os dígitos verificadores também não conferem"
+ *   dígito verificador errado na posição N: esperado 2, encontrado 3
  */
 #ifndef FISCOLIB_IE_H
 #define FISCOLIB_IE_H
@@ -39,11 +59,11 @@
 #include <stdint.h>
 
 #define FISCOLIB_IE_VERSION_MAJOR 1
-#define FISCOLIB_IE_VERSION_MINOR 0
+#define FISCOLIB_IE_VERSION_MINOR 1
 #define FISCOLIB_IE_VERSION_PATCH 0
-#define FISCOLIB_IE_VERSION_STRING "1.0.0"
+#define FISCOLIB_IE_VERSION_STRING "1.1.0"
 /* 0xMMmmpp: compare with fiscolib_ie_versao_numero() at run time. */
-#define FISCOLIB_IE_VERNUM 0x010000
+#define FISCOLIB_IE_VERNUM 0x010100
 
 /* Export/import: FISCOLIB_IE_BUILDING while building the library,
  * FISCOLIB_IE_STATIC when linking it statically. The calling convention is
@@ -72,13 +92,29 @@ extern "C" {
 /* The option word. */
 #define FISCOLIB_IE_ATUAIS 0x0u     /* today's rules (the default) */
 #define FISCOLIB_IE_EXPORTADAS 0x1u /* the exported function's rules */
-/* How the texts are encoded (since 1.1; one of these at most). Without
- * either, texts are bytes: a byte that is not printable ASCII is reported as
- * "byte 0xNN", as in 1.0. With one, positions and lengths count characters,
- * and a character found is reported as the character given ('€', 'ã'), in
- * UTF-8; a byte that is not part of a well-formed UTF-8 character is still
- * "byte 0xNN" and counts as one character. The exported rules read such a
- * text as Latin-1 bytes, each character outside Latin-1 as one '?'. */
+/* How the texts are encoded (since 1.1; one of these at most, both are
+ * FISCOLIB_IE_ERRO_ARGUMENTO). Without either, texts are bytes, as in 1.0.
+ * With one, positions and lengths count characters, and a byte that is not
+ * part of a well-formed UTF-8 character counts as one character.
+ *   Today's rules: the verdicts are those of the bytes (only ASCII digits,
+ *   ". - / blank", SP's "P" and "ISENTO" are ever taken); a reason points at
+ *   the character given.
+ *   The exported rules: the text is read as Latin-1, each character above
+ *   U+00FF, and each byte that is no character, as one '?', and judged as
+ *   ConsisteInscricaoEstadual judges those bytes; reasons point at and show
+ *   the characters given.
+ * A character found is written in a message as:
+ *   bytes (no bit)   printable ASCII (0x21-0x7E) in quotes ('X'); any other
+ *                    byte as "byte 0xNN" ("byte 0x09", "byte 0xE3");
+ *   UTF-8, Latin-1   a printable character in quotes ('€', 'ã'); one that
+ *                    does not print (C0 and C1 controls, blank, DEL,
+ *                    U+00A0, U+00AD, other blanks, separators and format
+ *                    characters, combining marks alone, private use,
+ *                    noncharacters) as U+XXXX ("U+0009", "U+00A0"); a byte
+ *                    that is no character as "byte 0xNN".
+ * Several characters (a prefix found, a state code) are written as they
+ * are, each one that does not print or is no character by its code or
+ * value as above, set off by blanks ("0 byte 0xA3", "S U+0009 P"). */
 #define FISCOLIB_IE_UTF8 0x2u   /* texts are UTF-8 */
 #define FISCOLIB_IE_LATIN1 0x4u /* texts are Latin-1 (ISO-8859-1): each byte is the character of its code */
 
@@ -127,9 +163,12 @@ typedef struct fiscolib_ie_resultado {
   int32_t comprimento;   /* the length found (today's rules: without mask characters) */
   uint32_t comprimentos; /* the lengths accepted: bit n set when n is; for COMPRIMENTO */
   char esperado;         /* the check digit expected ('0' to '9'), for DIGITO; else 0 */
-  char encontrado;       /* the character found at posicao, for CARACTERE and DIGITO; else 0 */
-  char uf[3];            /* the two state-code characters read, upper-cased; "" when empty */
-  char prefixo[5];       /* the fixed characters found, for PREFIXO; else "" */
+  char encontrado;       /* the character found at posicao, for CARACTERE and DIGITO; else 0. With an
+                            encoding bit: its code when Latin-1, '?' above, the byte for one that is no
+                            character */
+  char uf[3];            /* the state code's first two characters read (today's rules: trimmed),
+                            upper-cased, any byte that is not printable ASCII as '?'; "" when empty */
+  char prefixo[5];       /* the fixed bytes judged, for PREFIXO; else "" (prefixo_texto is the text) */
   const char* aceitos;   /* what the state takes there (static text, UTF-8), for PREFIXO and FAIXA; else "" */
   const char* forma;     /* the form that matched (VALIDA) or that judged (static text, UTF-8); else "" */
   /* Since 1.1. */
@@ -143,7 +182,8 @@ typedef struct fiscolib_ie_resultado {
   char uf_texto[36];           /* the state code as given, blanks around dropped, valid UTF-8, cut with "…"
                                   past 32 bytes; for UF_DESCONHECIDA */
   int32_t zeros;               /* COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would */
-  char completada[28];         /* COMPRIMENTO: the number with those zeros, as given but for them; else "" */
+  char completada[28];         /* COMPRIMENTO: the number with those zeros in front: today's rules its
+                                  digits alone ("070066515"), the exported rules the text judged; else "" */
 } fiscolib_ie_resultado;
 
 #define FISCOLIB_IE_RESULTADO_INICIAL \
@@ -174,7 +214,7 @@ typedef struct fiscolib_ie_aceitacao {
   const char* codigo;  /* the form's code, static ASCII text */
 } fiscolib_ie_aceitacao;
 
-/* Versions: of the library ("1.0.0" and FISCOLIB_IE_VERNUM's form), and of
+/* Versions: of the library ("1.1.0" and FISCOLIB_IE_VERNUM's form), and of
  * today's rules it carries (a date, "2026-12"). */
 FISCOLIB_IE_API const char* fiscolib_ie_versao(void);
 FISCOLIB_IE_API uint32_t fiscolib_ie_versao_numero(void);
@@ -197,7 +237,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste_lote(size_t n, const char* const* i
                                                   const size_t* inscricao_tams, const char* const* ufs,
                                                   const size_t* uf_tams, uint32_t opcoes, int8_t* codigos);
 
-/* Since 1.1: the same over texts laid end to end, the shape bindings hold:
+/* Since 1.1: the same over texts laid end to end, the shape bindings hold
+ * (null texts read as empty rows when their offsets are all equal):
  * row i is inscricoes[inscricao_inicios[i], inscricao_inicios[i + 1]) and
  * ufs[uf_inicios[i], uf_inicios[i + 1]), so each offset array has n + 1
  * entries, never decreasing (FISCOLIB_IE_ERRO_ARGUMENTO otherwise, nothing
@@ -208,8 +249,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste_contiguo(size_t n, const char* insc
 
 /* Since 1.1: verdicts and reasons for texts laid end to end as above:
  * resultados[i] gets row i's (each element's `tamanho` set by the caller,
- * all the same; the array's stride is resultados[0].tamanho). codigos may
- * be null. */
+ * all the same; the array's stride is resultados[0].tamanho, which must be
+ * at least 1.0's minimum, as for fiscolib_ie_valida). codigos may be null. */
 FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscricoes, const size_t* inscricao_inicios,
                                                     const char* ufs, const size_t* uf_inicios, uint32_t opcoes,
                                                     int8_t* codigos, fiscolib_ie_resultado* resultados);
@@ -229,10 +270,11 @@ FISCOLIB_IE_API int32_t fiscolib_ie_quantos_motivos(void);
 FISCOLIB_IE_API const char* fiscolib_ie_motivo_identificador(int32_t motivo);
 
 /* Since 1.1: every state whose today's rules take the number (masks as for
- * fiscolib_ie_valida; the encoding bits of opcoes apply), in alphabetical
- * order, with the form each matched: the count comes back (0 when none),
- * and the first min(count, capacidade) go into saida (which may be null
- * when capacidade is 0). 27 entries always suffice. */
+ * fiscolib_ie_valida; the encoding bits of opcoes apply, FISCOLIB_IE_EXPORTADAS
+ * is FISCOLIB_IE_ERRO_ARGUMENTO), in alphabetical order, with the form each
+ * matched: the count comes back (0 when none; 0 for "ISENTO", which is no
+ * number), and the first min(count, capacidade) go into saida (which may be
+ * null when capacidade is 0). 27 entries always suffice. */
 FISCOLIB_IE_API int32_t fiscolib_ie_ufs_que_aceitam(const char* inscricao, size_t inscricao_tam, uint32_t opcoes,
                                                     fiscolib_ie_aceitacao* saida, size_t capacidade);
 

@@ -5,13 +5,15 @@
 //
 //   node scripts/build.mjs        (npm run build)
 //
+// The core's sources and warnings are cmake/nucleo.txt's.
+//
 // EMCC names the compiler (default: emcc on PATH). EM_CACHE, when set, is
 // passed through; Debian's emscripten otherwise uses its prebuilt system
 // libraries as they are.
 import { execFile } from "node:child_process";
 import { availableParallelism } from "node:os";
 import { promisify } from "node:util";
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -20,23 +22,28 @@ const raiz = join(pacote, "..");
 const obra = join(pacote, "build");
 const dist = join(pacote, "dist");
 
-function fontes(pasta) {
-  const caminho = join(raiz, pasta);
-  if (!existsSync(caminho)) {
-    return [];
+// cmake/nucleo.txt, the core's one description (every build reads it):
+// { section: [entries] }.
+function descricaoDoNucleo() {
+  const secoes = {};
+  let secao = null;
+  for (const bruta of readFileSync(join(raiz, "cmake", "nucleo.txt"), "utf8").split("\n")) {
+    const linha = bruta.trim();
+    if (linha === "" || linha.startsWith("#")) {
+      continue;
+    }
+    if (linha.startsWith("[") && linha.endsWith("]")) {
+      secao = secoes[linha.slice(1, -1)] ??= [];
+    } else {
+      secao.push(linha);
+    }
   }
-  return readdirSync(caminho)
-    .filter((f) => f.endsWith(".cpp"))
-    .sort()
-    .map((f) => join(caminho, f));
+  return secoes;
 }
-
-const nucleo = [
-  ...fontes("platform"),
-  ...fontes("validation"),
-  ...fontes("validation/uf"),
-  join(raiz, "library", "ie.cpp"),
-];
+const descricao = descricaoDoNucleo();
+const nucleo = Object.keys(descricao)
+  .filter((secao) => secao.startsWith("fontes."))
+  .flatMap((secao) => descricao[secao].map((f) => join(raiz, f)));
 const faltando = nucleo.filter((f) => !existsSync(f));
 if (faltando.length > 0) {
   console.error("build: fontes ausentes: " + faltando.map((f) => relative(raiz, f)).join(", "));
@@ -62,18 +69,18 @@ const exportadas = [
   "free",
 ];
 
-const avisos = [
-  "-Wall",
-  "-Wextra",
-  "-Wpedantic",
-  "-Wshadow",
-  "-Wconversion",
-  "-Wsign-conversion",
-  "-Wold-style-cast",
-  "-Wnon-virtual-dtor",
-  "-Woverloaded-virtual",
-  "-Werror",
-];
+// emcc is clang. Warnings are errors when FISCOLIB_WERROR=1 (CI sets it).
+const avisos = [...(descricao["avisos"] ?? []), ...(descricao["avisos.clang"] ?? [])];
+if (process.argv.includes("--nucleo")) {
+  // The core's sources and warnings this build uses, one a line, for the test
+  // that every build reads one description.
+  for (const f of nucleo) console.log("fonte " + f);
+  for (const a of avisos) console.log("aviso " + a);
+  process.exit(0);
+}
+if (process.env.FISCOLIB_WERROR === "1") {
+  avisos.push("-Werror");
+}
 
 mkdirSync(obra, { recursive: true });
 mkdirSync(dist, { recursive: true });

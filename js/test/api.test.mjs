@@ -15,7 +15,7 @@ import fiscolib, {
   valida,
   versao,
 } from "../dist/index.mjs";
-import { casosComMotivo, casosExportados, contrastes, mensagens, tabela } from "./casos.mjs";
+import { ARQUIVOS, casos, fixos, todos } from "./casos.mjs";
 
 const EXPORTADAS = { regras: "exportadas" };
 
@@ -23,73 +23,50 @@ before(async () => {
   assert.equal(await pronto(), fiscolib);
 });
 
-describe("the exported rules: the library's case tables", () => {
-  const tabela = casosExportados();
-  test("the tables were read", () => {
-    assert.ok(tabela.length > 300, "rows read: " + tabela.length);
+// The reason's identifier, whether a face writes it VALIDA or valida.
+const identificador = (motivo) => motivo.toUpperCase().replaceAll("-", "_");
+
+describe("the case files, one test per file", () => {
+  test("the files were read", () => {
+    const lidos = todos();
+    assert.ok(lidos.length > 600, "rows read: " + lidos.length);
+    assert.deepEqual(new Set(lidos.map((c) => c.regras)), new Set(["atuais", "exportadas"]));
+    assert.ok(lidos.some((c) => c.inscricao !== null && c.inscricao.includes("\0")));
+    assert.ok(lidos.some((c) => c.uf === null));
   });
-  test("every row, one call at a time", () => {
-    const errados = tabela
-      .filter((c) => consiste(c.inscricao, c.uf, EXPORTADAS) !== c.esperado)
-      .map((c) => `${c.arquivo}: ${JSON.stringify(c.inscricao)} ${JSON.stringify(c.uf)} -> ` +
-        `${consiste(c.inscricao, c.uf, EXPORTADAS)}, esperado ${c.esperado} (${c.porque})`);
-    assert.deepEqual(errados, []);
-  });
-  test("every row, in one batch", () => {
-    const lote = consisteLote(tabela.map((c) => c.inscricao), tabela.map((c) => c.uf), EXPORTADAS);
-    assert.deepEqual(Array.from(lote), tabela.map((c) => c.esperado));
-  });
+
+  for (const arquivo of ARQUIVOS) {
+    test(`${arquivo}.tsv: verdict, reason, position, message and masks, per call and in one batch`, () => {
+      const lidos = casos(arquivo);
+      assert.ok(lidos.length > 0);
+      const errados = [];
+      for (const c of lidos) {
+        const opcoes = { regras: c.regras };
+        const r = valida(c.inscricao, c.uf, opcoes);
+        const obtido = { codigo: r.codigo, consiste: consiste(c.inscricao, c.uf, opcoes) };
+        const esperado = { codigo: c.codigo, consiste: c.codigo };
+        if (c.motivo !== "") [obtido.motivo, esperado.motivo] = [identificador(r.motivo), c.motivo];
+        if (c.posicao !== null) [obtido.posicao, esperado.posicao] = [r.posicao, c.posicao];
+        if (c.esperado !== "") [obtido.esperado, esperado.esperado] = [r.esperado, c.esperado];
+        if (c.mensagem !== "") [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
+        if (c.normalizada !== "") [obtido.normalizada, esperado.normalizada] = [normaliza(c.inscricao, c.uf), c.normalizada];
+        if (c.formatada !== "") [obtido.formatada, esperado.formatada] = [formata(c.inscricao, c.uf), c.formatada];
+        if (JSON.stringify(obtido) !== JSON.stringify(esperado) || r.mensagem.length === 0) {
+          errados.push(`${c.onde}: ${JSON.stringify(c.inscricao)} ${JSON.stringify(c.uf)} ${c.regras} -> ` +
+            `${JSON.stringify(obtido)}, esperado ${JSON.stringify(esperado)} (${c.nota})`);
+        }
+      }
+      assert.deepEqual(errados, []);
+      for (const regras of ["atuais", "exportadas"]) {
+        const linhas = lidos.filter((c) => c.regras === regras);
+        const lote = consisteLote(linhas.map((c) => c.inscricao), linhas.map((c) => c.uf), { regras });
+        assert.deepEqual(Array.from(lote), linhas.map((c) => c.codigo), regras);
+      }
+    });
+  }
 });
 
-describe("both rule sets: the library's tables of reasons and contrasts", () => {
-  const tabela = casosComMotivo();
-  const CONTRASTES = contrastes();
-
-  test("the tables were read", () => {
-    assert.ok(tabela.length > 150, "rows read: " + tabela.length);
-    assert.ok(CONTRASTES.length > 25, "contrasts read: " + CONTRASTES.length);
-    assert.deepEqual(new Set(tabela.map((c) => c.regras)), new Set(["atuais", "exportadas"]));
-  });
-
-  test("verdict, reason and position of every row, per call and in one batch", () => {
-    const errados = [];
-    for (const c of tabela) {
-      const r = valida(c.inscricao, c.uf, { regras: c.regras });
-      const obtido = [r.codigo, r.motivo, r.posicao, consiste(c.inscricao, c.uf, { regras: c.regras })];
-      const esperado = [c.codigo, c.motivo, c.posicao, c.codigo];
-      if (JSON.stringify(obtido) !== JSON.stringify(esperado)) {
-        errados.push(`${c.tabela}: ${JSON.stringify(c.inscricao)} ${c.uf} ${c.regras} -> ${obtido}, esperado ${esperado} (${c.porque})`);
-      }
-    }
-    assert.deepEqual(errados, []);
-    for (const regras of ["atuais", "exportadas"]) {
-      const linhas = tabela.filter((c) => c.regras === regras);
-      const lote = consisteLote(linhas.map((c) => c.inscricao), linhas.map((c) => c.uf), { regras });
-      assert.deepEqual(Array.from(lote), linhas.map((c) => c.codigo));
-    }
-  });
-
-  test("contrasts, per call and in one batch", () => {
-    for (const c of CONTRASTES) {
-      assert.equal(consiste(c.inscricao, c.uf, EXPORTADAS), c.exportada, `exportadas ${c.inscricao} ${c.uf}`);
-      assert.equal(consiste(c.inscricao, c.uf), c.atual, `atuais ${c.inscricao} ${c.uf}`);
-      assert.equal(valida(c.inscricao, c.uf, EXPORTADAS).codigo, c.exportada);
-      assert.equal(valida(c.inscricao, c.uf, { regras: "atuais" }).codigo, c.atual);
-    }
-    const i = CONTRASTES.map((c) => c.inscricao);
-    const u = CONTRASTES.map((c) => c.uf);
-    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), CONTRASTES.map((c) => c.exportada));
-    assert.deepEqual(Array.from(consisteLote(i, u)), CONTRASTES.map((c) => c.atual));
-  });
-
-  test("messages in Portuguese", () => {
-    const lista = mensagens();
-    assert.ok(lista.length > 10);
-    for (const c of lista) {
-      assert.equal(valida(c.inscricao, c.uf, { regras: c.regras }).mensagem, c.mensagem, c.inscricao);
-    }
-  });
-
+describe("both rule sets", () => {
   test("an unknown rule set is a TypeError; null options are the default", () => {
     for (const regras of ["ATUAIS", "toString", "", 1]) {
       assert.throws(() => consiste("0100482300112", "AC", { regras }), TypeError);
@@ -136,7 +113,7 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
 
   test("every reason the library gives is named, with a message", () => {
     const vistos = new Set();
-    for (const c of [...casosExportados(), ...casosComMotivo(), ...contrastes()]) {
+    for (const c of todos()) {
       for (const opcoes of [undefined, EXPORTADAS]) {
         const r = valida(c.inscricao, c.uf, opcoes);
         assert.match(r.motivo, /^[a-z-]+$/);
@@ -173,17 +150,16 @@ describe("texts in", () => {
     assert.equal(consiste(), 2);
   });
 
-  test("NUL characters: the library's table, lengths kept exactly", () => {
-    const linhas = tabela("tests/ie/api_test.cpp", "kCasos");
-    assert.ok(linhas.some(([inscricao]) => inscricao.includes("\0")));
-    for (const [inscricao, uf, atual, exportada, porque] of linhas) {
-      assert.equal(consiste(inscricao, uf), atual, porque);
-      assert.equal(consiste(inscricao, uf, EXPORTADAS), exportada, porque);
+  test("NUL characters: lengths kept exactly (the case files' group nul)", () => {
+    const linhas = todos().filter((c) => c.grupo === "nul");
+    assert.ok(linhas.some((c) => c.inscricao.includes("\0")));
+    for (const regras of ["atuais", "exportadas"]) {
+      const deste = linhas.filter((c) => c.regras === regras);
+      assert.ok(deste.length > 5, regras);
+      for (const c of deste) assert.equal(consiste(c.inscricao, c.uf, { regras }), c.codigo, `${c.onde} ${c.nota}`);
+      const lote = consisteLote(deste.map((c) => c.inscricao), deste.map((c) => c.uf), { regras });
+      assert.deepEqual(Array.from(lote), deste.map((c) => c.codigo));
     }
-    const i = linhas.map((l) => l[0]);
-    const u = linhas.map((l) => l[1]);
-    assert.deepEqual(Array.from(consisteLote(i, u)), linhas.map((l) => l[2]));
-    assert.deepEqual(Array.from(consisteLote(i, u, EXPORTADAS)), linhas.map((l) => l[3]));
     const r = valida("0100482300112\0lixo", "AC");
     assert.deepEqual([r.motivo, r.posicao, r.encontrado], ["caractere", 14, "\0"]);
   });
@@ -234,13 +210,11 @@ describe("texts in", () => {
 
 describe("masks", () => {
   test("the library's round trips: every way of typing a number, one mask, one set of digits", () => {
-    const idas = tabela("tests/ie/formas_test.cpp", "kIdas");
+    const idas = todos().filter((c) => c.normalizada !== "" && c.formatada !== "");
     assert.ok(idas.length >= 10);
-    for (const [uf, digitada, normalizada, formatada] of idas) {
-      assert.equal(normaliza(digitada, uf), normalizada, `${JSON.stringify(digitada)} ${uf}`);
-      assert.equal(formata(digitada, uf), formatada, `${JSON.stringify(digitada)} ${uf}`);
-      assert.equal(normaliza(formatada, uf), normalizada);
-      assert.equal(formata(normalizada, uf), formatada);
+    for (const c of idas) {
+      assert.equal(normaliza(c.formatada, c.uf), c.normalizada, c.onde);
+      assert.equal(formata(c.normalizada, c.uf), c.formatada, c.onde);
     }
   });
 
@@ -290,10 +264,10 @@ describe("states, forms and the generator", () => {
   });
 
   test("the library's fixed numbers for seed 1: the same here as on every platform", () => {
-    const fixos = tabela("tests/ie/formas_test.cpp", "kFixos");
-    assert.ok(fixos.length >= 4);
-    for (const [uf, forma, numero] of fixos) {
-      assert.equal(gera(uf, { forma, semente: 1 }), numero, uf);
+    const lista = fixos();
+    assert.ok(lista.length >= 4);
+    for (const { uf, forma, semente, numero } of lista) {
+      assert.equal(gera(uf, { forma, semente }), numero, uf);
     }
   });
 

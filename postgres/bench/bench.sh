@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Benchmark of fiscolib.valida in a query, on a scratch cluster of its own:
+# Benchmark of fiscolib.e_valida in a query, on a scratch cluster of its own:
 #
-#   SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) FROM cadastro_bench
+#   SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM cadastro_bench
 #
 # against the floor, the same scan with one trivial call per row
 # (length(ie) > 0), and against a PL/pgSQL validator of the usual kind (the
 # peer), serially and with parallel workers. Prints the best of a few rounds
 # and a verdict per goal: at most 1.5 times the floor, at least 20 times
-# faster than the peer. Exit status 0 when every goal holds, 3 when one fails.
+# faster than the peer. The scan with the record, fiscolib.valida, is shown
+# beside them. Exit status 0 when every goal holds, 3 when one fails.
 #
 #   bash postgres/bench/bench.sh [rows] [workers]   (default 10000000 and 4)
 #
@@ -47,7 +48,7 @@ mede() {
 }
 
 trabalhadores_lancados=$("${psql[@]}" -Atc "SET jit = off; SET max_parallel_workers_per_gather = $trabalhadores; SET min_parallel_table_scan_size = 0;
-  EXPLAIN (ANALYZE, FORMAT JSON) SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) FROM cadastro_bench" |
+  EXPLAIN (ANALYZE, FORMAT JSON) SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM cadastro_bench" |
   grep -o '"Workers Launched": [0-9]*' | head -1 | grep -o '[0-9]*$' || echo 0)
 
 serial=$(mede 0)
@@ -59,15 +60,16 @@ relatorio() {
   awk -v titulo="$titulo" -v linhas="$linhas" '
     { t[$1] = $2 }
     END {
-      piso = t["piso"]; v = t["valida"]; p = t["plpgsql"]
+      piso = t["piso"]; v = t["e_valida"]; r = t["valida"]; p = t["plpgsql"]
       printf "\n%s\n", titulo
       printf "  %-36s %10s %10s\n", "query", "ms", "ns/row"
       printf "  %-36s %10.1f %10.1f\n", "floor: length(ie) > 0", piso, piso * 1e6 / linhas
-      printf "  %-36s %10.1f %10.1f\n", "fiscolib.valida(ie, uf)", v, v * 1e6 / linhas
+      printf "  %-36s %10.1f %10.1f\n", "fiscolib.e_valida(ie, uf)", v, v * 1e6 / linhas
+      printf "  %-36s %10.1f %10.1f\n", "(fiscolib.valida(ie, uf)).codigo", r, r * 1e6 / linhas
       printf "  %-36s %10.1f %10.1f\n", "peer: valida_ie_plpgsql(ie, uf)", p, p * 1e6 / linhas
       ok1 = v <= 1.5 * piso; ok2 = p >= 20 * v
-      printf "  goal valida <= 1.5x floor:   %.2fx  %s\n", v / piso, ok1 ? "PASS" : "FAIL"
-      printf "  goal peer >= 20x valida:     %.1fx  %s\n", p / v, ok2 ? "PASS" : "FAIL"
+      printf "  goal e_valida <= 1.5x floor:   %.2fx  %s\n", v / piso, ok1 ? "PASS" : "FAIL"
+      printf "  goal peer >= 20x e_valida:    %.1fx  %s\n", p / v, ok2 ? "PASS" : "FAIL"
       exit (ok1 && ok2) ? 0 : 3
     }' <<<"$tempos" || status=3
 }

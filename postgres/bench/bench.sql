@@ -111,11 +111,11 @@ SELECT u.uf,
             WHEN x.i % 10 < 9 THEN left(x.g, -1) || translate(right(x.g, 1), '0123456789', '1234567890')
             ELSE left(x.g, -1) END
 FROM fiscolib.ufs() AS u(uf),
-     fiscolib.gera(u.uf, (:linhas + 26) / 27, 2026) WITH ORDINALITY AS x(g, i);
+     fiscolib.gera(u.uf, NULL, (:linhas + 26) / 27, 2026) WITH ORDINALITY AS x(g, i);
 VACUUM (FREEZE, ANALYZE) cadastro_bench;
 -- What the table holds; on SP and BA the peer must agree with the extension.
 SELECT count(*) AS linhas, pg_size_pretty(pg_relation_size('cadastro_bench')) AS tamanho,
-       count(*) FILTER (WHERE fiscolib.valida(ie, uf)) AS validas,
-       (SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf) <> valida_ie_plpgsql(ie, uf))
+       count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) AS validas,
+       (SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf) <> valida_ie_plpgsql(ie, uf))
         FROM cadastro_bench WHERE uf IN ('SP', 'BA')) AS divergencias_sp_ba
 FROM cadastro_bench;

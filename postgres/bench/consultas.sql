@@ -8,8 +8,10 @@ SET min_parallel_table_scan_size = 0;
 \timing on
 \echo @piso
 SELECT count(*) FILTER (WHERE length(ie) > 0) FROM cadastro_bench;
+\echo @e_valida
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM cadastro_bench;
 \echo @valida
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) FROM cadastro_bench;
+SELECT count(*) FILTER (WHERE (fiscolib.valida(ie, uf)).codigo = 0) FROM cadastro_bench;
 \if :par
 \echo @plpgsql
 SELECT count(*) FILTER (WHERE valida_ie_plpgsql(ie, uf)) FROM cadastro_bench;

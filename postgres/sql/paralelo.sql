@@ -7,7 +7,7 @@ CREATE TABLE paralela AS
 SELECT u.uf, CASE WHEN i % 3 = 0 THEN left(g, -1) || translate(right(g, 1), '0123456789', '1234567890')
                   WHEN i % 3 = 1 THEN fiscolib.formata(g, u.uf)
                   ELSE g END AS ie
-FROM fiscolib.ufs() AS u(uf), fiscolib.gera(u.uf, 3000, 5) WITH ORDINALITY AS x(g, i);
+FROM fiscolib.ufs() AS u(uf), fiscolib.gera(u.uf, NULL, 3000, 5) WITH ORDINALITY AS x(g, i);
 ANALYZE paralela;
 
 SET max_parallel_workers_per_gather = 2;
@@ -17,7 +17,7 @@ SET min_parallel_table_scan_size = 0;
 SET parallel_leader_participation = off;
 
 EXPLAIN (COSTS OFF)
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) FROM paralela;
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM paralela;
 
 -- The workers launched and the answers are those of a serial scan.
 CREATE FUNCTION pg_temp.trabalhadores(consulta text) RETURNS integer LANGUAGE plpgsql AS $$
@@ -27,24 +27,24 @@ BEGIN
   EXECUTE 'EXPLAIN (ANALYZE, FORMAT JSON) ' || consulta INTO plano;
   RETURN jsonb_path_query_first(plano, 'strict $.**."Workers Launched"')::integer;
 END $$;
-SELECT pg_temp.trabalhadores('SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) FROM paralela') > 0
+SELECT pg_temp.trabalhadores('SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM paralela') > 0
   AS em_paralelo;
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) AS validas,
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) AS validas,
        count(*) FILTER (WHERE fiscolib.consiste(ie, uf, 'exportadas') = 0) AS exportadas,
        count(DISTINCT fiscolib.motivo(ie, uf)) AS motivos,
-       count(*) FILTER (WHERE (fiscolib.detalha(ie, uf)).motivo = 9) AS digitos
+       count(*) FILTER (WHERE (fiscolib.valida(ie, uf)).motivo = 'DIGITO') AS digitos
 FROM paralela;
 SET max_parallel_workers_per_gather = 0;
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf)) AS validas,
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) AS validas,
        count(*) FILTER (WHERE fiscolib.consiste(ie, uf, 'exportadas') = 0) AS exportadas,
        count(DISTINCT fiscolib.motivo(ie, uf)) AS motivos,
-       count(*) FILTER (WHERE (fiscolib.detalha(ie, uf)).motivo = 9) AS digitos
+       count(*) FILTER (WHERE (fiscolib.valida(ie, uf)).motivo = 'DIGITO') AS digitos
 FROM paralela;
 SET max_parallel_workers_per_gather = 2;
 
 -- An error raised in a worker reaches the client with its SQLSTATE.
 \set VERBOSITY sqlstate
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf, 'nenhuma')) FROM paralela;
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf, 'nenhuma')) FROM paralela;
 \set VERBOSITY default
-SELECT count(*) FILTER (WHERE fiscolib.valida(ie, uf, 'nenhuma')) FROM paralela;
+SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf, 'nenhuma')) FROM paralela;
 DROP TABLE paralela;

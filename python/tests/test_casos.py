@@ -1,87 +1,62 @@
-"""The C library's case tables, answered through the Python package: each
-call, as bytes and as str, and every table in one batch."""
+"""The case files (tests/casos/<uf>.tsv), answered through the Python package,
+one test per file: each call, as bytes and as str, and each rule set's rows
+in one batch."""
 
 import pytest
 
 import fiscolib
 from fiscolib import Motivo
-from tabelas import tabelas
+from casos import ARQUIVOS, casos, todos
 
-EXPORTADAS = tabelas("tests/casos/*.h")
-ATUAIS = tabelas("tests/ie/atuais_test.cpp")
+# The boolean's name in the vocabulary, and the one it had before.
+_e_valida = getattr(fiscolib, "e_valida", None) or getattr(fiscolib, "eh_valida")
 
 
 def _str(texto):
     return None if texto is None else texto.decode("latin-1")
 
 
-def _casos_com_motivo():
-    """(table, regras, inscricao, uf, codigo, motivo, posicao, porque)."""
-    for nome, (tipo, linhas) in ATUAIS.items():
-        if tipo != "Caso":
-            continue
-        regras = "exportadas" if "Exportadas" in nome else "atuais"
-        for inscricao, uf, codigo, motivo, posicao, porque in linhas:
-            yield nome, regras, inscricao, uf, codigo, Motivo[motivo], posicao, porque.decode()
-
-
-COM_MOTIVO = list(_casos_com_motivo())
-
-
-def test_tabelas_lidas():
+def test_arquivos_lidos():
     # A reader that silently skipped rows would make the tests below pass.
-    assert sum(len(linhas) for _, linhas in EXPORTADAS.values()) > 300
-    assert len(COM_MOTIVO) > 150
-    assert {c[5] for c in COM_MOTIVO} == set(Motivo)
-    assert {c[1] for c in COM_MOTIVO} == {"atuais", "exportadas"}
+    lidos = todos()
+    assert len(lidos) > 600
+    assert {c.regras for c in lidos} == {"atuais", "exportadas"}
+    for regras, faltam in (("exportadas", set()), ("atuais", {Motivo.FAIXA})):
+        assert {Motivo[c.motivo] for c in lidos if c.motivo and c.regras == regras} == set(Motivo) - faltam, regras
+    assert any(c.inscricao and b"\0" in c.inscricao for c in lidos)
+    assert any(c.uf is None for c in lidos)
 
 
-@pytest.mark.parametrize("tabela", sorted(EXPORTADAS))
-def test_exportadas(tabela):
-    linhas = EXPORTADAS[tabela][1]
+@pytest.mark.parametrize("arquivo", ARQUIVOS)
+def test_arquivo(arquivo):
+    lidos = casos(arquivo)
+    assert lidos
     erros = []
-    for inscricao, uf, esperado, porque in linhas:
-        respostas = (
-            fiscolib.consiste(inscricao, uf, regras="exportadas"),
-            fiscolib.consiste(_str(inscricao), _str(uf), "exportadas"),
-            fiscolib.valida(inscricao, uf, regras="exportadas").codigo,
-        )
-        if respostas != (esperado,) * 3 or fiscolib.eh_valida(inscricao, uf, "exportadas") != (esperado == 0):
-            erros.append(f"{inscricao!r} {uf!r} -> {esperado} ({porque.decode()}): {respostas}")
-    assert not erros, "\n".join(erros)
-    esperados = [linha[2] for linha in linhas]
-    assert list(fiscolib.consiste_lote([l[0] for l in linhas], [l[1] for l in linhas], "exportadas")) == esperados
-    assert list(fiscolib.consiste_lote([_str(l[0]) for l in linhas], [_str(l[1]) for l in linhas],
-                                       regras="exportadas")) == esperados
-
-
-@pytest.mark.parametrize("tabela", sorted({c[0] for c in COM_MOTIVO}))
-def test_motivos(tabela):
-    casos = [c for c in COM_MOTIVO if c[0] == tabela]
-    erros = []
-    for _, regras, inscricao, uf, codigo, motivo, posicao, porque in casos:
-        for texto in (inscricao, _str(inscricao)):
-            r = fiscolib.valida(texto, _str(uf), regras)
-            if (r.codigo, r.motivo, r.posicao) != (codigo, motivo, posicao) or not r.mensagem:
-                erros.append(f"{texto!r} {uf!r} {regras} -> {codigo} {motivo.name} {posicao} ({porque}): {r}")
-            if fiscolib.consiste(texto, uf, regras) != codigo:
-                erros.append(f"consiste {texto!r} {uf!r} {regras} != {codigo}")
+    for c in lidos:
+        for inscricao, uf in ((c.inscricao, c.uf), (_str(c.inscricao), _str(c.uf))):
+            r = fiscolib.valida(inscricao, uf, c.regras)
+            obtido = (fiscolib.consiste(inscricao, uf, c.regras), r.codigo, _e_valida(inscricao, uf, c.regras))
+            if obtido != (c.codigo, c.codigo, c.codigo == 0) or not r.mensagem:
+                erros.append(f"{c.onde} {inscricao!r} {uf!r} {c.regras}: {obtido}, esperado {c.codigo} ({c.nota})")
+            if c.motivo and r.motivo != Motivo[c.motivo]:
+                erros.append(f"{c.onde} {inscricao!r} {uf!r} {c.regras}: {r.motivo.name}, esperado {c.motivo}")
+            if c.posicao is not None and r.posicao != c.posicao:
+                erros.append(f"{c.onde} {inscricao!r} {uf!r} {c.regras}: posição {r.posicao}, esperada {c.posicao}")
+            if c.esperado and r.esperado != c.esperado:
+                erros.append(f"{c.onde} {inscricao!r}: esperado {r.esperado!r}, não {c.esperado!r}")
+            if c.mensagem and r.mensagem != c.mensagem:
+                erros.append(f"{c.onde} {inscricao!r} {uf!r}: {r.mensagem!r}, não {c.mensagem!r}")
+            if c.normalizada and fiscolib.normaliza(inscricao, uf) != c.normalizada:
+                erros.append(f"{c.onde} normaliza {inscricao!r}: {fiscolib.normaliza(inscricao, uf)!r}")
+            if c.formatada and fiscolib.formata(inscricao, uf) != c.formatada:
+                erros.append(f"{c.onde} formata {inscricao!r}: {fiscolib.formata(inscricao, uf)!r}")
     assert not erros, "\n".join(erros)
     for regras in ("atuais", "exportadas"):
-        linhas = [c for c in casos if c[1] == regras]
-        assert list(fiscolib.consiste_lote([c[2] for c in linhas], [c[3] for c in linhas], regras)) == [
-            c[4] for c in linhas]
-
-
-def test_contrastes():
-    for uf, inscricao, exportada, atual in ATUAIS["kContrastes"][1]:
-        assert fiscolib.consiste(inscricao, uf, "exportadas") == exportada, (uf, inscricao)
-        assert fiscolib.consiste(_str(inscricao), _str(uf).lower()) == atual, (uf, inscricao)
-
-
-def test_mensagens():
-    for inscricao, uf, regras, mensagem in ATUAIS["kTextos"][1]:
-        assert fiscolib.valida(inscricao, uf, regras.lower()).mensagem == mensagem.decode(), (inscricao, uf)
+        linhas = [c for c in lidos if c.regras == regras]
+        esperados = [c.codigo for c in linhas]
+        assert list(fiscolib.consiste_lote([c.inscricao for c in linhas], [c.uf for c in linhas], regras)) == esperados
+        assert list(fiscolib.consiste_lote([_str(c.inscricao) for c in linhas], [_str(c.uf) for c in linhas],
+                                           regras=regras)) == esperados
 
 
 # What the Resultado carries beside code, reason and position, as Python

@@ -4,7 +4,7 @@ import contextlib
 import io
 import re
 
-from tabelas import RAIZ
+from casos import RAIZ
 
 
 def test_exemplo_pandas_do_readme(tmp_path, monkeypatch):

@@ -13,6 +13,6 @@ if [ "$node_major" -lt 20 ] || ! command -v npm >/dev/null; then
 fi
 
 npm --prefix js ci --no-audit --no-fund
-npm --prefix js run build
+FISCOLIB_WERROR=1 npm --prefix js run build
 npm --prefix js test
 npm --prefix js run bench

@@ -31,7 +31,7 @@ trap 'remove; rm -rf "$trabalho"' EXIT
 
 echo "--- build: release, package"
 # What the packages hold, without the tests and benchmarks the preset also builds.
-cmake --preset release --fresh -DFISCOLIB_TESTS=OFF -DFISCOLIB_BENCH=OFF >/dev/null
+cmake --preset release --fresh -DFISCOLIB_TESTS=OFF -DFISCOLIB_BENCH=OFF -DFISCOLIB_WERROR=ON >/dev/null
 cmake --build --preset release --target package >/dev/null
 versao=$(sed -n 's/^#define FISCOLIB_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib.h)
 arq=$(dpkg --print-architecture)
@@ -58,6 +58,25 @@ done
 for f in include/fiscolib.h include/fiscolib/ie.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
   pkgconfig/fiscolib-ie.pc; do
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
+done
+
+echo "--- the licence and the maintainer"
+# Each package: its copyright in DEP-5 saying MIT with the licence's text;
+# the command's also CLI11's; the project's name as the maintainer.
+for p in "${pacotes[@]}"; do
+  deb=build/release/${p}_${versao}_${arq}.deb
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$p/copyright" >"$trabalho/copyright" ||
+    falhou "$p has no /usr/share/doc/$p/copyright"
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$trabalho/copyright" ||
+    falhou "$p: the copyright is not in the machine-readable format"
+  grep -qx 'License: MIT' "$trabalho/copyright" && grep -q 'Permission is hereby granted, free of charge' "$trabalho/copyright" ||
+    falhou "$p: the copyright does not give the MIT licence"
+  if [ "$p" = fiscolib ]; then
+    grep -qx 'License: BSD-3-Clause' "$trabalho/copyright" && grep -q CLI11 "$trabalho/copyright" ||
+      falhou "$p: the copyright does not name CLI11 and its licence"
+  fi
+  [[ "$(dpkg-deb -f "$deb" Maintainer)" == "Fiscolib developers <"*">" ]] ||
+    falhou "$p: Maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 done
 
 echo "--- apt-get install"

@@ -42,7 +42,7 @@ confere_importacoes() {
 
 for preset in mingw32 mingw64; do
   echo "--- build: $preset"
-  cmake --preset "$preset" --fresh >/dev/null
+  cmake --preset "$preset" --fresh -DFISCOLIB_WERROR=ON >/dev/null
   cmake --build --preset "$preset"
   dll=build/$preset/bin/Fiscolib.dll
   cabecalho=$(objdump -p "$dll")
@@ -146,7 +146,7 @@ for preset in mingw32 mingw64; do
   pasta=$(mktemp -d -p "$trechos")
   (cd "$pasta" && cmake -E tar xf "$raiz/$zip")
   base=$pasta/fiscolib-$versao-win$largura
-  arquivos=(LEIA-ME.txt bin/Fiscolib.dll bin/fiscolib-ie.dll include/fiscolib.h include/fiscolib/ie.h
+  arquivos=(LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt bin/Fiscolib.dll bin/fiscolib-ie.dll include/fiscolib.h include/fiscolib/ie.h
     lib/libFiscolib.dll.a lib/libfiscolib-ie.dll.a)
   comando=false
   if grep -q '^FISCOLIB_TOOLS:BOOL=ON$' "build/$preset/CMakeCache.txt"; then
@@ -156,8 +156,15 @@ for preset in mingw32 mingw64; do
   for f in "${arquivos[@]}"; do
     [ -f "$base/$f" ] || falhou "$zip lacks $f"
   done
-  [ "$(grep -c $'\r$' "$base/LEIA-ME.txt")" -eq "$(wc -l <"$base/LEIA-ME.txt")" ] ||
-    falhou "$zip: LEIA-ME.txt has lines that do not end in CR LF"
+  for f in LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt; do
+    [ "$(grep -c $'\r$' "$base/$f")" -eq "$(wc -l <"$base/$f")" ] || falhou "$zip: $f has lines that do not end in CR LF"
+  done
+  # The licence, MIT, beside the LEIA-ME; CLI11's where the command ships.
+  tr -d '\r' <"$base/LICENSE.txt" | cmp -s - LICENSE || falhou "$zip: LICENSE.txt is not the project's LICENSE"
+  grep -q 'licença MIT' "$base/LEIA-ME.txt" || falhou "$zip: LEIA-ME.txt does not name the licence"
+  if $comando; then
+    grep -q 'BSD-3-Clause' "$base/THIRD-PARTY.txt" || falhou "$zip: THIRD-PARTY.txt does not name CLI11's licence"
+  fi
   # A path with a folder in it, so that Windows does not look for the DLL
   # beside the program first.
   (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \

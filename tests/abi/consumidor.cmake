@@ -29,7 +29,9 @@ endif()
 executa(${CMAKE_COMMAND} -S ${FONTES}/tests/abi/consumidor -B ${TRABALHO}/cmake -G ${GERADOR}
         -DCMAKE_C_COMPILER=${COMPILADOR_C} -DCMAKE_PREFIX_PATH=${_prefixo})
 executa(${CMAKE_COMMAND} --build ${TRABALHO}/cmake)
-executa(${TRABALHO}/cmake/consumidor)
+foreach(_programa consumidor consumidor_ie consumidor_ie_1_0)
+  executa(${TRABALHO}/cmake/${_programa})
+endforeach()
 
 # pkg-config
 find_program(PKG_CONFIG pkg-config REQUIRED)

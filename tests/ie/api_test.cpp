@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ie/corpus.h"
 #include "ie/ie.h"
 
 namespace fiscolib::teste {
@@ -26,7 +27,8 @@ TEST(Api, Versions) {
 }
 
 TEST(Api, UnknownOptionBitsAreMisuse) {
-  for (const std::uint32_t opcoes : {0x2u, 0x3u, 0x80000000u, 0xFFFFFFFFu}) {
+  // Both encodings at once are misuse too.
+  for (const std::uint32_t opcoes : {0x6u, 0x7u, 0x8u, 0x80000000u, 0xFFFFFFFFu}) {
     EXPECT_EQ(fiscolib_ie_consiste("0100482300112", 13, "AC", 2, opcoes), FISCOLIB_IE_ERRO_ARGUMENTO) << opcoes;
     fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
     EXPECT_EQ(fiscolib_ie_valida("0100482300112", 13, "AC", 2, opcoes, &r), FISCOLIB_IE_ERRO_ARGUMENTO) << opcoes;
@@ -197,52 +199,34 @@ TEST(Api, StatesAndForms) {
   std::uint64_t semente = 1;
   char saida[32];
   std::size_t n = 0;
-  EXPECT_EQ(fiscolib_ie_gera("SP", 2, "nenhuma", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
+  EXPECT_EQ(fiscolib_ie_gera("SP", 2, "nenhuma", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_FORMA);
   EXPECT_EQ(fiscolib_ie_gera("XX", 2, nullptr, &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF);
-  EXPECT_EQ(fiscolib_ie_gera("AC", 2, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF)
+  EXPECT_EQ(fiscolib_ie_gera("AC", 2, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_FORMA)
       << "another state's form";
+  EXPECT_EQ(fiscolib_ie_gera("SPX", 3, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_ERRO_UF)
+      << "a state code is two letters";
   EXPECT_EQ(semente, 1u) << "a refused call leaves the seed alone";
-  EXPECT_EQ(fiscolib_ie_gera("SPX", 3, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_OK);
+  EXPECT_EQ(fiscolib_ie_gera(" sp ", 4, "produtor-rural", &semente, saida, sizeof saida, &n), FISCOLIB_IE_OK);
   EXPECT_EQ(saida[0], 'P');
 }
 
 // Texts go in with their length: no NUL needed, and a NUL inside is a byte
 // like any other for today's rules, while the exported rules read up to it,
-// as ConsisteInscricaoEstadual would.
+// as ConsisteInscricaoEstadual would. The exported rules read two
+// characters of the state code; today's read it whole.
 TEST(Api, ExplicitLengths) {
   const char semNulo[] = {'0', '1', '0', '0', '4', '8', '2', '3', '0', '0', '1', '1', '2', 'X', 'Y'};
   const char ufSemNulo[] = {'a', 'c', 'X'};
   for (const std::uint32_t opcoes : {kAtuais, kExportadas}) {
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 2, opcoes), 0) << opcoes;
-    EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 3, opcoes), 0) << "third character not read";
+    EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 3, opcoes), opcoes == kAtuais ? 1 : 0)
+        << "a third character: no state today, not read by the export";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 1, opcoes), 1) << "one character names no state";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 13, ufSemNulo, 0, opcoes), 2) << "empty state code";
     EXPECT_EQ(fiscolib_ie_consiste(semNulo, 0, ufSemNulo, 2, opcoes), 1) << "empty registration";
   }
 
-  struct ComNulo {
-    std::string_view inscricao;
-    std::string_view uf;
-    int atual;
-    int exportada;
-    const char* porque;
-  };
-  constexpr ComNulo kCasos[] = {
-      {"0100482300112\0lixo"sv, "AC", 2, 0, "NUL then more: malformed today, the end for the export"},
-      {"0100482300112\0"sv, "AC", 0, 0, "a trailing NUL is trimmed"},
-      {"\0\0 0100482300112 \0"sv, "AC", 0, 1, "NULs at both ends: the export reads nothing"},
-      {"01004823\0" "00112"sv, "AC", 2, 1, "NUL inside"},
-      {"ISENTO\0"sv, "XX", 0, 0, "the marker and a NUL"},
-      {"ISENTO\0X"sv, "XX", 1, 0, "the marker, a NUL and more"},
-      {"0100482300112", "A\0C"sv, 1, 1, "NUL as the second state-code character"},
-      {"0100482300112", "\0AC"sv, 1, 2, "NUL first: the export reads an empty state code"},
-      {"0100482300112", "AC\0X"sv, 0, 0, "NUL after the two characters"},
-  };
-  for (const ComNulo& c : kCasos) {
-    EXPECT_EQ(Consiste(c.inscricao, c.uf, kAtuais), c.atual) << Mostra(c.inscricao) << " / " << Mostra(c.uf) << ": " << c.porque;
-    EXPECT_EQ(Consiste(c.inscricao, c.uf, kExportadas), c.exportada)
-        << Mostra(c.inscricao) << " / " << Mostra(c.uf) << ": " << c.porque;
-  }
+  // NULs at each place of either text, in both rule sets: tests/casos (group nul).
   // Where today's rules report the NUL.
   const fiscolib_ie_resultado r = Valida("0100482300112\0lixo"sv, "AC", kAtuais);
   EXPECT_EQ(r.motivo, FISCOLIB_IE_MOTIVO_CARACTERE);
@@ -313,6 +297,181 @@ TEST(Lote, AnswersAsOneCallEach) {
   EXPECT_EQ(fiscolib_ie_consiste_lote(1, pi.data(), nullptr, pu.data(), nullptr, kAtuais, nullptr),
             FISCOLIB_IE_ERRO_ARGUMENTO);
   EXPECT_EQ(codigo, 42);
+}
+
+}  // namespace
+}  // namespace fiscolib::teste
+
+namespace fiscolib::teste {
+namespace {
+
+TEST(Api, ReasonIdentifiers) {
+  struct Par {
+    std::int32_t motivo;
+    const char* identificador;
+  };
+  constexpr Par kPares[] = {
+      {FISCOLIB_IE_MOTIVO_VALIDA, "VALIDA"},          {FISCOLIB_IE_MOTIVO_ISENTA, "ISENTA"},
+      {FISCOLIB_IE_MOTIVO_UF_VAZIA, "UF_VAZIA"},      {FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA, "UF_DESCONHECIDA"},
+      {FISCOLIB_IE_MOTIVO_VAZIA, "VAZIA"},            {FISCOLIB_IE_MOTIVO_CARACTERE, "CARACTERE"},
+      {FISCOLIB_IE_MOTIVO_COMPRIMENTO, "COMPRIMENTO"}, {FISCOLIB_IE_MOTIVO_PREFIXO, "PREFIXO"},
+      {FISCOLIB_IE_MOTIVO_FAIXA, "FAIXA"},            {FISCOLIB_IE_MOTIVO_DIGITO, "DIGITO"},
+  };
+  EXPECT_EQ(fiscolib_ie_quantos_motivos(), FISCOLIB_IE_QUANTOS_MOTIVOS);
+  EXPECT_EQ(static_cast<std::size_t>(fiscolib_ie_quantos_motivos()), std::size(kPares));
+  for (const Par& p : kPares) {
+    EXPECT_STREQ(fiscolib_ie_motivo_identificador(p.motivo), p.identificador);
+    EXPECT_STRNE(fiscolib_ie_motivo_nome(p.motivo), "");
+  }
+  for (const std::int32_t fora : {-1, FISCOLIB_IE_QUANTOS_MOTIVOS, INT32_MAX, INT32_MIN}) {
+    EXPECT_STREQ(fiscolib_ie_motivo_identificador(fora), "");
+    EXPECT_STREQ(fiscolib_ie_motivo_nome(fora), "");
+  }
+}
+
+// The usual size query, then the call with room: the number of the seed as
+// it was, not the next one.
+TEST(Api, GeraSizeQueryLeavesTheSeed) {
+  for (const char* uf : {"AC", "SP", "RO"}) {
+    std::uint64_t antes = 12345;
+    char saida[32];
+    std::size_t n = 0;
+    ASSERT_EQ(fiscolib_ie_gera(uf, 2, nullptr, &antes, saida, sizeof saida, &n), FISCOLIB_IE_OK);
+    const std::string primeiro(saida, n);
+
+    std::uint64_t semente = 12345;
+    std::size_t preciso = 0;
+    EXPECT_EQ(fiscolib_ie_gera(uf, 2, nullptr, &semente, nullptr, 0, &preciso), FISCOLIB_IE_ERRO_ESPACO);
+    EXPECT_EQ(semente, 12345u);
+    EXPECT_EQ(preciso, primeiro.size());
+    EXPECT_EQ(fiscolib_ie_gera(uf, 2, nullptr, &semente, saida, preciso, &n), FISCOLIB_IE_ERRO_ESPACO)
+        << "no room for the NUL";
+    EXPECT_EQ(semente, 12345u);
+    std::vector<char> justo(preciso + 1);
+    ASSERT_EQ(fiscolib_ie_gera(uf, 2, nullptr, &semente, justo.data(), justo.size(), &n), FISCOLIB_IE_OK);
+    EXPECT_EQ(std::string(justo.data(), n), primeiro) << uf;
+    EXPECT_EQ(semente, antes) << "advanced once, as one call with room";
+  }
+}
+
+// Rows laid end to end, the shape bindings hold.
+struct Contiguos {
+  std::string inscricoes;
+  std::string ufs;
+  std::vector<std::size_t> ii{0};
+  std::vector<std::size_t> iu{0};
+  std::vector<Pedido> linhas;
+
+  void Mais(const Pedido& p) {
+    inscricoes += p.inscricao;
+    ufs += p.uf;
+    ii.push_back(inscricoes.size());
+    iu.push_back(ufs.size());
+    linhas.push_back(p);
+  }
+};
+
+Contiguos Corpus() {
+  Contiguos c;
+  for (const Pedido& p : CorpusIe()) c.Mais(p);
+  for (const Pedido& p : std::vector<Pedido>{{"0100482300112€", "AC"},
+                                              {"0£31338494604", "DF"},
+                                              {"0100482300112", " São Paulo "},
+                                              {"82591229", "ES"},
+                                              {"190000007", "GO"},
+                                              {"", ""},
+                                              {std::string("0100482300112\0", 14), std::string("AC\0", 3)}}) {
+    c.Mais(p);
+  }
+  return c;
+}
+
+TEST(Lote, ContiguousRowsAnswerAsOneCallEach) {
+  const Contiguos c = Corpus();
+  const std::size_t n = c.linhas.size();
+  for (const std::uint32_t regras : {kAtuais, kExportadas}) {
+    for (const std::uint32_t codificacao : {0u, 0x2u, 0x4u}) {
+      const std::uint32_t opcoes = regras | codificacao;
+      std::vector<std::int8_t> codigos(n, 42);
+      ASSERT_EQ(fiscolib_ie_consiste_contiguo(n, c.inscricoes.data(), c.ii.data(), c.ufs.data(), c.iu.data(), opcoes,
+                                              codigos.data()),
+                FISCOLIB_IE_OK);
+      std::vector<fiscolib_ie_resultado> resultados(n);
+      resultados[0] = FISCOLIB_IE_RESULTADO_INICIAL;
+      std::vector<std::int8_t> tambem(n, 42);
+      ASSERT_EQ(fiscolib_ie_valida_contiguo(n, c.inscricoes.data(), c.ii.data(), c.ufs.data(), c.iu.data(), opcoes,
+                                            tambem.data(), resultados.data()),
+                FISCOLIB_IE_OK);
+      for (std::size_t k = 0; k < n; ++k) {
+        const Pedido& p = c.linhas[k];
+        const std::string onde = Mostra(p.inscricao) + " / " + Mostra(p.uf) + " opções " + std::to_string(opcoes);
+        const fiscolib_ie_resultado um = Valida(p.inscricao, p.uf, opcoes);
+        EXPECT_EQ(codigos[k], Consiste(p.inscricao, p.uf, opcoes)) << onde;
+        EXPECT_EQ(tambem[k], codigos[k]) << onde;
+        EXPECT_EQ(std::memcmp(&resultados[k], &um, sizeof um), 0) << onde << ": " << Mensagem(resultados[k]);
+      }
+    }
+  }
+}
+
+// A 1.0 caller's array: the stride is its struct's size, and nothing is
+// written past each element's end.
+TEST(Lote, ContiguousResultsOfAnOlderStruct) {
+  const Contiguos c = Corpus();
+  const std::size_t n = c.linhas.size();
+  constexpr std::size_t kPasso = offsetof(fiscolib_ie_resultado, posicao_longa);
+  static_assert(kPasso % alignof(fiscolib_ie_resultado) == 0);
+  std::vector<std::uint64_t> memoria((n * kPasso + 64) / sizeof(std::uint64_t) + 1, 0xA5A5A5A5A5A5A5A5u);
+  auto* base = reinterpret_cast<unsigned char*>(memoria.data());
+  reinterpret_cast<fiscolib_ie_resultado*>(base)->tamanho = kPasso;
+  ASSERT_EQ(fiscolib_ie_valida_contiguo(n, c.inscricoes.data(), c.ii.data(), c.ufs.data(), c.iu.data(), kAtuais,
+                                        nullptr, reinterpret_cast<fiscolib_ie_resultado*>(base)),
+            FISCOLIB_IE_OK);
+  for (std::size_t k = 0; k < n; ++k) {
+    fiscolib_ie_resultado um = FISCOLIB_IE_RESULTADO_INICIAL;
+    um.tamanho = kPasso;
+    fiscolib_ie_valida(c.linhas[k].inscricao.data(), c.linhas[k].inscricao.size(), c.linhas[k].uf.data(),
+                       c.linhas[k].uf.size(), kAtuais, &um);
+    EXPECT_EQ(std::memcmp(base + k * kPasso, &um, kPasso), 0) << k;
+  }
+  for (std::size_t i = n * kPasso; i < n * kPasso + 64; ++i) EXPECT_EQ(base[i], 0xA5) << i;
+}
+
+TEST(Lote, ContiguousMisuse) {
+  const char textos[] = "0100482300112AC";
+  const std::size_t ii[] = {0, 13};
+  const std::size_t iu[] = {13, 15};
+  const std::size_t decrescente[] = {13, 0};
+  std::int8_t codigo = 42;
+  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+  ASSERT_EQ(fiscolib_ie_consiste_contiguo(1, textos, ii, textos, iu, kAtuais, &codigo), FISCOLIB_IE_OK);
+  EXPECT_EQ(codigo, 0);
+  codigo = 42;
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, textos, decrescente, textos, iu, kAtuais, &codigo),
+            FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, textos, ii, textos, decrescente, kAtuais, &codigo),
+            FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, textos, nullptr, textos, iu, kAtuais, &codigo), FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, nullptr, ii, textos, iu, kAtuais, &codigo), FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, textos, ii, textos, iu, kAtuais, nullptr), FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(1, textos, ii, textos, iu, 0x6u, &codigo), FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(codigo, 42) << "nothing written on misuse";
+  EXPECT_EQ(fiscolib_ie_valida_contiguo(1, textos, decrescente, textos, iu, kAtuais, &codigo, &r),
+            FISCOLIB_IE_ERRO_ARGUMENTO);
+  EXPECT_EQ(fiscolib_ie_valida_contiguo(1, textos, ii, textos, iu, kAtuais, &codigo, nullptr),
+            FISCOLIB_IE_ERRO_ARGUMENTO);
+  r.tamanho = offsetof(fiscolib_ie_resultado, motivo) - 1;
+  EXPECT_EQ(fiscolib_ie_valida_contiguo(1, textos, ii, textos, iu, kAtuais, &codigo, &r), FISCOLIB_IE_ERRO_ARGUMENTO)
+      << "a struct too small for the verdict";
+  EXPECT_EQ(codigo, 42);
+  // No rows: nothing read.
+  EXPECT_EQ(fiscolib_ie_consiste_contiguo(0, nullptr, nullptr, nullptr, nullptr, kAtuais, nullptr), FISCOLIB_IE_OK);
+  EXPECT_EQ(fiscolib_ie_valida_contiguo(0, nullptr, nullptr, nullptr, nullptr, kAtuais, nullptr, nullptr),
+            FISCOLIB_IE_OK);
+  // Null texts with offsets that never move: empty rows.
+  const std::size_t zeros[] = {0, 0};
+  ASSERT_EQ(fiscolib_ie_consiste_contiguo(1, nullptr, zeros, nullptr, zeros, kAtuais, &codigo), FISCOLIB_IE_OK);
+  EXPECT_EQ(codigo, 2);
 }
 
 }  // namespace

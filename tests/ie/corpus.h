@@ -1,13 +1,13 @@
 // Texts of every shape for fiscolib-ie's calls: each state's valid numbers
 // (examples and generated), masked and plain, with every place changed to
-// bytes the rules trip over, cut and lengthened; the shared tables of cases.
+// bytes the rules trip over, cut and lengthened; the case files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "casos/todos.h"
+#include "casos/casos.h"
 #include "ie/ie.h"
 
 namespace fiscolib::teste {
@@ -40,11 +40,8 @@ inline std::vector<Pedido> CorpusIe() {
     }
   }
   for (const char* isento : {"ISENTO", " isento\t", "ISENTO.", "ISEN TO"}) corpus.push_back({isento, "XX"});
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      corpus.push_back({caso.inscricao != nullptr ? caso.inscricao : "", caso.uf != nullptr ? caso.uf : ""});
-    }
+  for (const casos::Caso& caso : casos::TodosOsCasos()) {
+    corpus.push_back({std::string(caso.Inscricao()), std::string(caso.Uf())});
   }
   return corpus;
 }

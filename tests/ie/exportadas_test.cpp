@@ -1,7 +1,7 @@
 // The exported rules through fiscolib-ie answer exactly what
 // ConsisteInscricaoEstadual answers, loaded from the shared library as its
 // callers load it; and the explained verdict always has the bare one's code,
-// in both rule sets: over every table of cases and over hostile texts made
+// in both rule sets: over each file of cases and over hostile texts made
 // from them.
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include <memory>
 #include <vector>
 
-#include "casos/todos.h"
+#include "casos/casos.h"
 #include "ie/ie.h"
 #include "reliability/exportada.h"
 
 namespace fiscolib::teste {
 namespace {
 
-class Exportadas : public ::testing::Test {
+class Exportadas : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
     exportada_ = std::make_unique<confiabilidade::Exportada>();
@@ -82,25 +82,34 @@ class Exportadas : public ::testing::Test {
 
 std::unique_ptr<confiabilidade::Exportada> Exportadas::exportada_;
 
-TEST_F(Exportadas, EveryTableOfCasesAnswersAsTheExport) {
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      const std::string onde = std::string(grupo.nome) + ": " + Mostra(caso.inscricao) + " / " + Mostra(caso.uf);
+// The same export, for the tests over texts made up here.
+class ExportadasHostis : public Exportadas {};
+
+// A file's exported-rules rows answer as the file says and as the export
+// does; every row's texts, whichever rule set it is for, answer as the
+// export does.
+TEST_P(Exportadas, EachFileOfCasesAnswersAsTheExport) {
+  for (const casos::Caso& caso : casos::LeCasos(GetParam())) {
+    const std::string onde = caso.Onde() + ": " + Mostra(caso.InscricaoC()) + " / " + Mostra(caso.UfC());
+    if (caso.Exportadas()) {
       // Null pointers as the C strings they are, and as texts with lengths.
-      EXPECT_EQ(fiscolib_ie_consiste(caso.inscricao, FISCOLIB_IE_TERMINADA, caso.uf, FISCOLIB_IE_TERMINADA, kExportadas),
-                caso.esperado)
-          << onde << " (" << caso.porque << ")";
-      EXPECT_EQ(Consiste(caso.inscricao, caso.uf, kExportadas), (*exportada_)(caso.inscricao, caso.uf)) << onde;
-      Confere(caso.inscricao != nullptr ? caso.inscricao : "", caso.uf != nullptr ? caso.uf : "", onde);
+      EXPECT_EQ(
+          fiscolib_ie_consiste(caso.InscricaoC(), FISCOLIB_IE_TERMINADA, caso.UfC(), FISCOLIB_IE_TERMINADA, kExportadas),
+          caso.codigo)
+          << onde << " (" << caso.nota << ")";
     }
+    EXPECT_EQ(Consiste(caso.InscricaoC(), caso.UfC(), kExportadas), (*exportada_)(caso.InscricaoC(), caso.UfC())) << onde;
+    Confere(caso.Inscricao(), caso.Uf(), onde);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Arquivos, Exportadas, ::testing::ValuesIn(casos::kArquivos),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 // Every case's text changed in every place by bytes that trip rules up, cut,
 // lengthened and padded, under its own state code and two others; the
 // cases themselves under every state code; then random bytes.
-TEST_F(Exportadas, HostileTextsAnswerAsTheExport) {
+TEST_F(ExportadasHostis, HostileTextsAnswerAsTheExport) {
   static constexpr char kTodos[] = "09AaPpXx .-/\t\x01\x7f\x80\xa0\xe1\xff+$,_\0";
   static constexpr std::string_view kBytes{kTodos, sizeof kTodos - 1};
   struct Base {
@@ -108,11 +117,8 @@ TEST_F(Exportadas, HostileTextsAnswerAsTheExport) {
     std::string uf;
   };
   std::vector<Base> bases;
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& c = grupo.casos[i];
-      if (c.inscricao != nullptr) bases.push_back({c.inscricao, c.uf != nullptr ? c.uf : ""});
-    }
+  for (const casos::Caso& c : casos::TodosOsCasos()) {
+    if (c.inscricao && c.Exportadas()) bases.push_back({*c.inscricao, std::string(c.Uf())});
   }
   for (const auto& [inscricao, uf] : std::initializer_list<std::pair<const char*, const char*>>{
            {"01.004.823/001-12", "AC"}, {"P-01100424.3/002", "SP"}, {"110.042.490.114", "SP"},

@@ -63,36 +63,6 @@ TEST(Formas, EveryExampleIsValidAndFormatsToItself) {
   }
 }
 
-// Every way of typing a number normalises to the same digits and formats to
-// the same mask.
-TEST(Formas, FormatAndNormaliseRoundTrips) {
-  struct Ida {
-    const char* uf;
-    std::string_view digitada;
-    const char* normalizada;
-    const char* formatada;
-  };
-  constexpr Ida kIdas[] = {
-      {"AC", "0100482300112", "0100482300112", "01.004.823/001-12"},
-      {"ac", "  01004823/00112\r\n", "0100482300112", "01.004.823/001-12"},
-      {"SP", "p 011004243002", "P011004243002", "P-01100424.3/002"},
-      {"SP", "110042490114", "110042490114", "110.042.490.114"},
-      {"MT", "130000019", "130000019", "13.000.001-9"},
-      {"MT", "0013000001-9", "00130000019", "0013000001-9"},
-      {"BA", "123.456.748", "123456748", "1234567-48"},
-      {"BA", "12345663", "12345663", "123456-63"},
-      {"TO", "29010227836", "29010227836", "29.01.022783-6"},
-      {"RS", "2243658792", "2243658792", "224/3658792"},
-  };
-  for (const Ida& i : kIdas) {
-    const std::string onde = Mostra(i.digitada) + " / " + i.uf;
-    EXPECT_EQ(Normaliza(i.digitada, i.uf).texto, i.normalizada) << onde;
-    EXPECT_EQ(Formata(i.digitada, i.uf).texto, i.formatada) << onde;
-    EXPECT_EQ(Normaliza(i.formatada, i.uf).texto, i.normalizada) << onde;
-    EXPECT_EQ(Formata(i.normalizada, i.uf).texto, i.formatada) << onde;
-  }
-}
-
 // Generated numbers of every state and form are valid in that form, fit its
 // mask once formatted, and come back from the mask as they went in.
 TEST(Gera, EveryFormValidForManySeeds) {
@@ -132,23 +102,7 @@ TEST(Gera, DeterministicForASeed) {
   std::uint64_t a = 99;
   std::uint64_t b = 99;
   EXPECT_EQ(Gera("SP", nullptr, a), Gera("SP", "12-digitos", b));
-  // Numbers fixed for one seed: the same on every platform and build (the
-  // Windows test program draws the same ones).
-  struct Fixo {
-    const char* uf;
-    const char* forma;
-    const char* numero;
-  };
-  constexpr Fixo kFixos[] = {
-      {"AC", nullptr, "0105185300755"},
-      {"SP", "produtor-rural", "P005185300704"},
-      {"BA", "8-digitos", "59051802"},
-      {"TO", "11-digitos", "59031853000"},
-  };
-  for (const Fixo& f : kFixos) {
-    std::uint64_t semente = 1;
-    EXPECT_EQ(Gera(f.uf, f.forma, semente), f.numero) << f.uf;
-  }
+  // The numbers fixed for one seed are in tests/casos/gera.tsv.
 }
 
 }  // namespace

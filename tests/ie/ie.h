@@ -33,7 +33,7 @@ inline fiscolib_ie_resultado Valida(std::string_view inscricao, std::string_view
 }
 
 inline std::string Mensagem(const fiscolib_ie_resultado& r) {
-  char texto[256];
+  char texto[512];
   std::size_t n = 0;
   if (fiscolib_ie_mensagem(&r, texto, sizeof texto, &n) != FISCOLIB_IE_OK) return "(sem mensagem)";
   return {texto, n};

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "casos/mostra.h"
-#include "casos/todos.h"
+#include "casos/casos.h"
 #include "comum/alocacoes.h"
 #include "library/entrada.h"
 #include "validation/ufs.h"
@@ -96,16 +96,15 @@ TEST(Alocacao, NoCallAllocates) {
         << respostas[u][2];
   }
 
-  // And every case of the shared tables, one at a time, to name the culprit.
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      alocacoes = 0;
-      contando = true;
-      fiscolib::ConsisteInscricao(caso.inscricao, caso.uf);
-      contando = false;
-      EXPECT_EQ(alocacoes, 0u) << grupo.nome << ": " << Mostra(caso.inscricao) << " / " << Mostra(caso.uf);
-    }
+  // And every case of the case files, one at a time, to name the culprit
+  // (read before counting starts).
+  const std::vector<fiscolib::casos::Caso> casos = fiscolib::casos::TodosOsCasos();
+  for (const fiscolib::casos::Caso& caso : casos) {
+    alocacoes = 0;
+    contando = true;
+    fiscolib::ConsisteInscricao(caso.InscricaoC(), caso.UfC());
+    contando = false;
+    EXPECT_EQ(alocacoes, 0u) << caso.Onde() << ": " << Mostra(caso.InscricaoC()) << " / " << Mostra(caso.UfC());
   }
 }
 

@@ -1,5 +1,5 @@
 // The exported function, loaded from the built shared library as a caller
-// loads it, against every table of cases.
+// loads it, against each file of cases.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 
 #include "casos/mostra.h"
-#include "casos/todos.h"
+#include "casos/casos.h"
 
 namespace {
 
 using Funcao = std::int32_t (*)(const char*, const char*);
 
-class Biblioteca : public ::testing::Test {
+class Biblioteca : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
     handle_ = dlopen(FISCOLIB_SO, RTLD_NOW | RTLD_LOCAL);
@@ -34,17 +34,25 @@ class Biblioteca : public ::testing::Test {
 void* Biblioteca::handle_ = nullptr;
 Funcao Biblioteca::funcao_ = nullptr;
 
-TEST_F(Biblioteca, AnswersEveryTableOfCases) {
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      EXPECT_EQ(funcao_(caso.inscricao, caso.uf), caso.esperado)
-          << grupo.nome << ": " << Mostra(caso.inscricao) << " / " << Mostra(caso.uf) << " (" << caso.porque << ")";
-    }
+// The same library, for a test of no file.
+class BibliotecaSozinha : public Biblioteca {};
+
+// The rows of the exported rules; null values as null pointers.
+TEST_P(Biblioteca, AnswersEachFileOfCases) {
+  int vistos = 0;
+  for (const fiscolib::casos::Caso& caso : fiscolib::casos::LeCasos(GetParam())) {
+    if (!caso.Exportadas()) continue;
+    ++vistos;
+    EXPECT_EQ(funcao_(caso.InscricaoC(), caso.UfC()), caso.codigo)
+        << caso.Onde() << ": " << Mostra(caso.InscricaoC()) << " / " << Mostra(caso.UfC()) << " (" << caso.nota << ")";
   }
+  EXPECT_GT(vistos, 0);
 }
 
-TEST_F(Biblioteca, NeverWritesThroughItsArguments) {
+INSTANTIATE_TEST_SUITE_P(Arquivos, Biblioteca, ::testing::ValuesIn(fiscolib::casos::kArquivos),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+
+TEST_F(BibliotecaSozinha, NeverWritesThroughItsArguments) {
   char inscricao[] = "  isento ";
   char uf[] = "sp";
   EXPECT_EQ(funcao_(inscricao, uf), 0);

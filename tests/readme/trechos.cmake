@@ -1,4 +1,4 @@
-# The README's C snippets, taken out exactly as printed: every ```c block
+# The C snippets of the README and of docs/*.md, taken out exactly as printed: every ```c block
 # becomes a file of its own in DESTINO, trecho-NN.c, or trecho-NN-windows.c
 # when it includes <windows.h> (those are built with mingw and run under wine
 # by scripts/ci/windows.sh).
@@ -11,9 +11,18 @@
 #         -DBIBLIOTECAS=files] -P trechos.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# Read as one string, never as a list: C is full of semicolons.
+# Read as one string, never as a list: C is full of semicolons. The README
+# and every page of docs/ beside it, in that order.
 file(READ ${README} _resto)
 string(PREPEND _resto "\n")
+get_filename_component(_raiz ${README} ABSOLUTE)
+get_filename_component(_raiz ${_raiz} DIRECTORY)
+file(GLOB _paginas ${_raiz}/docs/*.md)
+list(SORT _paginas)
+foreach(_pagina IN LISTS _paginas)
+  file(READ ${_pagina} _texto)
+  string(APPEND _resto "\n${_texto}")
+endforeach()
 file(REMOVE_RECURSE ${DESTINO})
 file(MAKE_DIRECTORY ${DESTINO})
 

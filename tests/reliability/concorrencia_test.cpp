@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "casos/todos.h"
+#include "casos/casos.h"
 #include "reliability/exportada.h"
 
 namespace fiscolib::confiabilidade {
@@ -18,11 +18,11 @@ namespace {
 
 struct Pedido {
   std::string inscricao;
-  const char* uf;
+  std::string uf;
 };
 
 // Valid, invalid and erroneous registrations of every state, each also under
-// another state's code, the exemption marker and the shared tables of cases.
+// another state's code, the exemption marker and the case files.
 std::vector<Pedido> Corpus() {
   std::vector<Pedido> corpus;
   constexpr std::string_view kTrocas = "09A \x01\xe1";
@@ -43,12 +43,10 @@ std::vector<Pedido> Corpus() {
     }
   }
   for (const char* isento : {"ISENTO", " isento\t", "IsEnTo"}) corpus.push_back({isento, "XX"});
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      // Null arguments stay with the single-threaded tests of the tables.
-      if (caso.inscricao != nullptr && caso.uf != nullptr) corpus.push_back({caso.inscricao, caso.uf});
-    }
+  for (const casos::Caso& caso : casos::TodosOsCasos()) {
+    // Null arguments stay with the single-threaded tests of the case files;
+    // the export reads a C string up to its NUL.
+    if (caso.inscricao && caso.uf) corpus.push_back({caso.inscricao->c_str(), caso.uf->c_str()});
   }
   return corpus;
 }
@@ -60,7 +58,7 @@ TEST(Concorrencia, ManyThreadsAnswerAsOne) {
 
   std::vector<std::int32_t> esperado;
   esperado.reserve(corpus.size());
-  for (const Pedido& p : corpus) esperado.push_back(consiste(p.inscricao, p.uf));
+  for (const Pedido& p : corpus) esperado.push_back(consiste(p.inscricao, p.uf.c_str()));
 
   constexpr int kFios = 8;
   constexpr int kVoltas = 25;
@@ -78,7 +76,7 @@ TEST(Concorrencia, ManyThreadsAnswerAsOne) {
       for (int volta = 0; volta < kVoltas; ++volta) {
         for (std::size_t k = 0; k < corpus.size(); ++k) {
           const std::size_t i = (inicio + k) % corpus.size();
-          if (consiste(corpus[i].inscricao, corpus[i].uf) != esperado[i]) {
+          if (consiste(corpus[i].inscricao, corpus[i].uf.c_str()) != esperado[i]) {
             divergencias.fetch_add(1, std::memory_order_relaxed);
             std::size_t antes = primeira.load();
             while (i < antes && !primeira.compare_exchange_weak(antes, i)) {

@@ -42,12 +42,20 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace fiscolib {
 namespace {
 
-// "record text:balance(left right)", "-" for an empty link.
+// "record text:balance(left right)", "-" for an empty link. Built by
+// appending to one string: g++ 12 at -O3 warns falsely (-Wrestrict, GCC bug
+// 105651) about the insert that `"(" + std::string&&` does at the front.
 std::string Forma(const TNo* no) {
   if (no == nullptr) return "-";
-  std::string s = no->Registro().ComoTexto() + ":" + std::to_string(no->Balanco());
+  std::string s = no->Registro().ComoTexto();
+  s += ':';
+  s += std::to_string(no->Balanco());
   if (no->Esquerda() != nullptr || no->Direita() != nullptr) {
-    s += "(" + Forma(no->Esquerda()) + " " + Forma(no->Direita()) + ")";
+    s += '(';
+    s += Forma(no->Esquerda());
+    s += ' ';
+    s += Forma(no->Direita());
+    s += ')';
   }
   return s;
 }
@@ -62,7 +70,12 @@ std::string FormaInserindo(const PassoCarga& passo, std::size_t quantas, std::in
 }
 
 std::string Nome(const PassoCarga& passo) {
-  return std::string(passo.carregador) + (passo.tipoRegistro ? " " + std::to_string(*passo.tipoRegistro) : "");
+  std::string nome(passo.carregador);
+  if (passo.tipoRegistro) {
+    nome += ' ';
+    nome += std::to_string(*passo.tipoRegistro);
+  }
+  return nome;
 }
 
 TEST(ArvoreDeTabela, IsTheTreeThatInsertingTheRowsOneByOneBuilds) {

@@ -1,7 +1,10 @@
 // The shared check-digit computations on their own.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "validation/digitos.h"
 
@@ -79,6 +82,83 @@ TEST(CalculaDigitoMod10, ProductsAboveNineLoseNine) {
       {"06200000000A", 12, kErro},
   };
   for (const auto& c : kCasos) EXPECT_EQ(CalculaDigitoMod10(c.texto, c.n), c.esperado) << c.texto;
+}
+
+TEST(RegrasDeResto, DigitFromEachRemainder) {
+  // Sums chosen for the remainders where the rules part: 0, 1, 2 and 10 of
+  // 11; 0 and 1 of 10; 8 of 9.
+  struct Caso {
+    int soma;
+    int mod11;
+    int mod11Menos10;
+    int resto11;
+  };
+  constexpr Caso kCasos[] = {
+      // soma, Mod11, Mod11Menos10, Resto11
+      {0, 0, 1, 0},    // r 0
+      {12, 0, 0, 1},   // r 1
+      {13, 9, 9, 2},   // r 2
+      {21, 1, 1, 0},   // r 10: Resto11 keeps the last digit
+      {164, 1, 1, 0},  // SP's first digit of 110042490114
+      {74, 3, 3, 8},   // RO's example
+  };
+  for (const auto& c : kCasos) {
+    EXPECT_EQ(Mod11(c.soma), c.mod11) << c.soma;
+    EXPECT_EQ(Mod11Menos10(c.soma), c.mod11Menos10) << c.soma;
+    EXPECT_EQ(Resto11(c.soma), c.resto11) << c.soma;
+  }
+  EXPECT_EQ(Mod10(0), 0);
+  EXPECT_EQ(Mod10(30), 0);
+  EXPECT_EQ(Mod10(31), 9);
+  EXPECT_EQ(Mod10(112), 8);  // BA's 1234567-48
+  EXPECT_EQ(Mod9(154), 1);   // RR's 24006628-1
+  EXPECT_EQ(Mod9(9), 0);
+  EXPECT_EQ(Mod9(17), 8);
+}
+
+// The weights a sum gives each position, probed one position at a time.
+template <typename Pondera>
+std::vector<int> PesosDe(Pondera pondera, std::size_t n) {
+  std::vector<int> pesos;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string d(n, '0');
+    d[i] = '1';
+    pesos.push_back(pondera(std::string_view{d}));
+  }
+  return pesos;
+}
+
+TEST(Pondera, WeightsAsTodaysRulesListThem) {
+  using Pesos = std::vector<int>;
+  struct Caso {
+    const char* onde;
+    std::vector<int> obtidos;
+    Pesos esperados;
+  };
+  const auto crescente = [](std::size_t n) { return PesosDe([n](std::string_view d) { return PonderaCrescente(d, n); }, n); };
+  const auto ciclica = [](int maximo, std::size_t n) {
+    return PesosDe([maximo, n](std::string_view d) { return PonderaCiclica(d, maximo, n); }, n);
+  };
+  const Caso kCasos[] = {
+      {"common 9-digit rule, GO, AP", crescente(8), {9, 8, 7, 6, 5, 4, 3, 2}},
+      {"PE eFisco 1st", crescente(7), {8, 7, 6, 5, 4, 3, 2}},
+      {"RN 10 digits", crescente(9), {10, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"AC and DF 1st", ciclica(9, 11), {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"AC and DF 2nd", ciclica(9, 12), {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"PR 1st", ciclica(7, 8), {3, 2, 7, 6, 5, 4, 3, 2}},
+      {"PR 2nd", ciclica(7, 9), {4, 3, 2, 7, 6, 5, 4, 3, 2}},
+      {"RJ", ciclica(7, 7), {2, 7, 6, 5, 4, 3, 2}},
+      {"RS", ciclica(9, 9), {2, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"MT", ciclica(9, 10), {3, 2, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"MG 2nd", ciclica(11, 12), {3, 2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
+      {"MG 1st", PesosDe([](std::string_view d) { return PonderaAlternada(d, 12); }, 12),
+       {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}},
+  };
+  for (const auto& c : kCasos) EXPECT_EQ(c.obtidos, c.esperados) << c.onde;
+
+  constexpr std::array kPesos{6, 5, 4, 3, 2};
+  EXPECT_EQ(Pondera("10162521", kPesos, 3), 74);  // RO's former form: the first three not weighted
+  EXPECT_EQ(PonderaAlternada("062030790400", 12), 32);  // MG's example: 12 and 18 count as 3 and 9
 }
 
 TEST(Confere, ComparesWithoutConverting) {

@@ -1,6 +1,7 @@
 // Fiscolib.dll used as a Windows caller uses it: loaded by module name, the
 // export found by name and by ordinal 1, called with the standard Windows
-// calling convention on every shared table of cases, then freed. Then a DLL
+// calling convention on every file of cases (its exported-rules rows),
+// then freed. Then a DLL
 // whose initialisation fails must fail to load. Prints "N passed, M failed"
 // and exits non-zero on any failure.
 #define WIN32_LEAN_AND_MEAN
@@ -9,16 +10,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "casos/casos.h"
 #include "casos/mostra.h"
-#include "casos/todos.h"
 #include "fiscolib.h"
 #include "windows/placar.h"
 
 namespace {
 
 using Funcao = std::int32_t(FISCOLIB_CALL*)(const char*, const char*);
+
+// The case files, read once; one that cannot be read is a failure.
+const std::vector<fiscolib::casos::Caso>& Casos() {
+  static const std::vector<fiscolib::casos::Caso> casos = [] {
+    try {
+      return fiscolib::casos::TodosOsCasos();
+    } catch (const std::exception& e) {
+      Confere(false, e.what());
+      return std::vector<fiscolib::casos::Caso>{};
+    }
+  }();
+  Confere(!casos.empty(), "case files read");
+  return casos;
+}
 
 Funcao ComoFuncao(FARPROC p) {
   // Through the parameterless function pointer type, which converts to any
@@ -52,20 +69,20 @@ __attribute__((noinline)) std::int32_t ChamaMedindoPilha(Funcao f, const char* i
 #endif
 
 void ConfereCasos(Funcao f) {
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& caso = grupo.casos[i];
-      const std::int32_t obtido = f(caso.inscricao, caso.uf);
+  for (const fiscolib::casos::Caso& caso : Casos()) {
+    if (!caso.Exportadas()) continue;
+    {
+      const std::int32_t obtido = f(caso.InscricaoC(), caso.UfC());
       std::string falha;
-      if (obtido != caso.esperado) falha = "answered " + std::to_string(obtido);
+      if (obtido != caso.codigo) falha = "answered " + std::to_string(obtido);
 #if defined(__i386__)
       std::int32_t desvio = 0;
-      const std::int32_t naPilha = ChamaMedindoPilha(f, caso.inscricao, caso.uf, desvio);
+      const std::int32_t naPilha = ChamaMedindoPilha(f, caso.InscricaoC(), caso.UfC(), desvio);
       if (naPilha != obtido) falha += " answered " + std::to_string(naPilha) + " when called from the stack";
       if (desvio != 0) falha += " left the stack moved by " + std::to_string(desvio) + " bytes";
 #endif
-      Confere(falha.empty(), std::string(grupo.nome) + ": " + Mostra(caso.inscricao) + " / " + Mostra(caso.uf) +
-                                 " expected " + std::to_string(caso.esperado) + ", " + falha + " (" + caso.porque + ")");
+      Confere(falha.empty(), caso.Onde() + ": " + Mostra(caso.InscricaoC()) + " / " + Mostra(caso.UfC()) +
+                                 " expected " + std::to_string(caso.codigo) + ", " + falha + " (" + caso.nota + ")");
     }
   }
 }

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "casos/casos.h"
 #include "casos/mostra.h"
-#include "casos/todos.h"
 #include "fiscolib.h"
 #include "windows/placar.h"
 
@@ -37,6 +39,20 @@ F Funcao(HMODULE dll, const char* nome) {
 enum class Regras { Exportadas, Atuais, Nenhuma };
 
 const char* Nome(Regras r) { return r == Regras::Atuais ? "atuais" : "exportadas"; }
+
+// The case files, read once; one that cannot be read is a failure.
+const std::vector<fiscolib::casos::Caso>& Casos() {
+  static const std::vector<fiscolib::casos::Caso> casos = [] {
+    try {
+      return fiscolib::casos::TodosOsCasos();
+    } catch (const std::exception& e) {
+      Confere(false, e.what());
+      return std::vector<fiscolib::casos::Caso>{};
+    }
+  }();
+  Confere(!casos.empty(), "case files read");
+  return casos;
+}
 
 // What the variable chooses: a recognised value, or nothing.
 Regras DoAmbiente() {
@@ -137,14 +153,11 @@ void ConfereIe() {
 
   // The exported rules, whatever FISCOLIB_REGRAS says: it switches only
   // Fiscolib.dll.
-  for (const GrupoCasos& grupo : kGruposCasos) {
-    for (int i = 0; i < grupo.quantos; ++i) {
-      const Caso& c = grupo.casos[i];
-      const int obtido = consiste(c.inscricao, SIZE_MAX, c.uf, SIZE_MAX, 1);
-      Confere(obtido == c.esperado, std::string("fiscolib-ie, exported rules, ") + grupo.nome + ": " +
-                                        Mostra(c.inscricao) + " / " + Mostra(c.uf) + " answered " +
-                                        std::to_string(obtido));
-    }
+  for (const fiscolib::casos::Caso& c : Casos()) {
+    if (!c.Exportadas()) continue;
+    const int obtido = consiste(c.InscricaoC(), SIZE_MAX, c.UfC(), SIZE_MAX, 1);
+    Confere(obtido == c.codigo, "fiscolib-ie, exported rules, " + c.Onde() + ": " + Mostra(c.InscricaoC()) + " / " +
+                                    Mostra(c.UfC()) + " answered " + std::to_string(obtido));
   }
   for (const Contraste& c : kContrastes) {
     const int obtido = consiste(c.inscricao, std::strlen(c.inscricao), c.uf, 2, 0);

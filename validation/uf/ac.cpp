@@ -17,7 +17,15 @@ Resposta Exportada(std::string_view t, R& r) {
 // Today: 13 digits led by "01"; the same two cyclic digits.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("01"), "01")};
 constexpr Forma kFormas[] = {
-    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "01.004.823/001-12", kCampos, kDigitosCiclicos13},
+    {.codigo = "13-digitos",
+     .nome = "13 dígitos",
+     .comprimento = 13,
+     .mascara = "##.###.###/###-##",
+     .exemplo = "01.004.823/001-12",
+     .campos = kCampos,
+     .digitos = kDigitosCiclicos13,
+     .fonte = "roteiro de crítica da inscrição estadual (AC)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

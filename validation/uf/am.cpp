@@ -21,7 +21,14 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: exactly 9 digits, the common rule; no padding, no "99".
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "04.806.352-5", {}, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "04.806.352-5",
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual (AM)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

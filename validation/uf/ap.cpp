@@ -1,13 +1,38 @@
 // AP — Amapá.
+#include <limits>
+
 #include "validation/ufs.h"
 
 namespace fiscolib {
 namespace {
 
+// Both rule sets: the body N (the first 8 digits as a number) chooses an
+// addend p and the digit d that a result of 11 becomes; the digit is
+// 11 - ((p + S) mod 11), S with weights 9 to 2 on the first 8, a result of
+// 10 giving 0.
+struct Parcela {
+  int p;
+  int d;
+};
+
+// The first range ends at 3017000 and starts at `inicio`; the second runs
+// from 3017001 to 3019022; any other body takes p = 0, d = 0.
+constexpr Parcela ParcelaDe(std::int64_t numero, std::int64_t inicio) noexcept {
+  if (numero >= inicio && numero <= 3017000) return {5, 0};
+  if (numero >= 3017001 && numero <= 3019022) return {9, 1};
+  return {0, 0};
+}
+
+constexpr int DigitoAP(Parcela parcela, int soma) noexcept {
+  const int digito = 11 - (parcela.p + soma) % 11;
+  if (digito == 10) return 0;
+  return digito == 11 ? parcela.d : digito;
+}
+
 constexpr std::array kPesos{9, 8, 7, 6, 5, 4, 3, 2};
 
-// Exported: "03" (before the length), 9 digits; the first 8 as a number
-// choose an addend for the sum and the digit that remainder 0 gives.
+// Exported: "03" (before the length), 9 digits; the first range takes every
+// body up to its end, 03000000 included.
 template <class R>
 Resposta Exportada(std::string_view t, R& r) {
   r.Forma("9 dígitos");
@@ -15,44 +40,28 @@ Resposta Exportada(std::string_view t, R& r) {
   if (t.size() != 9) return r.Comprimento(t.size(), Comprimentos({9}));
   const auto numero = plataforma::ConverteInteiro32(t.substr(0, 8));
   if (!numero) return r.NaoDigito(t, 0, 8);
-  int p = 0;
-  int d = 0;
-  if (*numero <= 3017000) {
-    p = 5;
-  } else if (*numero <= 3019022) {
-    p = 9;
-    d = 1;
-  }
+  const Parcela parcela = ParcelaDe(*numero, std::numeric_limits<std::int64_t>::min());
   const Soma soma = SomaPonderada(t, kPesos);
   if (!soma) return r.NaoDigito(t, 0, 8);
-  int digito = 11 - (p + *soma) % 11;
-  if (digito == 10) digito = 0;
-  if (digito == 11) digito = d;
-  return r.Confere(CaractereDigito(digito), t, 8, 0, 8);
+  return r.Confere(CaractereDigito(DigitoAP(parcela, *soma)), t, 8, 0, 8);
 }
 
-// Today: the same ranges, and the body 03000000, below the first, takes
-// p = 0 and d = 0.
-int Calcula(std::string_view d) noexcept {
-  int numero = 0;
-  for (std::size_t i = 0; i < 8; ++i) numero = numero * 10 + Valor(d[i]);
-  int p = 0;
-  int especial = 0;
-  if (numero >= 3000001 && numero <= 3017000) {
-    p = 5;
-  } else if (numero >= 3017001 && numero <= 3019022) {
-    p = 9;
-    especial = 1;
-  }
-  const int digito = 11 - (p + Pondera(d, kPesos)) % 11;
-  if (digito == 10) return 0;
-  return digito == 11 ? especial : digito;
-}
+// Today: the same, but the first range starts at 3000001, so that the body
+// 03000000, below it, takes p = 0 and d = 0.
+int Calcula(std::string_view d) noexcept { return DigitoAP(ParcelaDe(Numero(d, 8), 3000001), Pondera(d, kPesos)); }
 
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("03"), "03")};
-constexpr DigitoVerificador kDigitos[] = {{8, Calcula}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Calcula}};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "03.012.345-9", kCampos, kDigitos},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "03.012.345-9",
+     .campos = kCampos,
+     .digitos = kDigitos,
+     .fonte = "roteiro de crítica da inscrição estadual (AP)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

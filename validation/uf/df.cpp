@@ -19,7 +19,15 @@ Resposta Exportada(std::string_view t, R& r) {
 // the digits as AC's.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("07-09"), "07, 08 ou 09")};
 constexpr Forma kFormas[] = {
-    {"13-digitos", "13 dígitos", 13, false, "##.###.###/###-##", "07.300.001/001-09", kCampos, kDigitosCiclicos13},
+    {.codigo = "13-digitos",
+     .nome = "13 dígitos",
+     .comprimento = 13,
+     .mascara = "##.###.###/###-##",
+     .exemplo = "07.300.001/001-09",
+     .campos = kCampos,
+     .digitos = kDigitosCiclicos13,
+     .fonte = "SEFAZ-DF: série 07 esgotada, 08 desde 2020, 09 anunciada; ato não encontrado",
+     .vigencia = "2020-08"},
 };
 
 }  // namespace

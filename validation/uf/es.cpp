@@ -36,7 +36,14 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: the plain digit only.
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "###.###.##-#", "082.560.15-3", {}, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "###.###.##-#",
+     .exemplo = "082.560.15-3",
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual (ES)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -16,7 +16,15 @@ Resposta Exportada(std::string_view t, R& r) {
 // Today: the same.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("12"), "12")};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "12.000.038-5", kCampos, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "12.000.038-5",
+     .campos = kCampos,
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual (MA)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -28,20 +28,21 @@ Resposta Exportada(std::string_view t, R& r) {
 // products added up; the second with weights 3, 2, 11 to 2 on 1 to 12.
 int Digito1(std::string_view d) noexcept {
   const std::array comZero{d[0], d[1], d[2], '0', d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10]};
-  int soma = 0;
-  for (std::size_t i = 0; i < comZero.size(); ++i) {
-    const int produto = Valor(comZero[i]) * (i % 2 == 0 ? 1 : 2);
-    soma += produto / 10 + produto % 10;
-  }
-  return M10(soma);
+  return Mod10(PonderaAlternada({comZero.data(), comZero.size()}, comZero.size()));
 }
 
-constexpr std::array kPesos2{3, 2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-int Digito2(std::string_view d) noexcept { return M11(Pondera(d, kPesos2)); }
+int Digito2(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 11, 12)); }
 
-constexpr DigitoVerificador kDigitos[] = {{11, Digito1}, {12, Digito2}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 11, .calcula = Digito1}, {.posicao = 12, .calcula = Digito2}};
 constexpr Forma kFormas[] = {
-    {"13-digitos", "13 dígitos", 13, false, "###.###.###/####", "062.307.904/0081", {}, kDigitos},
+    {.codigo = "13-digitos",
+     .nome = "13 dígitos",
+     .comprimento = 13,
+     .mascara = "###.###.###/####",
+     .exemplo = "062.307.904/0081",
+     .digitos = kDigitos,
+     .fonte = "roteiro de crítica da inscrição estadual (MG); Decretos nº 45.030/2009 e nº 45.248/2009 (produtor rural)",
+     .vigencia = "2009-03-02"},
 };
 
 }  // namespace

@@ -16,7 +16,15 @@ Resposta Exportada(std::string_view t, R& r) {
 // Today: also "50", the new registrations' series.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("28 50"), "28 ou 50")};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "28.312.345-1", kCampos, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "28.312.345-1",
+     .campos = kCampos,
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da SEFAZ-MS, atualização de 19/04/2024 (prefixo 50); Resolução/SEF nº 1.344/1999",
+     .vigencia = "2024-04-19"},
 };
 
 }  // namespace

@@ -16,20 +16,41 @@ Resposta Exportada(std::string_view t, R& r) {
 }
 
 // Today: 9 digits, or the same number in the 11-digit layout with its
-// leading zeros (10 with one of them): read as the 11-digit layout.
-constexpr std::array kPesos{3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+// leading zeros (10 with one of them): read as the 11-digit layout, weights
+// 3, 2, 9, 8, ..., 2 on its first 10; M11.
 int Calcula(std::string_view d) noexcept {
   const auto p = CompletaComZeros<11>(d);
-  return M11(Pondera(Texto(p), kPesos));
+  return Mod11(PonderaCiclica(Texto(p), 9, 10));
 }
 
-constexpr DigitoVerificador kDigito9[] = {{8, Calcula}};
-constexpr DigitoVerificador kDigito10[] = {{9, Calcula}};
-constexpr DigitoVerificador kDigito11[] = {{10, Calcula}};
+constexpr DigitoVerificador kDigito9[] = {{.posicao = 8, .calcula = Calcula}};
+constexpr DigitoVerificador kDigito10[] = {{.posicao = 9, .calcula = Calcula}};
+constexpr DigitoVerificador kDigito11[] = {{.posicao = 10, .calcula = Calcula}};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "13.000.001-9", {}, kDigito9},
-    {"11-digitos", "11 dígitos", 11, false, "##########-#", "0013000001-9", {}, kDigito11},
-    {"10-digitos", "10 dígitos", 10, false, "#########-#", "013000001-9", {}, kDigito10},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "13.000.001-9",
+     .digitos = kDigito9,
+     .fonte = "Portaria nº 059/2025-SEFAZ, art. 8º, § 1º; Portaria nº 086/2023-SEFAZ (DOE 16/05/2023)",
+     .vigencia = "2023-05-16"},
+    {.codigo = "11-digitos",
+     .nome = "11 dígitos",
+     .comprimento = 11,
+     .mascara = "##########-#",
+     .exemplo = "0013000001-9",
+     .digitos = kDigito11,
+     .fonte = "roteiro de crítica da inscrição estadual (MT), leiaute de 11 dígitos",
+     .vigencia = kNaoEncontrado},
+    {.codigo = "10-digitos",
+     .nome = "10 dígitos",
+     .comprimento = 10,
+     .mascara = "#########-#",
+     .exemplo = "013000001-9",
+     .digitos = kDigito10,
+     .fonte = "roteiro de crítica da inscrição estadual (MT), leiaute de 11 dígitos sem um zero à esquerda",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

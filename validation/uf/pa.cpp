@@ -16,7 +16,16 @@ Resposta Exportada(std::string_view t, R& r) {
 // Today: also 75 to 79, the series opened in 2024.
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("15 75-79"), "15 ou 75 a 79")};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "15.999.999-5", kCampos, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "15.999.999-5",
+     .campos = kCampos,
+     .digitos = kDigitoComum9,
+     .fonte = "aviso da SEFA-PA de 08/10/2024: "
+               "https://site-sefa-wordpress.sefa.pa.gov.br/2024/10/08/inscricoes-estaduais-podem-iniciar-com-numeracao-75/",
+     .vigencia = "2024-10-07"},
 };
 
 }  // namespace

@@ -14,7 +14,14 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: the same.
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "16.000.001-7", {}, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "16.000.001-7",
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual (PB)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -13,15 +13,21 @@ Resposta Exportada(std::string_view t, R& r) {
   return r.Confere(CalculaDigitoMod11Ciclico(t, 7, 9), t, 9, 0, 9);
 }
 
-// Today: the same.
-constexpr std::array kPesos1{3, 2, 7, 6, 5, 4, 3, 2};
-constexpr std::array kPesos2{4, 3, 2, 7, 6, 5, 4, 3, 2};
-int Digito1(std::string_view d) noexcept { return M11(Pondera(d, kPesos1)); }
-int Digito2(std::string_view d) noexcept { return M11(Pondera(d, kPesos2)); }
+// Today: the same: weights 3, 2, 7, 6, 5, 4, 3, 2 on the first 8, then 4,
+// 3, 2, 7, ..., 2 on the first 9; M11.
+int Digito1(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 7, 8)); }
+int Digito2(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 7, 9)); }
 
-constexpr DigitoVerificador kDigitos[] = {{8, Digito1}, {9, Digito2}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Digito1}, {.posicao = 9, .calcula = Digito2}};
 constexpr Forma kFormas[] = {
-    {"10-digitos", "10 dígitos", 10, false, "###.#####-##", "123.45678-50", {}, kDigitos},
+    {.codigo = "10-digitos",
+     .nome = "10 dígitos",
+     .comprimento = 10,
+     .mascara = "###.#####-##",
+     .exemplo = "123.45678-50",
+     .digitos = kDigitos,
+     .fonte = "Fazenda PR, cálculo do dígito verificador: http://fazenda.pr.gov.br/Pagina/calculo-digito-verificador",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

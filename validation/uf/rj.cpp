@@ -12,13 +12,19 @@ Resposta Exportada(std::string_view t, R& r) {
   return r.Confere(CalculaDigitoMod11Ciclico(t, 7, 7), t, 7, 0, 7);
 }
 
-// Today: the same.
-constexpr std::array kPesos{2, 7, 6, 5, 4, 3, 2};
-int Calcula(std::string_view d) noexcept { return M11(Pondera(d, kPesos)); }
+// Today: the same: weights 2, 7, 6, 5, 4, 3, 2 on the first 7; M11.
+int Calcula(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 7, 7)); }
 
-constexpr DigitoVerificador kDigitos[] = {{7, Calcula}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 7, .calcula = Calcula}};
 constexpr Forma kFormas[] = {
-    {"8-digitos", "8 dígitos", 8, false, "##.###.##-#", "12.345.67-4", {}, kDigitos},
+    {.codigo = "8-digitos",
+     .nome = "8 dígitos",
+     .comprimento = 8,
+     .mascara = "##.###.##-#",
+     .exemplo = "12.345.67-4",
+     .digitos = kDigitos,
+     .fonte = "roteiro de crítica da inscrição estadual (RJ)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

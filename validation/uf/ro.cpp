@@ -4,15 +4,9 @@
 namespace fiscolib {
 namespace {
 
+// Both rule sets, both forms: these weights, and M11-10.
 constexpr std::array kPesos14{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 constexpr std::array kPesos9{6, 5, 4, 3, 2};
-
-// RO's digit rule, both forms: 11 - r, less 10 when above 9.
-constexpr char DigitoRO(int soma) noexcept {
-  int d = 11 - soma % 11;
-  if (d > 9) d -= 10;
-  return CaractereDigito(d);
-}
 
 // Exported, the 14-digit form, tried first.
 template <class R>
@@ -21,7 +15,7 @@ Resposta Exportada14(std::string_view t, R& r) {
   if (t.size() != 14) return r.Comprimento(t.size(), Comprimentos({14}));
   const Soma soma = SomaPonderada(t, kPesos14);
   if (!soma) return r.NaoDigito(t, 0, 13);
-  return r.Confere(DigitoRO(*soma), t, 13, 0, 13);
+  return r.Confere(CaractereDigito(Mod11Menos10(*soma)), t, 13, 0, 13);
 }
 
 // Exported, the 9-character form: the first three characters are never read.
@@ -31,7 +25,7 @@ Resposta Exportada9(std::string_view t, R& r) {
   if (t.size() != 9) return r.Comprimento(t.size(), Comprimentos({9}));
   const Soma soma = SomaPonderada(t.substr(3), kPesos9);
   if (!soma) return r.NaoDigito(t, 3, 8);
-  return r.Confere(DigitoRO(*soma), t, 8, 3, 8);
+  return r.Confere(CaractereDigito(Mod11Menos10(*soma)), t, 8, 3, 8);
 }
 
 template <class R>
@@ -42,14 +36,29 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: the same two forms; the 9-digit one's first three characters must
 // be digits too, which every normalised text's are.
-int Digito14(std::string_view d) noexcept { return M11Menos10(Pondera(d, kPesos14)); }
-int Digito9(std::string_view d) noexcept { return M11Menos10(Pondera(d, kPesos9, 3)); }
+int Digito14(std::string_view d) noexcept { return Mod11Menos10(Pondera(d, kPesos14)); }
+int Digito9(std::string_view d) noexcept { return Mod11Menos10(Pondera(d, kPesos9, 3)); }
 
-constexpr DigitoVerificador kDigitos14[] = {{13, Digito14}};
-constexpr DigitoVerificador kDigitos9[] = {{8, Digito9}};
+constexpr DigitoVerificador kDigitos14[] = {{.posicao = 13, .calcula = Digito14}};
+constexpr DigitoVerificador kDigitos9[] = {{.posicao = 8, .calcula = Digito9}};
 constexpr Forma kFormas[] = {
-    {"14-digitos", "14 dígitos", 14, false, "#############-#", "0000000062521-3", {}, kDigitos14},
-    {"9-digitos", "9 dígitos", 9, true, "###.#####-#", "101.62521-3", {}, kDigitos9},
+    {.codigo = "14-digitos",
+     .nome = "14 dígitos",
+     .comprimento = 14,
+     .mascara = "#############-#",
+     .exemplo = "0000000062521-3",
+     .digitos = kDigitos14,
+     .fonte = "roteiro de crítica da inscrição estadual (RO)",
+     .vigencia = "2000-08-01"},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .antiga = true,
+     .mascara = "###.#####-#",
+     .exemplo = "101.62521-3",
+     .digitos = kDigitos9,
+     .fonte = "roteiro de crítica da inscrição estadual (RO), forma anterior a 31/07/2000",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -15,12 +15,20 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: led by "24".
 constexpr std::array kPesos{1, 2, 3, 4, 5, 6, 7, 8};
-int Calcula(std::string_view d) noexcept { return Pondera(d, kPesos) % 9; }
+int Calcula(std::string_view d) noexcept { return Mod9(Pondera(d, kPesos)); }
 
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("24"), "24")};
-constexpr DigitoVerificador kDigitos[] = {{8, Calcula}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Calcula}};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "########-#", "24006628-1", kCampos, kDigitos},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "########-#",
+     .exemplo = "24006628-1",
+     .campos = kCampos,
+     .digitos = kDigitos,
+     .fonte = "roteiro de crítica da inscrição estadual (RR)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -16,13 +16,19 @@ Resposta Exportada(std::string_view t, R& r) {
 }
 
 // Today: exactly 10 digits. The first three are a municipality code or a
-// reserved block, not tested.
-constexpr std::array kPesos{2, 9, 8, 7, 6, 5, 4, 3, 2};
-int Calcula(std::string_view d) noexcept { return M11(Pondera(d, kPesos)); }
+// reserved block, not tested. Weights 2, 9, 8, ..., 2 on the first 9; M11.
+int Calcula(std::string_view d) noexcept { return Mod11(PonderaCiclica(d, 9, 9)); }
 
-constexpr DigitoVerificador kDigitos[] = {{9, Calcula}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 9, .calcula = Calcula}};
 constexpr Forma kFormas[] = {
-    {"10-digitos", "10 dígitos", 10, false, "###/#######", "224/3658792", {}, kDigitos},
+    {.codigo = "10-digitos",
+     .nome = "10 dígitos",
+     .comprimento = 10,
+     .mascara = "###/#######",
+     .exemplo = "224/3658792",
+     .digitos = kDigitos,
+     .fonte = "roteiro de crítica da inscrição estadual (RS); Instrução Normativa DRP nº 45/98 (CGC/TE)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

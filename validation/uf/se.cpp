@@ -30,7 +30,14 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: 9 digits only, the common rule.
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "27.123.456-3", {}, kDigitoComum9},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "27.123.456-3",
+     .digitos = kDigitoComum9,
+     .fonte = "roteiro de crítica da inscrição estadual (SE)",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -4,9 +4,8 @@
 namespace fiscolib {
 namespace {
 
-// SP's digit: the remainder itself, remainder 10 giving 0.
-constexpr char DigitoSP(int soma) noexcept { return CaractereDigito(soma % 11 % 10); }
-
+// Both rule sets: these weights, and the last digit of the remainder
+// (Resto11: remainder 10 gives 0).
 constexpr std::array kPesosPrimeiro{1, 3, 4, 5, 6, 7, 8, 10};
 constexpr std::array kPesosSegundo{3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2};
 
@@ -22,31 +21,48 @@ Resposta Exportada(std::string_view t, R& r) {
     if (t.size() != 13) return r.Comprimento(t.size(), Comprimentos({13}));
     const Soma soma = SomaPonderada(t.substr(1), kPesosPrimeiro);
     if (!soma) return r.NaoDigito(t, 1, 9);
-    return r.Confere(DigitoSP(*soma), t, 9, 1, 9);
+    return r.Confere(CaractereDigito(Resto11(*soma)), t, 9, 1, 9);
   }
   r.Forma("12 dígitos");
   if (t.size() != 12) return r.Comprimento(t.size(), Comprimentos({12}));
   const Soma primeira = SomaPonderada(t, kPesosPrimeiro);
   if (!primeira) return r.NaoDigito(t, 0, 8);
-  if (DigitoSP(*primeira) != t[8]) return r.DigitoErrado(8, DigitoSP(*primeira), t[8]);
+  const char digito1 = CaractereDigito(Resto11(*primeira));
+  if (digito1 != t[8]) return r.DigitoErrado(8, digito1, t[8]);
   const Soma segunda = SomaPonderada(t, kPesosSegundo);
   if (!segunda) return r.NaoDigito(t, 0, 11);
-  return r.Confere(DigitoSP(*segunda), t, 11, 0, 11);
+  return r.Confere(CaractereDigito(Resto11(*segunda)), t, 11, 0, 11);
 }
 
 // Today: the same 12-digit form; the rural form needs a "0" after the "P"
 // and digits in its last three places (which every normalised text has).
-int Primeiro(std::string_view d) noexcept { return Pondera(d, kPesosPrimeiro) % 11 % 10; }
-int Segundo(std::string_view d) noexcept { return Pondera(d, kPesosSegundo) % 11 % 10; }
-int Rural(std::string_view d) noexcept { return Pondera(d, kPesosPrimeiro, 1) % 11 % 10; }
+int Primeiro(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosPrimeiro)); }
+int Segundo(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosSegundo)); }
+int Rural(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosPrimeiro, 1)); }
 
-constexpr DigitoVerificador kDigitos[] = {{8, Primeiro}, {11, Segundo}};
-constexpr Campo kCamposRural[] = {{1, 1, Conjunto::De("0"), "0"}};
-constexpr DigitoVerificador kDigitosRural[] = {{9, Rural}};
+constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Primeiro}, {.posicao = 11, .calcula = Segundo}};
+constexpr Campo kCamposRural[] = {{.posicao = 1, .largura = 1, .aceitos = Conjunto::De("0"), .descricao = "0"}};
+constexpr DigitoVerificador kDigitosRural[] = {{.posicao = 9, .calcula = Rural}};
+constexpr std::string_view kFonte = "roteiro de crítica da SEFAZ-SP: http://www.pfe.fazenda.sp.gov.br/consist_ie.shtm";
 constexpr Forma kFormas[] = {
-    {"12-digitos", "12 dígitos (indústria e comércio)", 12, false, "###.###.###.###", "110.042.490.114", {}, kDigitos},
-    {"produtor-rural", "produtor rural", 13, false, "#-########.#/###", "P-01100424.3/002", kCamposRural,
-     kDigitosRural, true},
+    {.codigo = "12-digitos",
+     .nome = "12 dígitos (indústria e comércio)",
+     .comprimento = 12,
+     .mascara = "###.###.###.###",
+     .exemplo = "110.042.490.114",
+     .digitos = kDigitos,
+     .fonte = kFonte,
+     .vigencia = kNaoEncontrado},
+    {.codigo = "produtor-rural",
+     .nome = "produtor rural",
+     .comprimento = 13,
+     .mascara = "#-########.#/###",
+     .exemplo = "P-01100424.3/002",
+     .campos = kCamposRural,
+     .digitos = kDigitosRural,
+     .letraP = true,
+     .fonte = kFonte,
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

@@ -43,17 +43,35 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: the 9-digit form, and the former 11-digit one whose type code must
 // be exactly 01, 02, 03 or 99.
-constexpr std::array kPesos{9, 8, 7, 6, 5, 4, 3, 2};
+// Its digit: weights 9 to 2 on the eight digits but the code; M11.
 int Digito11(std::string_view d) noexcept {
   const std::array semTipo{d[0], d[1], d[4], d[5], d[6], d[7], d[8], d[9]};
-  return M11(Pondera({semTipo.data(), semTipo.size()}, kPesos));
+  return Mod11(PonderaCrescente({semTipo.data(), semTipo.size()}, semTipo.size()));
 }
 
-constexpr Campo kCampos11[] = {{2, 2, Conjunto::De("1-3 99"), "01, 02, 03 ou 99"}};
-constexpr DigitoVerificador kDigitos11[] = {{10, Digito11}};
+constexpr Campo kCampos11[] = {
+    {.posicao = 2, .largura = 2, .aceitos = Conjunto::De("1-3 99"), .descricao = "01, 02, 03 ou 99"}};
+constexpr DigitoVerificador kDigitos11[] = {{.posicao = 10, .calcula = Digito11}};
 constexpr Forma kFormas[] = {
-    {"9-digitos", "9 dígitos", 9, false, "##.###.###-#", "29.022.783-6", {}, kDigitoComum9},
-    {"11-digitos", "11 dígitos", 11, true, "##.##.######-#", "29.01.022783-6", kCampos11, kDigitos11},
+    {.codigo = "9-digitos",
+     .nome = "9 dígitos",
+     .comprimento = 9,
+     .mascara = "##.###.###-#",
+     .exemplo = "29.022.783-6",
+     .digitos = kDigitoComum9,
+     .fonte = "Portaria SEFAZ-TO nº 676/2002: "
+               "http://dtri.sefaz.to.gov.br/legislacao/ntributaria/portarias/sefaz/Portaria676-02.htm",
+     .vigencia = "2002-04-30"},
+    {.codigo = "11-digitos",
+     .nome = "11 dígitos",
+     .comprimento = 11,
+     .antiga = true,
+     .mascara = "##.##.######-#",
+     .exemplo = "29.01.022783-6",
+     .campos = kCampos11,
+     .digitos = kDigitos11,
+     .fonte = "roteiro de crítica da inscrição estadual (TO), 11 dígitos",
+     .vigencia = kNaoEncontrado},
 };
 
 }  // namespace

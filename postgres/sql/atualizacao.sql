@@ -1,0 +1,77 @@
+-- The update from 1.0: what a database built on 1.0 holds (a CHECK on the
+-- boolean valida, indexes on it) keeps working, and the catalog ends as a
+-- new install of 1.1 has it.
+SET client_min_messages = warning;
+DROP EXTENSION IF EXISTS fiscolib CASCADE;
+RESET client_min_messages;
+
+-- A fresh 1.1, described, for the comparison at the end.
+CREATE EXTENSION fiscolib;
+CREATE TEMP TABLE catalogo_novo AS
+SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS argumentos,
+       pg_get_function_result(p.oid) AS resultado, p.prolang, p.provolatile, p.proparallel,
+       p.proisstrict, pg_get_function_arguments(p.oid) AS com_padroes
+FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace;
+DROP EXTENSION fiscolib;
+
+CREATE EXTENSION fiscolib VERSION '1.0';
+CREATE TABLE contribuinte (
+  id serial PRIMARY KEY,
+  ie text,
+  uf text,
+  CONSTRAINT ie_valida CHECK (fiscolib.valida(ie, uf))
+);
+CREATE INDEX contribuinte_valida ON contribuinte (fiscolib.valida(ie, uf));
+CREATE INDEX contribuinte_invalidas ON contribuinte (id) WHERE NOT fiscolib.valida(ie, uf);
+CREATE VIEW contribuinte_motivo AS SELECT id, fiscolib.detalha(ie, uf) AS detalhe FROM contribuinte;
+-- 1.0 lets a null state in: the CHECK is null there.
+INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-12', 'AC'), ('ISENTO', 'SP'), ('lixo', NULL);
+\set VERBOSITY sqlstate
+INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-13', 'AC');
+\set VERBOSITY default
+-- The new module serves 1.0's catalog as it was: gera's old argument order,
+-- detalha, the strict functions.
+SELECT fiscolib.gera('SP', 2, 7);
+SELECT (fiscolib.detalha('1100424901', 'SP')).esperado, fiscolib.consiste(NULL, 'SP') IS NULL AS estrita;
+
+ALTER EXTENSION fiscolib UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'fiscolib';
+
+-- The constraint and the indexes now name e_valida: they followed the function.
+SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'ie_valida';
+SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'contribuinte' ORDER BY 1;
+-- The constraint still refuses an invalid number, and now a null state too.
+\set VERBOSITY sqlstate
+INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-13', 'AC');
+INSERT INTO contribuinte (ie, uf) VALUES ('lixo', NULL);
+\set VERBOSITY default
+INSERT INTO contribuinte (ie, uf) VALUES ('110.042.490.114', 'SP');
+-- The indexes were rebuilt: the null-state row, null to 1.0, is now found
+-- as the invalid row it is.
+SET enable_seqscan = off;
+EXPLAIN (COSTS OFF) SELECT id FROM contribuinte WHERE NOT fiscolib.e_valida(ie, uf);
+SELECT id, ie, uf FROM contribuinte WHERE NOT fiscolib.e_valida(ie, uf);
+SELECT count(*) FROM contribuinte WHERE fiscolib.e_valida(ie, uf) = false;
+RESET enable_seqscan;
+
+-- valida is the record now; detalha, deprecated, still answers in 1.0's row.
+SELECT (fiscolib.valida('01.004.823/001-13', 'AC')).*;
+SELECT id, (detalhe).motivo, (detalhe).nome, (detalhe).mensagem FROM contribuinte_motivo ORDER BY id;
+SELECT fiscolib.gera('SP', NULL, 2, 7);
+
+-- Updated and fresh catalogs are the same.
+SELECT 'novo' AS falta_em, * FROM (
+  SELECT * FROM catalogo_novo
+  EXCEPT SELECT p.proname, pg_get_function_identity_arguments(p.oid), pg_get_function_result(p.oid),
+                p.prolang, p.provolatile, p.proparallel, p.proisstrict, pg_get_function_arguments(p.oid)
+         FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace) AS a
+UNION ALL
+SELECT 'atualizado', * FROM (
+  SELECT p.proname, pg_get_function_identity_arguments(p.oid), pg_get_function_result(p.oid),
+         p.prolang, p.provolatile, p.proparallel, p.proisstrict, pg_get_function_arguments(p.oid)
+  FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace
+  EXCEPT SELECT * FROM catalogo_novo) AS b;
+SELECT count(*) AS tipos FROM pg_type WHERE typnamespace = 'fiscolib'::regnamespace AND typtype = 'c';
+
+DROP VIEW contribuinte_motivo;
+DROP TABLE contribuinte;

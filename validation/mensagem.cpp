@@ -1,0 +1,396 @@
+#include "validation/mensagem.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace fiscolib {
+namespace {
+
+constexpr std::uint32_t kCodificacoes = FISCOLIB_IE_UTF8 | FISCOLIB_IE_LATIN1;
+
+// Whether a caller's struct, of the size it says, holds a field.
+#define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
+
+// A text built in a fixed buffer; what does not fit is dropped, always at a
+// whole character.
+class Construtor {
+ public:
+  explicit Construtor(std::span<char> saida) noexcept : saida_(saida) {}
+
+  Construtor& operator<<(std::string_view s) noexcept {
+    if (cheio_ || s.size() > saida_.size() - n_) {
+      cheio_ = true;
+      return *this;
+    }
+    s.copy(saida_.data() + n_, s.size());
+    n_ += s.size();
+    return *this;
+  }
+  Construtor& operator<<(std::int64_t v) noexcept {
+    std::array<char, 24> d{};
+    std::size_t k = d.size();
+    const bool negativo = v < 0;
+    std::uint64_t u = negativo ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    do {
+      d[--k] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (negativo) d[--k] = '-';
+    return *this << std::string_view{d.data() + k, d.size() - k};
+  }
+  Construtor& Hexa(std::uint32_t v, int digitos) noexcept {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::array<char, 8> d{};
+    int k = 0;
+    while (k < digitos || v != 0) {
+      d[static_cast<std::size_t>(k++)] = kHex[v & 15u];
+      v >>= 4;
+    }
+    while (k > 0) *this << std::string_view{&d[static_cast<std::size_t>(--k)], 1};
+    return *this;
+  }
+  Construtor& Byte(unsigned char b) noexcept { return (*this << "byte 0x").Hexa(b, 2); }
+  Construtor& Codigo(char32_t c) noexcept { return (*this << "U+").Hexa(static_cast<std::uint32_t>(c), 4); }
+
+  [[nodiscard]] std::size_t Tamanho() const noexcept { return n_; }
+  [[nodiscard]] bool Cheio() const noexcept { return cheio_; }
+  void Volta(std::size_t n) noexcept {
+    n_ = n;
+    cheio_ = false;
+  }
+  [[nodiscard]] std::string_view Texto() const noexcept { return {saida_.data(), n_}; }
+
+ private:
+  std::span<char> saida_;
+  std::size_t n_ = 0;
+  bool cheio_ = false;
+};
+
+Codificacao CodificacaoDe(std::uint32_t opcoes) noexcept {
+  switch (opcoes & kCodificacoes) {
+    case FISCOLIB_IE_UTF8:
+      return Codificacao::Utf8;
+    case FISCOLIB_IE_LATIN1:
+      return Codificacao::Latin1;
+    default:
+      return Codificacao::Bytes;
+  }
+}
+
+// One character found (CARACTERE, DIGITO): with no encoding, printable
+// ASCII in quotes and any other byte by its value, as 1.0 wrote them; with
+// one, a printable character in quotes, one that does not print by its
+// code, a byte that is no character by its value.
+void Caractere(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
+  const auto b = static_cast<unsigned char>(r.encontrado);
+  const bool texto = FISCOLIB_TEM_CAMPO(r, encontrado_texto) && FISCOLIB_TEM_CAMPO(r, opcoes);
+  if (!texto || CodificacaoDe(r.opcoes) == Codificacao::Bytes) {
+    if (b > 0x20 && b < 0x7F) {
+      m << "'" << std::string_view{&r.encontrado, 1} << "'";
+    } else {
+      m.Byte(b);
+    }
+    return;
+  }
+  const std::string_view achado{r.encontrado_texto, ::strnlen(r.encontrado_texto, sizeof r.encontrado_texto)};
+  if (achado.empty()) {
+    // U+0000 has no text of its own; any other empty one is a byte.
+    if (b == 0) {
+      m.Codigo(0);
+    } else {
+      m.Byte(b);
+    }
+    return;
+  }
+  const Elemento e = LeElemento(achado, 0, Codificacao::Utf8);
+  if (!e.caractere) {
+    m.Byte(static_cast<unsigned char>(achado[0]));
+  } else if (EhVisivel(e.codigo)) {
+    m << "'" << achado.substr(0, e.bytes) << "'";
+  } else {
+    m.Codigo(e.codigo);
+  }
+}
+
+// "9", "9 ou 14", "8 a 10".
+void Comprimentos(Construtor& m, std::uint32_t bits) noexcept {
+  std::array<std::pair<unsigned, unsigned>, 32> faixas{};
+  std::size_t n = 0;
+  for (unsigned i = 0; i < 32; ++i) {
+    if ((bits >> i & 1u) == 0) continue;
+    if (n > 0 && faixas[n - 1].second + 1 == i) {
+      faixas[n - 1].second = i;
+    } else {
+      faixas[n++] = {i, i};
+    }
+  }
+  std::size_t partes = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    partes += faixas[i].second - faixas[i].first >= 2 ? 1 : faixas[i].second - faixas[i].first + 1;
+  }
+  std::size_t escritas = 0;
+  const auto parte = [&](auto&& escreve) {
+    if (escritas > 0) m << (escritas + 1 == partes ? " ou " : ", ");
+    escreve();
+    ++escritas;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned de = faixas[i].first;
+    const unsigned ate = faixas[i].second;
+    if (ate - de >= 2) {
+      parte([&] { m << std::int64_t{de} << " a " << std::int64_t{ate}; });
+    } else {
+      for (unsigned v = de; v <= ate; ++v) parte([&] { m << std::int64_t{v}; });
+    }
+  }
+}
+
+std::string_view Campo(const char* c, std::size_t n) noexcept { return {c, ::strnlen(c, n)}; }
+
+constexpr std::array<const char*, kQuantosMotivos> kNomes{
+    "válida",
+    "isenta",
+    "UF vazia",
+    "UF desconhecida",
+    "inscrição vazia",
+    "caractere não permitido",
+    "comprimento errado",
+    "prefixo errado",
+    "fora da faixa",
+    "dígito verificador errado",
+};
+
+constexpr std::array<const char*, kQuantosMotivos> kIdentificadores{
+    "VALIDA", "ISENTA", "UF_VAZIA", "UF_DESCONHECIDA", "VAZIA", "CARACTERE", "COMPRIMENTO", "PREFIXO", "FAIXA", "DIGITO",
+};
+
+static_assert(kQuantosMotivos == FISCOLIB_IE_QUANTOS_MOTIVOS);
+
+void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
+  const auto motivo = static_cast<std::size_t>(r.motivo);
+  if (r.motivo < 0 || motivo >= kNomes.size()) {
+    m << "motivo desconhecido";
+    return;
+  }
+  const std::int64_t posicao = FISCOLIB_TEM_CAMPO(r, posicao_longa) ? r.posicao_longa : r.posicao;
+  const std::int64_t comprimento = FISCOLIB_TEM_CAMPO(r, comprimento_longo) ? r.comprimento_longo : r.comprimento;
+  const std::int32_t serie = FISCOLIB_TEM_CAMPO(r, serie) ? r.serie : FISCOLIB_IE_SERIE_NAO_CONFERIDA;
+  const std::string_view aceitos = r.aceitos == nullptr ? std::string_view{} : std::string_view{r.aceitos};
+  const std::string_view uf = Campo(r.uf, sizeof r.uf);
+  // What a prefix found reads as: the struct's text, or the bytes of a
+  // struct too old to have it.
+  std::array<char, 48> prefixo{};
+  if (FISCOLIB_TEM_CAMPO(r, prefixo_texto)) {
+    Campo(r.prefixo_texto, sizeof r.prefixo_texto).copy(prefixo.data(), sizeof r.prefixo_texto - 1);
+  } else {
+    Representa(Campo(r.prefixo, sizeof r.prefixo), Codificacao::Bytes, false, prefixo.size() - 1, prefixo);
+  }
+  const std::string_view achado{prefixo.data(), ::strnlen(prefixo.data(), prefixo.size())};
+
+  if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO && serie != FISCOLIB_IE_SERIE_NAO_CONFERIDA) {
+    // Fixed digits the state does not issue, and what the check digits say.
+    if (posicao <= 1) {
+      m << "prefixo " << achado << " não emitido por " << uf;
+    } else {
+      m << (achado.size() == 1 ? "dígito " : "dígitos ") << achado << " na posição " << posicao
+        << (achado.size() == 1 ? " não emitido por " : " não emitidos por ") << uf;
+    }
+    if (!aceitos.empty()) m << " (aceitos " << aceitos << ")";
+    m << (serie == FISCOLIB_IE_SERIE_CONFERE
+              ? "; os dígitos verificadores conferem: pode ser uma série nova ainda não incluída nas regras"
+              : "; os dígitos verificadores também não conferem");
+    return;
+  }
+
+  m << kNomes[motivo];
+  switch (r.motivo) {
+    case FISCOLIB_IE_MOTIVO_ISENTA:
+      m << " (ISENTO)";
+      break;
+    case FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA: {
+      const std::string_view dado =
+          FISCOLIB_TEM_CAMPO(r, uf_texto) ? Campo(r.uf_texto, sizeof r.uf_texto) : std::string_view{};
+      if (!dado.empty()) {
+        m << ": " << dado;
+      } else if (!uf.empty() && std::all_of(uf.begin(), uf.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
+        m << ": " << uf;
+      }
+      break;
+    }
+    case FISCOLIB_IE_MOTIVO_CARACTERE:
+      m << " na posição " << posicao << ": ";
+      Caractere(m, r);
+      break;
+    case FISCOLIB_IE_MOTIVO_COMPRIMENTO: {
+      m << ": " << comprimento << (comprimento == 1 ? " caractere" : " caracteres");
+      if (r.comprimentos != 0) m << ", aceitos ";
+      Comprimentos(m, r.comprimentos);
+      const std::int32_t zeros = FISCOLIB_TEM_CAMPO(r, zeros) ? r.zeros : 0;
+      const std::string_view completada =
+          FISCOLIB_TEM_CAMPO(r, completada) ? Campo(r.completada, sizeof r.completada) : std::string_view{};
+      if (zeros > 0 && !completada.empty()) {
+        if (zeros == 1) {
+          m << "; com um zero à esquerda seria válida: ";
+        } else {
+          m << "; com " << std::int64_t{zeros} << " zeros à esquerda seria válida: ";
+        }
+        m << completada;
+      }
+      break;
+    }
+    case FISCOLIB_IE_MOTIVO_PREFIXO:
+    case FISCOLIB_IE_MOTIVO_FAIXA:
+      if (posicao > 1) m << " na posição " << posicao;
+      if (!achado.empty()) m << ": encontrado " << achado;
+      if (!aceitos.empty()) m << (achado.empty() ? ": aceitos " : ", aceitos ") << aceitos;
+      break;
+    case FISCOLIB_IE_MOTIVO_DIGITO:
+      m << " na posição " << posicao << ": esperado " << std::string_view{&r.esperado, 1} << ", encontrado ";
+      if (r.encontrado >= '0' && r.encontrado <= '9') {
+        m << std::string_view{&r.encontrado, 1};
+      } else {
+        Caractere(m, r);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Copies a text into a fixed field, NUL-terminated.
+template <std::size_t N>
+void Copia(std::string_view s, char (&campo)[N]) noexcept {
+  const std::size_t n = std::min(s.size(), N - 1);
+  s.copy(campo, n);
+  campo[n] = '\0';
+}
+
+const char* Estatico(std::string_view s) noexcept {
+  // Every static text the rules name ends where its literal ends.
+  return s.empty() ? "" : s.data();
+}
+
+}  // namespace
+
+std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel, std::size_t limite,
+                       std::span<char> saida) noexcept {
+  if (saida.empty()) return 0;
+  Construtor m(saida.first(saida.size() - 1));
+  bool simbolo = false;  // the last element was written by its code or value
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const Elemento e = LeElemento(texto, i, c);
+    const std::size_t antes = m.Tamanho();
+    const bool literal = e.caractere && (EhVisivel(e.codigo) || (espacoVisivel && e.codigo == U' '));
+    if (literal) {
+      if (simbolo) m << " ";
+      std::array<char, 4> u{};
+      m << std::string_view{u.data(), EmUtf8(e.codigo, u.data())};
+    } else {
+      if (antes > 0) m << " ";
+      // Bytes are shown as bytes; characters by their code.
+      if (e.caractere && c != Codificacao::Bytes) {
+        m.Codigo(e.codigo);
+      } else {
+        m.Byte(static_cast<unsigned char>(e.codigo));
+      }
+    }
+    simbolo = !literal;
+    if (m.Cheio() || m.Tamanho() > limite) {
+      m.Volta(antes);
+      m << "…";
+      break;
+    }
+    i += e.bytes;
+  }
+  saida[m.Tamanho()] = '\0';
+  return m.Tamanho();
+}
+
+void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
+  if (saida == nullptr) return;
+  // Padding included: nothing of this call's stack reaches the caller.
+  fiscolib_ie_resultado r;
+  std::memset(&r, 0, sizeof r);
+  r.aceitos = "";
+  r.forma = "";
+  r.tamanho = saida->tamanho;
+  r.codigo = static_cast<std::int32_t>(v.resposta);
+  r.motivo = static_cast<std::int32_t>(v.motivo);
+  r.opcoes = o.opcoes;
+  const Codificacao c = o.codificacao;
+  const std::string_view t = o.inscricao;
+
+  if (v.posicao != Veredito::kSemPosicao) {
+    const std::size_t caracteres = c == Codificacao::Utf8 ? ContaElementos(t.substr(0, v.posicao), c) : v.posicao;
+    r.posicao_longa = static_cast<std::int64_t>(caracteres) + 1;
+  }
+  r.comprimento_longo = static_cast<std::int64_t>(v.comprimento);
+  r.posicao = static_cast<std::int32_t>(std::min<std::int64_t>(r.posicao_longa, INT32_MAX));
+  r.comprimento = static_cast<std::int32_t>(std::min<std::int64_t>(r.comprimento_longo, INT32_MAX));
+  r.comprimentos = v.motivo == Motivo::Comprimento ? v.comprimentos : 0u;
+  r.esperado = v.esperado;
+  r.encontrado = v.encontrado;
+
+  if ((v.motivo == Motivo::Caractere || v.motivo == Motivo::Verificador) && v.posicao < t.size()) {
+    // The character given, not the byte judged.
+    const Elemento e = LeElemento(t, v.posicao, c);
+    std::array<char, 4> u{};
+    if (e.caractere) {
+      Copia({u.data(), EmUtf8(e.codigo, u.data())}, r.encontrado_texto);
+      if (c != Codificacao::Bytes) r.encontrado = e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
+    } else {
+      r.encontrado = static_cast<char>(e.codigo);
+    }
+  }
+
+  // The state code read: today's rules read it trimmed, the exported ones
+  // its first two characters.
+  const std::string_view codigo = o.regras == Regras::Atuais ? LeCodigoUf(o.uf).aparado : o.uf;
+  for (std::size_t i = 0; i < 2 && i < codigo.size(); ++i) {
+    const char k = codigo[i];
+    r.uf[i] = k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k > 0x20 && k < 0x7F ? k : '?';
+  }
+  if (v.motivo == Motivo::UfDesconhecida) Representa(codigo, c, true, 32, r.uf_texto);
+
+  std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
+  if (v.motivo == Motivo::Prefixo) {
+    const std::size_t n = ::strnlen(r.prefixo, sizeof r.prefixo);
+    if (o.regras == Regras::Atuais || v.posicao >= t.size()) {
+      // Today's rules judge the normalised digits.
+      Representa({r.prefixo, n}, Codificacao::Bytes, false, sizeof r.prefixo_texto - 1, r.prefixo_texto);
+    } else {
+      const std::string_view dado = t.substr(v.posicao);
+      Representa(dado.substr(0, InicioDoElemento(dado, n, c)), c, false, sizeof r.prefixo_texto - 1,
+                 r.prefixo_texto);
+    }
+  }
+  r.aceitos = Estatico(v.aceitos);
+  r.forma = Estatico(v.forma);
+  if (v.motivo == Motivo::Prefixo || v.motivo == Motivo::Faixa) r.serie = v.serie;
+  if (completada != nullptr && completada->zeros > 0 && v.motivo == Motivo::Comprimento) {
+    r.zeros = static_cast<std::int32_t>(completada->zeros);
+    Copia(completada->Texto(), r.completada);
+  }
+  std::memcpy(saida, &r, std::min(saida->tamanho, sizeof r));
+}
+
+std::size_t EscreveMensagem(const fiscolib_ie_resultado& r, std::span<char, kMaximoMensagem> saida) noexcept {
+  Construtor m(saida);
+  Escreve(m, r);
+  return m.Tamanho();
+}
+
+const char* NomeDoMotivo(std::int32_t motivo) noexcept {
+  return motivo >= 0 && static_cast<std::size_t>(motivo) < kNomes.size() ? kNomes[static_cast<std::size_t>(motivo)] : "";
+}
+
+const char* IdentificadorDoMotivo(std::int32_t motivo) noexcept {
+  return motivo >= 0 && static_cast<std::size_t>(motivo) < kIdentificadores.size()
+             ? kIdentificadores[static_cast<std::size_t>(motivo)]
+             : "";
+}
+
+}  // namespace fiscolib
