@@ -262,6 +262,11 @@ PyObject* Tupla(PyObject* const (&itens)[N]) {
   return t;
 }
 
+// The state code as read; one that names no state as given, in full.
+const char* Uf(const fiscolib_ie_resultado& r) {
+  return r.motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA && r.uf_texto[0] != '\0' ? r.uf_texto : r.uf;
+}
+
 // The fields of a result, in the order fiscolib.Resultado takes them.
 PyObject* Campos(const fiscolib_ie_resultado& r) {
   const char esperado[2] = {r.esperado, '\0'};
@@ -269,7 +274,7 @@ PyObject* Campos(const fiscolib_ie_resultado& r) {
       PyLong_FromLong(r.codigo),           PyLong_FromLong(r.motivo),
       Mensagem(r),                         PyLong_FromLongLong(r.posicao_longa),
       Utf8(esperado),                      Utf8(r.encontrado_texto),
-      Utf8(r.forma),                       Utf8(r.uf),
+      Utf8(r.forma),                       Utf8(Uf(r)),
       PyLong_FromLongLong(r.comprimento_longo), Comprimentos(r.comprimentos),
       Utf8(r.prefixo_texto),               Utf8(r.aceitos),
       PyLong_FromLong(r.serie),            PyLong_FromLong(r.zeros),

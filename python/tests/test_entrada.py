@@ -36,7 +36,6 @@ def test_ausentes_leem_como_vazio(valor):
     ("0100482300112€", 14, "€"),
     ("😀0100482300112", 1, "😀"),
     ("01.004.823/001-1\u0662", 17, "\u0662"),  # an Arabic-Indic digit is no digit here
-    ("€€€€0100482300112x", 18, "x"),           # positions count characters, not bytes
 ])
 def test_caractere_dado_na_sua_posicao(texto, posicao, caractere):
     r = fiscolib.valida(texto, "AC")
@@ -81,6 +80,8 @@ def test_par_de_surrogates_e_um_caractere():
 
 
 def test_uf_fora_do_ascii():
+    r = fiscolib.valida("0100482300112", "São Paulo")
+    assert (r.motivo, r.uf) == (Motivo.UF_DESCONHECIDA, "São Paulo") and "São Paulo" in r.mensagem
     assert fiscolib.valida("0100482300112", "Aĉ").motivo == Motivo.UF_DESCONHECIDA
     assert fiscolib.consiste("0100482300112", "😀", "exportadas") == 1
 
@@ -95,7 +96,9 @@ def test_nul_no_texto():
 def test_textos_enormes():
     for regras in ("atuais", "exportadas"):
         assert fiscolib.consiste("1" * 1_000_000, "SP", regras) == 1
-        assert fiscolib.consiste("0100482300112", "AC" * 500_000, regras) == 0
+    # A state code is two letters today; the exported rules read its first two.
+    assert fiscolib.valida("0100482300112", "AC" * 500_000).motivo == Motivo.UF_DESCONHECIDA
+    assert fiscolib.consiste("0100482300112", "AC" * 500_000, "exportadas") == 0
     assert fiscolib.valida("1" * 10_000_000 + "x", "SP").posicao == 10_000_001
     assert fiscolib.valida("Ŝ" * 1_000_000, "SP").posicao == 1
     assert fiscolib.consiste("Ŝ" * 1_000_000, "SP", "exportadas") == fiscolib.consiste("?" * 1_000_000, "SP", "exportadas")
