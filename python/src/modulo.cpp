@@ -635,7 +635,12 @@ class Coluna {
       for (size_t j = j0; j < j1; ++j, ++inicio) {
         const Py_ssize_t linha = linha0 + static_cast<Py_ssize_t>(j - j0);
         // What this loop waits on is the objects: ask for a few ahead.
-        if (j + kAdiante < j1) __builtin_prefetch(Item(linha + static_cast<Py_ssize_t>(kAdiante)));
+        if (j + kAdiante < j1) {
+          // An object and its text may straddle two cache lines.
+          const char* o = reinterpret_cast<const char*>(Item(linha + static_cast<Py_ssize_t>(kAdiante)));
+          __builtin_prefetch(o);
+          __builtin_prefetch(o + 63);
+        }
         if (!Simples(Item(linha), f)) f.pendentes.push_back(j);
         *inicio = f.usado;
       }
@@ -692,7 +697,7 @@ class Coluna {
   }
 
  private:
-  static constexpr size_t kAdiante = 24;
+  static constexpr size_t kAdiante = 64;
 
   static bool Ascii(const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -836,8 +841,15 @@ PyObject* ConsisteContiguo(PyObject*, PyObject* args) {
   uint32_t opcoes = 0;
   const size_t n = static_cast<size_t>(b[1].len) / sizeof(size_t);
   if (LeRegras(regras, opcoes)) {
-    if (n == 0 || static_cast<size_t>(b[3].len) / sizeof(size_t) != n) {
-      PyErr_SetString(PyExc_ValueError, "inicios e uf_inicios: n + 1 posições cada");
+    // Offsets that stay within their texts (the library checks their order).
+    auto cabe = [&](const Py_buffer& inicios, const Py_buffer& textos) {
+      size_t ultimo = 0;
+      if (reinterpret_cast<uintptr_t>(inicios.buf) % alignof(size_t) != 0) return false;
+      std::memcpy(&ultimo, static_cast<const char*>(inicios.buf) + (n - 1) * sizeof(size_t), sizeof ultimo);
+      return ultimo <= static_cast<size_t>(textos.len);
+    };
+    if (n == 0 || static_cast<size_t>(b[3].len) / sizeof(size_t) != n || !cabe(b[1], b[0]) || !cabe(b[3], b[2])) {
+      PyErr_SetString(PyExc_ValueError, "inicios e uf_inicios: n + 1 posições cada, dentro dos textos");
     } else if ((saida = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n - 1))) != nullptr) {
       int32_t e = 0;
       Py_BEGIN_ALLOW_THREADS
@@ -848,7 +860,8 @@ PyObject* ConsisteContiguo(PyObject*, PyObject* args) {
       Py_END_ALLOW_THREADS
       if (e != FISCOLIB_IE_OK) {
         Py_CLEAR(saida);
-        ErroInterno(e);
+        if (e == FISCOLIB_IE_ERRO_ARGUMENTO) PyErr_SetString(PyExc_ValueError, "posições decrescentes");
+        else ErroInterno(e);
       }
     }
   }

@@ -79,3 +79,13 @@ def test_numeros_no_lote_sao_erro_de_tipo():
     for valor in (7, 7.5, np.int64(7), True):
         with pytest.raises(TypeError, match=r"inscricoes\[1\] deve ser str, bytes ou None"):
             fiscolib.consiste_lote(["0100482300112", valor], "AC")
+
+
+def test_chamada_contigua_recusa_posicoes_fora_dos_textos():
+    import array
+
+    contiguo = fiscolib._fiscolib._consiste_contiguo
+    assert list(contiguo(b"0100482300112", array.array("Q", [0, 13]), b"AC", array.array("Q", [0, 2]), "atuais")) == [0]
+    for inicios, uf_inicios in (([0, 14], [0, 2]), ([0, 13], [0, 3]), ([5, 3], [0, 2]), ([], [])):
+        with pytest.raises(ValueError):
+            contiguo(b"0100482300112", array.array("Q", inicios), b"AC", array.array("Q", uf_inicios), "atuais")
