@@ -6,7 +6,8 @@
  * encoding is converted to UTF-8 by the server first), and what the library
  * writes, always UTF-8, comes back through the server's conversion to the
  * database's encoding. Messages are the library's. A SQL NULL is the empty
- * text. Nothing here keeps state between calls.
+ * text. Nothing here keeps state between calls, but for the row type that
+ * valida looks up once per query.
  *
  * A database still on version 1.0 of the extension (until ALTER EXTENSION
  * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
@@ -244,17 +245,29 @@ campo(Datum *valores, bool *nulos, int i, const char *s, size_t n)
 	valores[i] = nulos[i] ? (Datum) 0 : PointerGetDatum(do_banco(s, n));
 }
 
-/* The row type of the call, which must have `colunas` columns. */
+/*
+ * The row type of the call, which must have `colunas` columns: looked up on
+ * the first row of a query and kept with the call site for the next ones.
+ */
 static TupleDesc
 registro(FunctionCallInfo fcinfo, int colunas)
 {
-	TupleDesc	descritor;
+	TupleDesc	descritor = fcinfo->flinfo->fn_extra;
 
-	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE || descritor->natts != colunas)
-		ereport(ERROR,
-				(errcode(ERRCODE_DATATYPE_MISMATCH),
-				 errmsg("fiscolib: tipo de registro inesperado")));
-	return BlessTupleDesc(descritor);
+	if (descritor == NULL)
+	{
+		MemoryContext anterior;
+
+		if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE || descritor->natts != colunas)
+			ereport(ERROR,
+					(errcode(ERRCODE_DATATYPE_MISMATCH),
+					 errmsg("fiscolib: tipo de registro inesperado")));
+		anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+		descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
+		MemoryContextSwitchTo(anterior);
+		fcinfo->flinfo->fn_extra = descritor;
+	}
+	return descritor;
 }
 
 /* The verdict of the arguments in *r, and its fields as fiscolib.resultado holds them. */
@@ -278,8 +291,9 @@ campos(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r, Datum *valores, bool *
 	valores[R_MENSAGEM] = PointerGetDatum(mensagem(r));
 	valores[R_POSICAO] = Int64GetDatum(r->posicao_longa);
 	valores[R_COMPRIMENTO] = Int64GetDatum(r->comprimento_longo);
-	valores[R_COMPRIMENTOS] = PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
 	nulos[R_COMPRIMENTOS] = k == 0;
+	valores[R_COMPRIMENTOS] = k == 0 ? (Datum) 0
+		: PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
 	campo(valores, nulos, R_ESPERADO, &r->esperado, r->esperado ? 1 : 0);
 	campo(valores, nulos, R_ENCONTRADO, r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto));
 	campo(valores, nulos, R_PREFIXO, r->prefixo_texto, strnlen(r->prefixo_texto, sizeof r->prefixo_texto));

@@ -18,6 +18,7 @@ passos=(
   scripts/ci/windows.sh
   scripts/ci/pacotes.sh
   scripts/ci/plain.sh
+  scripts/ci/readme.sh
   scripts/ci/postgres.sh
   scripts/ci/fdw.sh
   scripts/ci/js.sh

@@ -85,6 +85,11 @@ FROM (VALUES ('01.004.823/001-12'), ('01.004.823/001-1é'), ('€0100482300112')
 SELECT r.uf, r.mensagem FROM fiscolib.valida('0100482300112', '€C') AS r;
 SELECT (fiscolib.valida(repeat('é€', 3000), 'AC', 'exportadas')).comprimento,
        (fiscolib.valida(repeat('.', 9000) || '€', 'SP')).posicao;
+-- A byte WIN1252 leaves undefined has no character: the server's conversion
+-- refuses it.
+\set VERBOSITY default
+SELECT fiscolib.consiste(E'0100482300112\x81', 'AC');
+\set VERBOSITY sqlstate
 \c :base
 DROP DATABASE fiscolib_win1252;
 

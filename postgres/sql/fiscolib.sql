@@ -10,7 +10,9 @@ SELECT p.proname, p.provolatile, p.proparallel, p.proisstrict
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE n.nspname = 'fiscolib' ORDER BY 1;
 
-SELECT extversion FROM pg_extension WHERE extname = 'fiscolib';
+-- The extension's version is the library's major.minor.
+SELECT extversion, extversion = substring(fiscolib.versao() from '^\d+\.\d+') AS segue_a_biblioteca
+FROM pg_extension WHERE extname = 'fiscolib';
 
 -- Verdicts under both rule sets, masked and unmasked.
 SELECT ie, uf,

@@ -49,10 +49,12 @@ for s in "${servidores[@]}"; do
   fi
 done
 
+# No statement may run away with the step.
 sql() {
   local s=$1
   shift
-  psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "${porta[$s]}" -U "$usuario" -d postgres "$@"
+  PGOPTIONS="-c statement_timeout=120s" psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "${porta[$s]}" \
+    -U "$usuario" -d postgres "$@"
 }
 
 # Each shard: the extension, its part of the table, and a view of its

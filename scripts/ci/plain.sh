@@ -35,6 +35,10 @@ sem_avisos() {
   fi
 }
 
+# The plain build as the README gives it, run with each compiler.
+simples='cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release && cmake --build build/plain'
+grep -qF -- "$simples" README.md || falhou "README.md no longer gives \"$simples\": run the command it gives instead"
+
 for compiladores in gcc:g++ clang:clang++; do
   cc=${compiladores%%:*}
   cxx=${compiladores#*:}
@@ -44,13 +48,11 @@ for compiladores in gcc:g++ clang:clang++; do
   (
     cd "$fontes"
     export CC=$cc CXX=$cxx
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >"$trabalho/$cc-configura.log" 2>&1 ||
-      { cat "$trabalho/$cc-configura.log"; exit 1; }
-    cmake --build build >"$trabalho/$cc-build.log" 2>&1 || { tail -n 60 "$trabalho/$cc-build.log"; exit 1; }
-    ctest --test-dir build -j4 --output-on-failure >"$trabalho/$cc-testes.log" 2>&1 ||
+    eval "$simples" >"$trabalho/$cc-build.log" 2>&1 || { tail -n 60 "$trabalho/$cc-build.log"; exit 1; }
+    ctest --test-dir build/plain -j4 --output-on-failure >"$trabalho/$cc-testes.log" 2>&1 ||
       { tail -n 60 "$trabalho/$cc-testes.log"; exit 1; }
   ) || falhou "the plain Release build with $cxx fails"
-  grep -q 'FISCOLIB_WERROR:BOOL=OFF' "$fontes/build/CMakeCache.txt" || falhou "FISCOLIB_WERROR is not off by default"
+  grep -q 'FISCOLIB_WERROR:BOOL=OFF' "$fontes/build/plain/CMakeCache.txt" || falhou "FISCOLIB_WERROR is not off by default"
   sem_avisos "$cxx" "$trabalho/$cc-build.log"
   grep "tests passed" "$trabalho/$cc-testes.log"
   rm -rf "$fontes"

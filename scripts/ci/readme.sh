@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The README's shell commands, exactly as printed, in order, in a fresh clone
 # of the checkout (so in fresh build folders): a documented command that
-# breaks fails CI. Two are run elsewhere: the test command is CI itself, and
-# `cmake --workflow --preset dev` is scripts/ci/gcc.sh word for word.
+# breaks fails CI. Some are run elsewhere, word for word: the test command is
+# CI itself, and scripts/ci/plain.sh runs the plain build (with g++ and with
+# clang) and the package command, each on a fresh copy.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
@@ -26,7 +27,9 @@ PY
 
 corridos=0
 for bloco in "$trabalho"/blocos/*.sh; do
-  if grep -qx 'bash scripts/test-all.sh' "$bloco" || grep -qx 'cmake --workflow --preset dev' "$bloco"; then
+  if grep -qx 'bash scripts/test-all.sh' "$bloco" ||
+    grep -qxF 'cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release && cmake --build build/plain' "$bloco" ||
+    grep -qxF 'cmake --preset release && cmake --build --preset release --target package' "$bloco"; then
     echo "--- $(head -n 1 "$bloco"): run by another step"
     continue
   fi
