@@ -34,12 +34,16 @@ namespace {
 __attribute__((format(printf, 2, 3)))
 #endif
 void Erro(PyObject* tipo, const char* formato, ...) {
-  char mensagem[512];
+  char mensagem[1024];
   va_list args;
   va_start(args, formato);
-  std::vsnprintf(mensagem, sizeof mensagem, formato, args);
+  const int n = std::vsnprintf(mensagem, sizeof mensagem, formato, args);
   va_end(args);
-  PyErr_SetString(tipo, mensagem);
+  // A message cut short may end inside a character.
+  PyObject* texto = PyUnicode_DecodeUTF8(mensagem, std::clamp<Py_ssize_t>(n, 0, sizeof mensagem - 1), "replace");
+  if (texto == nullptr) return;
+  PyErr_SetObject(tipo, texto);
+  Py_DECREF(texto);
 }
 
 // repr(o), for a message ("?" when it has none).

@@ -89,3 +89,13 @@ def test_chamada_contigua_recusa_posicoes_fora_dos_textos():
     for inicios, uf_inicios in (([0, 14], [0, 2]), ([0, 13], [0, 3]), ([5, 3], [0, 2]), ([], [])):
         with pytest.raises(ValueError):
             contiguo(b"0100482300112", array.array("Q", inicios), b"AC", array.array("Q", uf_inicios), "atuais")
+
+
+def test_mensagens_de_erro_sao_texto_valido():
+    # The value is quoted, cut short, and the message stays valid text.
+    for chamada in (lambda: fiscolib.formas("😀" * 500), lambda: fiscolib.gera("\ud800" * 50),
+                    lambda: fiscolib.consiste("1", "SP", "é" * 1000)):
+        with pytest.raises(ValueError) as e:
+            chamada()
+        assert len(str(e.value)) < 300
+        str(e.value).encode("utf-8")
