@@ -476,11 +476,15 @@ struct Fatia {
     pendentes.clear();
   }
   void Acrescenta(const char* s, size_t n) {
-    if (n + 16 > dados.size() - usado) dados.resize(std::max(2 * dados.size(), usado + n + 4096));
-    char* d = dados.data() + usado;
+    if (n + 16 > dados.size() - usado) Cresce(n);
+    Copia(dados.data() + usado, s, n);
     usado += n;
-    // Registrations and state codes are short: copied in a few moves, as
-    // two overlapping words, rather than by a call.
+  }
+  void Cresce(size_t n) { dados.resize(std::max(2 * dados.size(), usado + n + 4096)); }
+
+  // Registrations and state codes are short: copied in a few moves, as two
+  // overlapping words, rather than by a call. d has 16 bytes of room at least.
+  static void Copia(char* d, const char* s, size_t n) {
     uint64_t a = 0;
     uint64_t b = 0;
     if (n >= 8 && n <= 16) {
@@ -489,15 +493,13 @@ struct Fatia {
       std::memcpy(d, &a, 8);
       std::memcpy(d + n - 8, &b, 8);
     } else if (n >= 2 && n < 8) {
-      uint16_t x = 0;
-      uint16_t y = 0;
       for (size_t i = 0; i + 2 <= n; i += 2) {
-        std::memcpy(&x, s + i, 2);
-        std::memcpy(d + i, &x, 2);
+        std::memcpy(&a, s + i, 2);
+        std::memcpy(d + i, &a, 2);
       }
-      std::memcpy(&y, s + n - 2, 2);
-      std::memcpy(d + n - 2, &y, 2);
-    } else {
+      std::memcpy(&b, s + n - 2, 2);
+      std::memcpy(d + n - 2, &b, 2);
+    } else if (n != 0) {
       std::memcpy(d, s, n);
     }
   }
@@ -636,18 +638,39 @@ class Coluna {
         *inicio = f.usado;
       }
     } else if (itens_ != nullptr) {
+      // The buffer's place and room kept here, not re-read from f after
+      // every copy (a char store may alias anything).
+      char* base = f.dados.data();
+      size_t usado = 0;
+      size_t livre = f.dados.size();
       for (size_t j = j0; j < j1; ++j, ++inicio) {
         const Py_ssize_t linha = linha0 + static_cast<Py_ssize_t>(j - j0);
-        // What this loop waits on is the objects: ask for a few ahead.
-        if (j + kAdiante < j1) {
+        // What this loop waits on is the registrations, each an object of
+        // its own: ask for a few ahead. (State codes are a few objects over
+        // and over, in cache.)
+        if (inscricao_ && j + kAdiante < j1) {
           // An object and its text may straddle two cache lines.
           const char* o = reinterpret_cast<const char*>(Item(linha + static_cast<Py_ssize_t>(kAdiante)));
           __builtin_prefetch(o);
           __builtin_prefetch(o + 63);
         }
-        if (!Simples(Item(linha), f)) f.pendentes.push_back(j);
-        *inicio = f.usado;
+        const char* texto = nullptr;
+        size_t n = 0;
+        if (!Simples(Item(linha), texto, n)) {
+          f.pendentes.push_back(j);
+        } else {
+          if (n + 16 > livre - usado) {
+            f.usado = usado;
+            f.Cresce(n);
+            base = f.dados.data();
+            livre = f.dados.size();
+          }
+          Fatia::Copia(base + usado, texto, n);
+          usado += n;
+        }
+        *inicio = usado;
       }
+      f.usado = usado;
     } else {
       const char* item = static_cast<const char*>(buffer_.buf) + linha0 * buffer_.itemsize;
       const size_t largura = static_cast<size_t>(buffer_.itemsize);
@@ -710,19 +733,19 @@ class Coluna {
     return true;
   }
 
-  // The text of `o` appended when reading it takes no Python call.
-  bool Simples(PyObject* o, Fatia& f) const {
+  // The text of `o` when reading it takes no Python call.
+  bool Simples(PyObject* o, const char*& texto, size_t& n) const {
     if (o == nullptr) return true;  // an array's empty slot
     if (PyUnicode_CheckExact(o) && PyUnicode_IS_COMPACT_ASCII(o)) {
-      f.Acrescenta(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<size_t>(PyUnicode_GET_LENGTH(o)));
+      texto = static_cast<const char*>(PyUnicode_DATA(o));
+      n = static_cast<size_t>(PyUnicode_GET_LENGTH(o));
       return true;
     }
     if (PyBytes_CheckExact(o)) {
-      const size_t n = static_cast<size_t>(PyBytes_GET_SIZE(o));
+      texto = PyBytes_AS_STRING(o);
+      n = static_cast<size_t>(PyBytes_GET_SIZE(o));
       // Bytes beyond ASCII are read as bytes, which the block's UTF-8 is not.
-      if (inscricao_ && !Ascii(PyBytes_AS_STRING(o), n)) return false;
-      f.Acrescenta(PyBytes_AS_STRING(o), n);
-      return true;
+      return !inscricao_ || Ascii(texto, n);
     }
     return o == Py_None || o == ausente_ || (PyFloat_CheckExact(o) && std::isnan(PyFloat_AS_DOUBLE(o)));
   }
