@@ -323,6 +323,19 @@ PyObject* Normaliza(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
   return Reescreve("normaliza", fiscolib_ie_normaliza, args, nargs, kwnames);
 }
 
+// A list of n items, item(i) giving each (a new reference, or null with an
+// exception set: then null).
+template <typename F>
+PyObject* Lista(Py_ssize_t n, F item) {
+  PyObject* lista = PyList_New(n);
+  for (Py_ssize_t i = 0; lista != nullptr && i < n; ++i) {
+    PyObject* o = item(i);
+    if (o == nullptr) Py_CLEAR(lista);
+    else PyList_SET_ITEM(lista, i, o);
+  }
+  return lista;
+}
+
 // _gera(uf, forma, quantidade, semente) -> [numbers]. The package checks the
 // ranges; ValueError for an unknown state or form.
 PyObject* Gera(PyObject*, PyObject* args) {
@@ -334,48 +347,30 @@ PyObject* Gera(PyObject*, PyObject* args) {
   Texto uf;
   if (!LeTexto(uf_obj, "uf", -1, uf)) return nullptr;
   uint64_t estado = semente;
-  PyObject* lista = PyList_New(quantidade > 0 ? quantidade : 0);
-  for (Py_ssize_t i = 0; lista != nullptr && i < quantidade; ++i) {
+  return Lista(std::max<Py_ssize_t>(quantidade, 0), [&](Py_ssize_t) -> PyObject* {
     char saida[64];
     size_t comprimento = 0;
     const int32_t e = fiscolib_ie_gera(uf.dados, uf.tam, forma, &estado, saida, sizeof saida, &comprimento);
-    PyObject* numero = nullptr;
-    if (e == FISCOLIB_IE_OK) {
-      numero = PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
-    } else if (e == FISCOLIB_IE_ERRO_UF) {
+    if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
+    if (e == FISCOLIB_IE_ERRO_UF) {
       Erro(PyExc_ValueError, "UF desconhecida: %s", Repr(uf_obj).c_str());
     } else if (e == FISCOLIB_IE_ERRO_FORMA) {
       Erro(PyExc_ValueError, "forma desconhecida para %s: '%s'", Repr(uf_obj).c_str(), forma);
     } else {
       ErroInterno(e);
     }
-    if (numero == nullptr) Py_CLEAR(lista);
-    else PyList_SET_ITEM(lista, i, numero);
-  }
-  return lista;
+    return nullptr;
+  });
 }
 
+// The 27 state codes, and the reasons' identifiers by number.
 PyObject* Ufs(PyObject*, PyObject*) {
-  const int32_t n = fiscolib_ie_quantas_ufs();
-  PyObject* t = PyTuple_New(n);
-  for (int32_t i = 0; t != nullptr && i < n; ++i) {
-    PyObject* uf = PyUnicode_FromString(fiscolib_ie_uf(i));
-    if (uf == nullptr) Py_CLEAR(t);
-    else PyTuple_SET_ITEM(t, i, uf);
-  }
-  return t;
+  return Lista(fiscolib_ie_quantas_ufs(), [](Py_ssize_t i) { return Utf8(fiscolib_ie_uf(static_cast<int32_t>(i))); });
 }
 
-// The reasons' identifiers, by number.
 PyObject* Motivos(PyObject*, PyObject*) {
-  const int32_t n = fiscolib_ie_quantos_motivos();
-  PyObject* t = PyTuple_New(n);
-  for (int32_t i = 0; t != nullptr && i < n; ++i) {
-    PyObject* nome = PyUnicode_FromString(fiscolib_ie_motivo_identificador(i));
-    if (nome == nullptr) Py_CLEAR(t);
-    else PyTuple_SET_ITEM(t, i, nome);
-  }
-  return t;
+  return Lista(fiscolib_ie_quantos_motivos(),
+               [](Py_ssize_t i) { return Utf8(fiscolib_ie_motivo_identificador(static_cast<int32_t>(i))); });
 }
 
 // formas(uf) -> [(codigo, nome, comprimento, antiga, mascara, prefixos, exemplo, fonte, vigencia)].
@@ -387,23 +382,15 @@ PyObject* Formas(PyObject*, PyObject* uf_obj) {
     Erro(PyExc_ValueError, "UF desconhecida: %s", Repr(uf_obj).c_str());
     return nullptr;
   }
-  PyObject* lista = PyList_New(n);
-  for (int32_t i = 0; lista != nullptr && i < n; ++i) {
+  return Lista(n, [&](Py_ssize_t i) -> PyObject* {
     fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
-    const int32_t e = fiscolib_ie_descreve_forma(uf.dados, uf.tam, i, &f);
-    PyObject* item = nullptr;
-    if (e != FISCOLIB_IE_OK) {
-      ErroInterno(e);
-    } else {
-      PyObject* const campos[] = {Utf8(f.codigo),   Utf8(f.nome),     PyLong_FromLong(f.comprimento),
-                                  PyBool_FromLong(f.antiga), Utf8(f.mascara), Utf8(f.prefixos),
-                                  Utf8(f.exemplo),  Utf8(f.fonte),    Utf8(f.vigencia)};
-      item = Tupla(campos);
-    }
-    if (item == nullptr) Py_CLEAR(lista);
-    else PyList_SET_ITEM(lista, i, item);
-  }
-  return lista;
+    const int32_t e = fiscolib_ie_descreve_forma(uf.dados, uf.tam, static_cast<int32_t>(i), &f);
+    if (e != FISCOLIB_IE_OK) return ErroInterno(e);
+    PyObject* const campos[] = {Utf8(f.codigo),  Utf8(f.nome),     PyLong_FromLong(f.comprimento),
+                                PyBool_FromLong(f.antiga), Utf8(f.mascara), Utf8(f.prefixos),
+                                Utf8(f.exemplo), Utf8(f.fonte),    Utf8(f.vigencia)};
+    return Tupla(campos);
+  });
 }
 
 // _ufs_que_aceitam(inscricao) -> [(uf, forma, codigo)].
@@ -413,14 +400,10 @@ PyObject* UfsQueAceitam(PyObject*, PyObject* o) {
   fiscolib_ie_aceitacao saida[32];
   const int32_t n = fiscolib_ie_ufs_que_aceitam(t.dados, t.tam, Opcoes(FISCOLIB_IE_ATUAIS, t), saida, std::size(saida));
   if (n < 0 || static_cast<size_t>(n) > std::size(saida)) return ErroInterno(n);
-  PyObject* lista = PyList_New(n);
-  for (int32_t i = 0; lista != nullptr && i < n; ++i) {
+  return Lista(n, [&](Py_ssize_t i) {
     PyObject* const campos[] = {Utf8(saida[i].uf), Utf8(saida[i].forma), Utf8(saida[i].codigo)};
-    PyObject* item = Tupla(campos);
-    if (item == nullptr) Py_CLEAR(lista);
-    else PyList_SET_ITEM(lista, i, item);
-  }
-  return lista;
+    return Tupla(campos);
+  });
 }
 
 // ---------------------------------------------------------------------------

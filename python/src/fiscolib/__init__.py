@@ -62,7 +62,7 @@ __version__: str = _c.versao()
 
 Texto = Union[str, bytes, bytearray, None]
 
-UFS: tuple[str, ...] = _c._ufs()
+UFS: tuple[str, ...] = tuple(_c._ufs())
 """The 27 state codes, in alphabetical order."""
 
 # The former name of e_valida, kept for the code that uses it.
