@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,6 +23,20 @@ namespace fiscolib::paralelo {
 
 // Rows per thread below which another thread costs more than it saves.
 inline constexpr std::size_t kLinhasPorThread = 50000;
+
+// The first one or two whole numbers of a file's first line; false when it
+// cannot be read. A word that is no number ("max") reads as 0.
+inline bool LeNumeros(const char* caminho, long long& a, long long* b) noexcept {
+  std::FILE* f = std::fopen(caminho, "r");
+  if (f == nullptr) return false;
+  char linha[128] = {};
+  const bool lida = std::fgets(linha, sizeof linha, f) != nullptr;
+  std::fclose(f);
+  char* resto = linha;
+  a = std::strtoll(linha, &resto, 10);
+  if (b != nullptr) *b = std::strtoll(resto, nullptr, 10);
+  return lida;
+}
 
 // The CPUs this process may use: its affinity mask and, under a cgroup CPU
 // quota, no more than the quota rounded up. Read on each call, so
@@ -39,16 +54,9 @@ inline unsigned CpusPermitidas() noexcept {
   // v2's "cpu.max" ("max" when unlimited), or v1's quota and period (-1).
   long long cota = 0;
   long long periodo = 0;
-  if (std::FILE* f = std::fopen("/sys/fs/cgroup/cpu.max", "r")) {
-    if (std::fscanf(f, "%lld %lld", &cota, &periodo) != 2) cota = 0;
-    std::fclose(f);
-  } else if (std::FILE* q = std::fopen("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "r")) {
-    if (std::fscanf(q, "%lld", &cota) != 1) cota = 0;
-    std::fclose(q);
-    if (std::FILE* p = std::fopen("/sys/fs/cgroup/cpu/cpu.cfs_period_us", "r")) {
-      if (std::fscanf(p, "%lld", &periodo) != 1) periodo = 0;
-      std::fclose(p);
-    }
+  if (!LeNumeros("/sys/fs/cgroup/cpu.max", cota, &periodo)) {
+    LeNumeros("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", cota, nullptr);
+    LeNumeros("/sys/fs/cgroup/cpu/cpu.cfs_period_us", periodo, nullptr);
   }
   if (cota > 0 && periodo > 0) {
     const long long teto = std::max(1LL, (cota + periodo - 1) / periodo);
