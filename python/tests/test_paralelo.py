@@ -46,7 +46,11 @@ def test_uma_thread_numa_tarefa_do_dask():
     distributed = pytest.importorskip("distributed")
     # A real worker in this process, two task threads: each task's batch
     # takes one thread; the same call outside a task takes the CPUs.
-    with distributed.Client(processes=False, n_workers=1, threads_per_worker=2, dashboard_address=None) as cliente:
+    dask = pytest.importorskip("dask")
+    # Generous timeouts: the machine may be busy with other builds.
+    with dask.config.set({"distributed.comm.timeouts.connect": "60s"}), \
+            distributed.Client(processes=False, n_workers=1, threads_per_worker=2, dashboard_address=None,
+                               timeout=60) as cliente:
         futuros = cliente.map(fiscolib.threads_padrao, [MUITAS, MUITAS + 1])
         assert cliente.gather(futuros) == [1, 1]
         lote = cliente.submit(fiscolib.consiste_lote, ["0100482300112"] * 100_000, "AC").result()

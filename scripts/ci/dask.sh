@@ -27,6 +27,7 @@ import random
 import sys
 import time
 
+import dask
 import pandas as pd
 from dask import dataframe as dd
 from distributed import Client, LocalCluster
@@ -65,8 +66,10 @@ def main():
     inicio = time.monotonic()
     df = linhas(LINHAS)
     df["ie_texto"] = df.ie.astype("string")
+    # Generous timeouts: the machine may be busy with other builds.
+    dask.config.set({"distributed.comm.timeouts.connect": "60s"})
     with LocalCluster(n_workers=3, threads_per_worker=2, processes=True, host="127.0.0.1",
-                      dashboard_address=None) as cluster, Client(cluster) as cliente:
+                      dashboard_address=None, timeout=120) as cluster, Client(cluster, timeout=120) as cliente:
         pids = sorted(cliente.run(os.getpid).values())
         assert len(pids) == 3 and os.getpid() not in pids, pids
         print("workers:", *pids, flush=True)
