@@ -1,7 +1,9 @@
 // Per-call time of consiste and valida, and per-row time of consisteLote, in
-// Node over 100,000 generated inputs of all 27 states, next to a floor: a
-// plain-JavaScript loop over the same strings that takes each one's length
-// and one weighted sum modulo 11, the least a check-digit rule can do.
+// Node over 100,000 generated inputs of all 27 states, each next to its floor:
+// for the single calls, a plain-JavaScript loop over the same strings that
+// takes each one's length and one weighted sum modulo 11, the least a
+// check-digit rule can do; for the batch, the core's own batch call over the
+// same rows already in WebAssembly memory.
 //
 //   npm --prefix js run bench            (FISCOLIB_BENCH_N=20000 for a quick run)
 import { existsSync, readFileSync } from "node:fs";
@@ -11,7 +13,6 @@ import { consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../d
 
 const N = Number(process.env.FISCOLIB_BENCH_N || 100000);
 const REPETICOES = 15;
-const METAS = { consiste: 3, consisteLote: 1.5 };
 
 await pronto();
 
@@ -81,29 +82,11 @@ function lote() {
   return consisteLote(inscricoes, estados)[inscricoes.length - 1];
 }
 
-// Best of REPETICOES runs after one warm-up, in ns per input, for the
-// contender and for the floor, their runs interleaved so that both see the
-// same machine state.
-function mede(fn) {
-  const uma = (f) => {
-    const t0 = process.hrtime.bigint();
-    f();
-    return Number(process.hrtime.bigint() - t0) / inscricoes.length;
-  };
-  piso();
-  fn();
-  let chao = Infinity;
-  let ns = Infinity;
-  for (let r = 0; r < REPETICOES; r++) {
-    chao = Math.min(chao, uma(piso));
-    ns = Math.min(ns, uma(fn));
-  }
-  return { chao, ns };
-}
-
-// Where a batch's time goes: the same rows through the module built by
-// `npm run build` (build/fiscolib.wasm), instantiated here with the texts
-// already in its memory, so that only the core's work is timed.
+// The floor of the batch: the same rows through the module built by `npm run
+// build` (build/fiscolib.wasm), instantiated here with the texts already in
+// its memory as UTF-8 laid end to end, so that only the core's batch call
+// is timed; and, to show where a single call's time goes, the core's own
+// single call over the same texts.
 async function nucleoSo() {
   const arquivo = new URL("../build/fiscolib.wasm", import.meta.url);
   if (!existsSync(arquivo)) {
@@ -116,41 +99,87 @@ async function nucleoSo() {
   const e = instance.exports;
   e._initialize?.();
   const n = inscricoes.length;
-  const texto = inscricoes.join("");
-  const siglas = estados.join("");
-  const p = e.malloc(9 * n + texto.length + siglas.length);
+  const codificador = new TextEncoder();
+  const textos = inscricoes.map((s) => codificador.encode(s));
+  const siglas = estados.map((s) => codificador.encode(s));
+  const bytes = (l) => l.reduce((t, b) => t + b.length, 0);
+  const p = e.malloc(9 * n + 8 + bytes(textos) + bytes(siglas));
   const m8 = new Uint8Array(e.memory.buffer);
   const m32 = new Uint32Array(e.memory.buffer);
-  for (let i = 0; i < n; i++) {
-    m32[(p >> 2) + i] = inscricoes[i].length;
-    m32[(p >> 2) + n + i] = estados[i].length;
+  const pInicios = p;
+  const pUfInicios = p + 4 * (n + 1);
+  const pCodigos = p + 8 * (n + 1);
+  const pTextos = pCodigos + n;
+  const pUfs = pTextos + bytes(textos);
+  for (const [lista, pIni, pDados] of [[textos, pInicios, pTextos], [siglas, pUfInicios, pUfs]]) {
+    let q = 0;
+    m32[pIni >> 2] = 0;
+    lista.forEach((b, i) => {
+      m8.set(b, pDados + q);
+      q += b.length;
+      m32[(pIni >> 2) + i + 1] = q;
+    });
   }
-  const pTextos = p + 9 * n;
-  const pUfs = pTextos + texto.length;
-  for (let i = 0; i < texto.length; i++) m8[pTextos + i] = texto.charCodeAt(i);
-  for (let i = 0; i < siglas.length; i++) m8[pUfs + i] = siglas.charCodeAt(i);
-  return () => e.fiscolib_js_consiste_lote(n, pTextos, p, pUfs, p + 4 * n, 0, 0, p + 8 * n);
+  const UTF8 = 0x2;
+  const ini = Array.from(m32.subarray(pInicios >> 2, (pInicios >> 2) + n + 1));
+  const uIni = Array.from(m32.subarray(pUfInicios >> 2, (pUfInicios >> 2) + n + 1));
+  return {
+    lote: () => e.fiscolib_ie_consiste_contiguo(n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos),
+    porChamada: () => {
+      let acc = 0;
+      for (let i = 0; i < n; i++) {
+        acc += e.fiscolib_ie_consiste(pTextos + ini[i], ini[i + 1] - ini[i], pUfs + uIni[i], uIni[i + 1] - uIni[i], UTF8);
+      }
+      return acc;
+    },
+  };
+}
+
+// Best of REPETICOES runs after one warm-up, in ns per input, of each
+// function; their runs interleaved so that all see the same machine state.
+function mede(fns) {
+  const uma = (f) => {
+    const t0 = process.hrtime.bigint();
+    f();
+    return Number(process.hrtime.bigint() - t0) / inscricoes.length;
+  };
+  for (let r = 0; r < 5; r++) fns.forEach((f) => f());
+  const melhor = fns.map(() => Infinity);
+  for (let r = 0; r < REPETICOES; r++) {
+    fns.forEach((f, i) => {
+      melhor[i] = Math.min(melhor[i], uma(f));
+    });
+  }
+  return melhor;
 }
 
 const nucleo = await nucleoSo();
+// call, its function, its floor's name and function, the goal (x floor)
 const linhas = [
-  ["consiste", porChamada],
-  ["valida", validaPorChamada],
-  ["consisteLote", lote],
-  ...(nucleo ? [["(core alone, per row)", nucleo]] : []),
+  ["consiste", porChamada, "plain JS", piso, 3],
+  ...(nucleo ? [["(core alone, per call)", nucleo.porChamada, "plain JS", piso, undefined]] : []),
+  ["valida", validaPorChamada, "plain JS", piso, undefined],
+  ...(nucleo ? [["consisteLote (per row)", lote, "core alone", nucleo.lote, 1.25]] : []),
 ];
 
 console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states, Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
-console.log("| call | floor ns | ns per input | x floor | goal | verdict |");
-console.log("|---|---|---|---|---|---|");
-let todas = true;
-for (const [nome, fn] of linhas) {
-  const { chao, ns } = mede(fn);
+console.log("| call | ns per input | floor | floor ns | x floor | goal | verdict |");
+console.log("|---|---|---|---|---|---|---|");
+let todas = nucleo !== null;
+for (const [nome, fn, nomePiso, fnPiso, meta] of linhas) {
+  const [ns, chao] = mede([fn, fnPiso]);
   const razao = ns / chao;
-  const meta = METAS[nome];
   const ok = meta === undefined || razao <= meta;
   todas &&= ok;
   const veredito = meta === undefined ? "(no goal)" : ok ? "met" : "NOT met";
-  console.log(`| ${nome} | ${chao.toFixed(1)} | ${ns.toFixed(1)} | ${razao.toFixed(2)} | ${meta === undefined ? "-" : "<= " + meta + "x"} | ${veredito} |`);
+  console.log(
+    `| ${nome} | ${ns.toFixed(1)} | ${nomePiso} | ${chao.toFixed(1)} | ${razao.toFixed(2)} | ` +
+      `${meta === undefined ? "-" : "<= " + meta + "x"} | ${veredito} |`,
+  );
+}
+if (nucleo === null) {
+  console.log("bench: build/fiscolib.wasm is missing (npm run build): the batch was not measured");
 }
 console.log(todas ? "bench: every goal met" : "bench: a goal was not met");
+// scripts/bench.sh's convention: 3 when a goal was not met.
+process.exitCode = todas ? 0 : 3;

@@ -1,68 +1,48 @@
-// The JavaScript face of fiscolib-ie. Every answer comes from the library's
-// core compiled to WebAssembly; this file only moves texts in and results
-// out. The build wraps it three ways (ES module, CommonJS module, classic
-// script) after a line that defines WASM_BASE64, the module's bytes.
+// The JavaScript face of fiscolib-ie. Every verdict, message and name comes
+// from the library's core compiled to WebAssembly; this file only turns
+// JavaScript values into the C interface's texts and its results into
+// objects. The build wraps it three ways (ES module, CommonJS module, classic
+// script) after the lines that define WASM_BASE64, the module's bytes, and E,
+// where the fields of the C structs lie (checked against the header then).
 //
-// Texts cross as one byte per UTF-16 code unit: Latin-1 characters as their
-// own byte, anything beyond as "?", which no rule takes. Positions in a
-// result are therefore indices into the string as given, counted from 1.
+// Strings cross as UTF-8 written straight into the module's memory, and the
+// core is told so (FISCOLIB_IE_UTF8): positions and lengths count characters,
+// and a character found is the one given. A lone surrogate reads as U+FFFD,
+// as TextEncoder writes it.
 
-const REGRAS = { atuais: 0, exportadas: 1 };
-
-const MOTIVOS = [
-  "valida",
-  "isenta",
-  "uf-vazia",
-  "uf-desconhecida",
-  "vazia",
-  "caractere",
-  "comprimento",
-  "prefixo",
-  "faixa",
-  "digito",
-];
-const MOTIVO_CARACTERE = 5;
-const MOTIVO_DIGITO = 9;
-
+const UTF8 = 0x2;
+const REGRAS = { atuais: 0x0, exportadas: 0x1 };
 const ERRO_ESPACO = -2;
 const ERRO_INVALIDA = -3;
 const ERRO_UF = -4;
+const ERRO_FORMA = -6;
+const SERIES = ["nao_conferida", "confere", "nao_confere"];
+const MAX_SEMENTE = 2n ** 63n - 1n;
+const MAX_QUANTIDADE = 1000000;
+const TAMANHOS = Array.from({ length: 32 }, (_, i) => i);
+// Rows handed to the core in one call, and the UTF-16 units joined for them:
+// far below any engine's string limit, a few megabytes of module memory.
+const LINHAS = 4096;
+const UNIDADES = 1 << 20;
+// Work areas grown past this are given back after the call.
+const RETIDO = 1 << 22;
 
-// Stands in for a character outside Latin-1.
-const SUBSTITUTO = 0x3f;
+const codificador = new TextEncoder();
+// ignoreBOM: a leading U+FEFF is a character found, not a mark to drop.
+const decodificador = new TextDecoder("utf-8", { ignoreBOM: true });
+const R = E.fiscolib_ie_resultado;
+const F = E.fiscolib_ie_forma;
+const A = E.fiscolib_ie_aceitacao;
 
 let exp = null;
 let memoria = null;
 let m8 = null;
 let m32 = null;
 let carga = null;
-let fConsiste = null;
-
-// Where the struct fields lie in this build (filled from the module).
-let D = null;
-
-// Work areas inside the module's memory, grown when a text needs more; one
-// grown past these sizes is given back after the call.
-const TEXTO_RETIDO = 1 << 16;
-const LOTE_RETIDO = 1 << 24;
-const area = {
-  texto: 0,
-  capTexto: 0,
-  uf: 0,
-  resultado: 0,
-  forma: 0,
-  comprimento: 0,
-  semente: 0,
-  saida: 0,
-  capSaida: 0,
-  nomeForma: 0,
-  capNomeForma: 0,
-  lote: 0,
-  capLote: 0,
-};
-
-const utf8 = new TextDecoder("utf-8");
-const codificador = new TextEncoder();
+let motivos = null;
+// Fixed places in the module's memory, and areas that grow with the texts.
+let pResultado, pForma, pAceitas, pComprimento, pSemente;
+let aTexto, aUf, aUfConsiste, aSaida, aIndices;
 
 function atualizaVistas() {
   m8 = new Uint8Array(memoria.buffer);
@@ -73,102 +53,82 @@ function falha(mensagem) {
   return new Error("fiscolib: " + mensagem);
 }
 
-function bytesDoModulo() {
-  if (typeof Buffer !== "undefined" && typeof Buffer.from === "function") {
-    return Buffer.from(WASM_BASE64, "base64");
-  }
-  const bin = atob(WASM_BASE64);
-  const bytes = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) {
-    bytes[i] = bin.charCodeAt(i);
-  }
-  return bytes;
-}
-
 // The core asks its host for nothing but the news that memory grew; any other
-// import is answered with an error, so that a call the core should never make
-// cannot pass unnoticed.
+// import is answered with an error, so that such a call cannot pass unnoticed.
 function importacoes(modulo) {
-  const env = {};
-  const porModulo = { env };
-  for (const imp of WebAssembly.Module.imports(modulo)) {
-    if (imp.kind !== "function") {
-      continue;
-    }
-    const destino = (porModulo[imp.module] ??= {});
-    if (imp.module === "env" && imp.name === "emscripten_notify_memory_growth") {
-      destino[imp.name] = atualizaVistas;
-    } else {
-      destino[imp.name] = () => {
-        throw falha("chamada inesperada ao ambiente: " + imp.module + "." + imp.name);
-      };
+  const porModulo = { env: {} };
+  for (const { module, name, kind } of WebAssembly.Module.imports(modulo)) {
+    if (kind === "function") {
+      (porModulo[module] ??= {})[name] =
+        module === "env" && name === "emscripten_notify_memory_growth"
+          ? atualizaVistas
+          : () => {
+              throw falha("chamada inesperada ao ambiente: " + module + "." + name);
+            };
     }
   }
   return porModulo;
 }
 
 function aloca(bytes) {
-  const p = exp.malloc(bytes);
+  const p = bytes > 0x7fffffff ? 0 : exp.malloc(bytes);
   if (p === 0) {
-    throw falha("sem memória para " + bytes + " bytes");
+    throw new RangeError("fiscolib: sem memória no módulo para " + bytes + " bytes");
   }
   return p;
 }
 
+function area(cap) {
+  return { p: aloca(cap), cap, inicial: cap };
+}
+
+// Makes area a at least `bytes` long, keeping its first `guarda` bytes.
+function garante(a, bytes, guarda) {
+  if (bytes > a.cap) {
+    const cap = Math.max(bytes, 2 * a.cap);
+    const p = aloca(cap);
+    m8.copyWithin(p, a.p, a.p + guarda);
+    exp.free(a.p);
+    a.p = p;
+    a.cap = cap;
+  }
+}
+
+function solta(...areas) {
+  for (const a of areas) {
+    if (a.cap > RETIDO) {
+      const p = aloca(a.inicial);
+      exp.free(a.p);
+      a.p = p;
+      a.cap = a.inicial;
+    }
+  }
+}
+
 function inicia(instancia) {
   exp = instancia.exports;
-  fConsiste = exp.fiscolib_ie_consiste;
   memoria = exp.memory;
   atualizaVistas();
-  if (typeof exp._initialize === "function") {
-    exp._initialize();
+  exp._initialize?.();
+  motivos = [];
+  for (let i = 0; i < exp.fiscolib_ie_quantos_motivos(); i++) {
+    motivos.push(textoC(exp.fiscolib_ie_motivo_identificador(i)));
   }
-  const quantos = exp.fiscolib_js_deslocamentos(0, 0);
-  const p = aloca(quantos * 4);
-  exp.fiscolib_js_deslocamentos(p, quantos);
-  const v = Array.from(m32.subarray(p >> 2, (p >> 2) + quantos));
-  exp.free(p);
-  if (quantos !== 20) {
-    throw falha("módulo incompatível com este carregador");
-  }
-  D = {
-    resultado: v[0],
-    codigo: v[1],
-    motivo: v[2],
-    posicao: v[3],
-    comprimento: v[4],
-    comprimentos: v[5],
-    esperado: v[6],
-    encontrado: v[7],
-    uf: v[8],
-    prefixo: v[9],
-    aceitos: v[10],
-    formaResultado: v[11],
-    forma: v[12],
-    fCodigo: v[13],
-    fNome: v[14],
-    fComprimento: v[15],
-    fAntiga: v[16],
-    fMascara: v[17],
-    fPrefixos: v[18],
-    fExemplo: v[19],
-  };
-  area.uf = aloca(8);
-  area.comprimento = aloca(8);
-  area.semente = aloca(8);
-  area.resultado = aloca(D.resultado);
-  area.forma = aloca(D.forma);
-  area.capTexto = 256;
-  area.texto = aloca(area.capTexto);
-  area.capSaida = 256;
-  area.saida = aloca(area.capSaida);
-  area.capNomeForma = 64;
-  area.nomeForma = aloca(area.capNomeForma);
+  pResultado = aloca(R.sizeof + F.sizeof + 27 * A.sizeof + 16);
+  pForma = pResultado + R.sizeof;
+  pAceitas = pForma + F.sizeof;
+  pComprimento = pAceitas + 27 * A.sizeof;
+  pSemente = pComprimento + 8;
+  [aTexto, aUf, aUfConsiste, aSaida, aIndices] = [256, 64, 64, 256, 9 * LINHAS + 8].map(area);
 }
 
 function pronto() {
   if (carga === null) {
-    carga = WebAssembly.compile(bytesDoModulo())
+    const bytes =
+      typeof Buffer === "function"
+        ? Buffer.from(WASM_BASE64, "base64")
+        : Uint8Array.from(atob(WASM_BASE64), (c) => c.charCodeAt(0));
+    carga = WebAssembly.compile(bytes)
       .then((modulo) => WebAssembly.instantiate(modulo, importacoes(modulo)))
       .then((instancia) => {
         inicia(instancia);
@@ -183,536 +143,412 @@ function pronto() {
   return carga;
 }
 
+// A batch reads its rows while it fills the module's memory: a row's getter
+// that called back into the library would overwrite the block being laid.
+let noLote = false;
+
 function exige() {
   if (exp === null) {
     throw falha("chame await pronto() antes de usar a biblioteca");
   }
+  if (noLote) {
+    throw falha("a biblioteca não pode ser chamada enquanto consisteLote lê as suas linhas");
+  }
 }
 
-function texto(v) {
-  return v == null ? "" : typeof v === "string" ? v : String(v);
+function tipo(v) {
+  return v instanceof String ? "String (objeto; passe a string primitiva)" : typeof v;
+}
+
+// A text in: a string; null and undefined are the empty text; anything else
+// is refused (a number has already lost its leading zeros).
+function texto(v, nome) {
+  if (typeof v === "string") {
+    return v;
+  }
+  if (v == null) {
+    return "";
+  }
+  throw new TypeError("fiscolib: " + nome + " deve ser texto (string), não " + tipo(v));
 }
 
 function opcoesDe(opcoes) {
-  if (opcoes == null) {
-    return 0;
-  }
-  const regras = opcoes.regras;
+  const regras = opcoes?.regras;
   if (regras == null) {
-    return 0;
+    return UTF8;
   }
-  const op = REGRAS[regras];
-  if (op === undefined || !Object.hasOwn(REGRAS, regras)) {
+  if (typeof regras !== "string" || !Object.hasOwn(REGRAS, regras)) {
     throw new TypeError('fiscolib: regras desconhecidas: "' + String(regras) + '" (use "atuais" ou "exportadas")');
   }
-  return op;
+  return REGRAS[regras] | UTF8;
 }
 
-// Latin-1 bytes of s at p (capacity already checked).
-function latin1(s, p) {
-  const m = m8;
+// The UTF-8 of s into area a from byte `desde`, growing it; the bytes written.
+// A short ASCII text, the usual registration, is copied unit by unit (its
+// bytes are its UTF-16 units), which costs less than a call to encodeInto.
+function escreve(a, s, desde) {
   const n = s.length;
-  for (let i = 0; i < n; i++) {
-    const c = s.charCodeAt(i);
-    m[p + i] = c < 256 ? c : SUBSTITUTO;
-  }
-}
-
-function soltaTexto() {
-  if (area.capTexto > TEXTO_RETIDO) {
-    exp.free(area.texto);
-    area.texto = 0;
-    area.capTexto = 0;
-    area.texto = aloca(256);
-    area.capTexto = 256;
-  }
-}
-
-function escreveTexto(s) {
-  const n = s.length;
-  if (n > area.capTexto) {
-    const cap = Math.max(n, 2 * area.capTexto);
-    exp.free(area.texto);
-    area.texto = 0;
-    area.capTexto = 0;
-    area.texto = aloca(cap);
-    area.capTexto = cap;
-  }
-  latin1(s, area.texto);
-  return n;
-}
-
-// Only a state code's first two characters are ever read.
-function escreveUf(v) {
-  const s = texto(v);
-  const m = m8;
-  const p = area.uf;
-  const n = s.length < 2 ? s.length : 2;
-  for (let i = 0; i < n; i++) {
-    const c = s.charCodeAt(i);
-    m[p + i] = c < 256 ? c : SUBSTITUTO;
-  }
-  return n;
-}
-
-// UTF-8 bytes [p, fim) to a string. Texts out are short (messages, names):
-// decoded here into code units and made a string at once, which costs far
-// less than a TextDecoder call for so few bytes.
-let unidades = new Uint16Array(256);
-function deUtf8(p, fim) {
-  const m = m8;
-  if (fim - p > unidades.length) {
-    unidades = new Uint16Array(fim - p);
-  }
-  const u = unidades;
-  let k = 0;
-  for (let i = p; i < fim; ) {
-    const b = m[i];
-    if (b < 0x80) {
-      u[k++] = b;
-      i += 1;
-    } else if (b >= 0xc2 && b < 0xe0 && i + 1 < fim) {
-      u[k++] = ((b & 0x1f) << 6) | (m[i + 1] & 0x3f);
-      i += 2;
-    } else if (b >= 0xe0 && b < 0xf0 && i + 2 < fim) {
-      u[k++] = ((b & 0x0f) << 12) | ((m[i + 1] & 0x3f) << 6) | (m[i + 2] & 0x3f);
-      i += 3;
-    } else {
-      return utf8.decode(m.subarray(p, fim));
+  if (n <= 32 && desde + n <= a.cap) {
+    let todos = 0;
+    for (let i = 0, m = m8, p = a.p + desde; i < n; i++) {
+      const c = s.charCodeAt(i);
+      todos |= c;
+      m[p + i] = c;
+    }
+    if (todos < 0x80) {
+      return n;
     }
   }
-  return String.fromCharCode.apply(null, u.subarray(0, k));
+  garante(a, desde + (n <= UNIDADES ? 3 * n : n), desde);
+  let lidos = 0;
+  let escritos = 0;
+  for (;;) {
+    const destino = m8.subarray(a.p + desde + escritos, a.p + a.cap);
+    const r = codificador.encodeInto(lidos === 0 ? s : s.substring(lidos), destino);
+    lidos += r.read;
+    escritos += r.written;
+    if (lidos >= n) {
+      return escritos;
+    }
+    garante(a, desde + escritos + 3 * (n - lidos), desde + escritos);
+  }
 }
 
-// A NUL-terminated text of the library. Those it points to are static, so
-// each is decoded once.
+// Texts out are short and mostly ASCII, where a TextDecoder call costs more
+// than building the string from its bytes.
+function decodifica(p, n) {
+  if (n <= 64) {
+    let todos = 0;
+    for (let i = 0; i < n; i++) {
+      todos |= m8[p + i];
+    }
+    if (todos < 0x80) {
+      return String.fromCharCode.apply(null, m8.subarray(p, p + n));
+    }
+  }
+  return decodificador.decode(m8.subarray(p, p + n));
+}
+
+// A NUL-terminated text of at most `max` bytes at p.
+function cadeia(p, max) {
+  let n = 0;
+  while (n < max && m8[p + n] !== 0) {
+    n++;
+  }
+  return decodifica(p, n);
+}
+
+// A static text of the library, by the address at p: each decoded once.
 const estaticos = new Map();
-function textoC(p) {
-  if (p === 0) {
-    return "";
-  }
-  let s = estaticos.get(p);
+function textoC(q) {
+  let s = estaticos.get(q);
   if (s === undefined) {
-    let fim = p;
-    while (m8[fim] !== 0) {
-      fim++;
-    }
-    s = deUtf8(p, fim);
-    estaticos.set(p, s);
+    s = q === 0 ? "" : cadeia(q, Infinity);
+    estaticos.set(q, s);
   }
   return s;
 }
 
-function caractere(byte) {
-  return byte === 0 ? "" : String.fromCharCode(byte);
-}
+const ponteiro = (p) => textoC(m32[p >> 2]);
+const le32 = (p) => m32[p >> 2];
+const le64 = (p) => (m32[p >> 2] >>> 0) + m32[(p >> 2) + 1] * 4294967296;
 
-// The character at 1-based position `posicao` of the string as given (a
-// character outside Latin-1 crossed as "?": report the real one).
-function caractereDado(s, posicao, byte) {
-  if (posicao < 1 || posicao > s.length) {
-    return caractere(byte);
-  }
-  const c = s.codePointAt(posicao - 1);
-  return String.fromCodePoint(c);
-}
-
-function limpaResultado() {
-  const p = area.resultado >> 2;
-  const m = m32;
-  m[p] = D.resultado;
-  for (let i = 1, n = D.resultado >> 2; i < n; i++) {
-    m[p + i] = 0;
-  }
-}
-
-function le32(p) {
-  return m32[p >> 2];
-}
-
-function leComprimentos(bits) {
-  const lista = [];
-  for (let n = 0; n < 32; n++) {
-    if ((bits >>> n) & 1) {
-      lista.push(n);
-    }
-  }
-  return lista;
-}
-
-function leBytes(p, max) {
-  let s = "";
-  for (let i = 0; i < max && m8[p + i] !== 0; i++) {
-    s += String.fromCharCode(m8[p + i]);
-  }
-  return s;
-}
-
-// Asks fn(saida, capacidade, pComprimento) for a text, growing the output
-// area when the library says it needs more; returns the code fn returned.
+// Calls fn(saida, capacidade, pComprimento), growing the output area while
+// the library asks for more; returns the text written, or the negative code.
 function comSaida(fn) {
   for (;;) {
-    const r = fn(area.saida, area.capSaida, area.comprimento);
+    const r = fn(aSaida.p, aSaida.cap, pComprimento);
     if (r !== ERRO_ESPACO) {
-      return r;
+      return r < 0 ? r : decodifica(aSaida.p, le32(pComprimento) >>> 0);
     }
-    const precisa = le32(area.comprimento) + 1;
-    exp.free(area.saida);
-    area.saida = 0;
-    area.capSaida = 0;
-    area.saida = aloca(precisa);
-    area.capSaida = precisa;
+    garante(aSaida, (le32(pComprimento) >>> 0) + 1, 0);
   }
 }
 
-function textoSaida() {
-  return deUtf8(area.saida, area.saida + le32(area.comprimento));
-}
-
-function mensagemDoResultado() {
-  const r = comSaida((saida, cap, comp) => exp.fiscolib_ie_mensagem(area.resultado, saida, cap, comp));
-  return r < 0 ? "" : textoSaida();
-}
-
-function leResultado(codigo, s) {
-  const p = area.resultado;
-  const motivo = le32(p + D.motivo);
-  const posicao = le32(p + D.posicao);
-  const bytEncontrado = m8[p + D.encontrado];
-  const temCaractere = motivo === MOTIVO_CARACTERE || motivo === MOTIVO_DIGITO;
-  const encontrado = temCaractere ? caractereDado(s, posicao, bytEncontrado) : caractere(bytEncontrado);
-  let mensagem = mensagemDoResultado();
-  // The library saw the stand-in; name the character that was given.
-  if (motivo === MOTIVO_CARACTERE && encontrado.charCodeAt(0) > 0xff && mensagem.endsWith("'?'")) {
-    mensagem = mensagem.slice(0, -3) + "'" + encontrado + "'";
-  }
-  return {
-    codigo,
-    valida: codigo === 0,
-    motivo: MOTIVOS[motivo] ?? String(motivo),
-    mensagem,
-    posicao,
-    esperado: caractere(m8[p + D.esperado]),
-    encontrado,
-    forma: textoC(m32[(p + D.formaResultado) >> 2]),
-    comprimento: le32(p + D.comprimento),
-    comprimentos: leComprimentos(m32[(p + D.comprimentos) >> 2]),
-    prefixo: leBytes(p + D.prefixo, 5),
-    aceitos: textoC(m32[(p + D.aceitos) >> 2]),
-    uf: leBytes(p + D.uf, 3),
-  };
-}
-
-// The call made most often, with the common cases written out: a string
-// registration, a two-letter state code, no options.
-function consiste(inscricao, uf, opcoes) {
-  if (exp === null) {
-    exige();
-  }
-  const op = opcoes == null ? 0 : opcoesDe(opcoes);
-  const n = escreveTexto(typeof inscricao === "string" ? inscricao : texto(inscricao));
-  let m = 2;
-  if (typeof uf === "string" && uf.length >= 2) {
-    const c0 = uf.charCodeAt(0);
-    const c1 = uf.charCodeAt(1);
-    m8[area.uf] = c0 < 256 ? c0 : SUBSTITUTO;
-    m8[area.uf + 1] = c1 < 256 ? c1 : SUBSTITUTO;
-  } else {
-    m = escreveUf(uf);
-  }
-  const r = fConsiste(area.texto, n, area.uf, m, op);
-  if (n > TEXTO_RETIDO) {
-    soltaTexto();
+function verifica(r) {
+  if (typeof r === "number" && r < 0) {
+    throw falha("erro interno " + r);
   }
   return r;
+}
+
+// The last state code consiste wrote stays in an area of its own: rows of
+// one state in a row write it once.
+let ufAnterior = null;
+let mAnterior = 0;
+
+function consiste(inscricao, uf, opcoes) {
+  if (exp === null || noLote) {
+    exige();
+  }
+  const op = opcoes == null ? UTF8 : opcoesDe(opcoes);
+  const n = escreve(aTexto, typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição"), 0);
+  if (uf !== ufAnterior) {
+    ufAnterior = null;
+    mAnterior = escreve(aUfConsiste, texto(uf, "a UF"), 0);
+    ufAnterior = uf;
+  }
+  const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUfConsiste.p, mAnterior, op);
+  if (aTexto.cap > RETIDO || aUfConsiste.cap > RETIDO) {
+    ufAnterior = null;
+    solta(aTexto, aUfConsiste);
+  }
+  return verifica(r);
+}
+
+function eValida(inscricao, uf, opcoes) {
+  return consiste(inscricao, uf, opcoes) === 0;
+}
+
+// The registration and the state code into their areas: fn(n, m) with their
+// byte counts, the areas given back after it.
+function comEntrada(inscricao, uf, fn) {
+  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
+  const m = escreve(aUf, texto(uf, "a UF"), 0);
+  try {
+    return fn(n, m);
+  } finally {
+    solta(aTexto, aUf, aSaida);
+  }
 }
 
 function valida(inscricao, uf, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
-  const s = texto(inscricao);
-  const n = escreveTexto(s);
-  const m = escreveUf(uf);
-  limpaResultado();
-  const codigo = exp.fiscolib_ie_valida(area.texto, n, area.uf, m, op, area.resultado);
-  soltaTexto();
-  if (codigo < 0) {
-    throw falha("erro interno " + codigo);
-  }
-  return leResultado(codigo, s);
+  const p = pResultado;
+  const codigo = comEntrada(inscricao, uf, (n, m) => {
+    m8.fill(0, p, p + R.sizeof);
+    m32[p >> 2] = R.sizeof;
+    return verifica(exp.fiscolib_ie_valida(aTexto.p, n, aUf.p, m, op, p));
+  });
+  const bits = le32(p + R.comprimentos);
+  const esperado = m8[p + R.esperado];
+  return {
+    codigo,
+    motivo: motivos[le32(p + R.motivo)] ?? String(le32(p + R.motivo)),
+    mensagem: verifica(comSaida((s, cap, k) => exp.fiscolib_ie_mensagem(p, s, cap, k))),
+    posicao: le64(p + R.posicao_longa),
+    esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
+    encontrado: cadeia(p + R.encontrado_texto, 8),
+    forma: ponteiro(p + R.forma),
+    uf: cadeia(p + R.uf, 3),
+    comprimento: le64(p + R.comprimento_longo),
+    comprimentos: TAMANHOS.filter((i) => (bits >>> i) & 1),
+    prefixo: cadeia(p + R.prefixo_texto, 20),
+    aceitos: ponteiro(p + R.aceitos),
+    serie: SERIES[le32(p + R.serie)] ?? SERIES[0],
+    zeros: le32(p + R.zeros),
+    completada: cadeia(p + R.completada, 28),
+  };
 }
 
-function formataOuNormaliza(fn, inscricao, uf) {
+// formata and normaliza: null when the number is not valid today.
+function transforma(nome, inscricao, uf) {
   exige();
-  const n = escreveTexto(texto(inscricao));
-  const m = escreveUf(uf);
-  const r = comSaida((saida, cap, comp) => fn(area.texto, n, area.uf, m, saida, cap, comp, 0));
-  soltaTexto();
-  if (r === ERRO_INVALIDA || r === ERRO_UF) {
-    return null;
-  }
-  if (r < 0) {
-    throw falha("erro interno " + r);
-  }
-  return textoSaida();
+  const r = comEntrada(inscricao, uf, (n, m) =>
+    comSaida((s, cap, k) => exp[nome](aTexto.p, n, aUf.p, m, s, cap, k, 0)),
+  );
+  return r === ERRO_INVALIDA || r === ERRO_UF ? null : verifica(r);
 }
 
-function formata(inscricao, uf) {
-  return formataOuNormaliza(exp?.fiscolib_ie_formata, inscricao, uf);
-}
+const formata = (inscricao, uf) => transforma("fiscolib_ie_formata", inscricao, uf);
+const normaliza = (inscricao, uf) => transforma("fiscolib_ie_normaliza", inscricao, uf);
 
-function normaliza(inscricao, uf) {
-  return formataOuNormaliza(exp?.fiscolib_ie_normaliza, inscricao, uf);
-}
-
-function sementeAleatoria() {
-  const c = globalThis.crypto;
-  if (c && typeof c.getRandomValues === "function") {
-    const v = new Uint32Array(2);
-    c.getRandomValues(v);
-    return (BigInt(v[0]) << 32n) | BigInt(v[1]);
-  }
-  return BigInt(Math.floor(Math.random() * 2 ** 32)) * 2n ** 32n + BigInt(Math.floor(Math.random() * 2 ** 32));
-}
-
+// Seeds are whole numbers from 0 to 2^63 - 1: a Number up to 2^53 - 1, or a
+// BigInt; none is 0, so that a call repeats.
 function sementeDe(v) {
   if (v == null) {
-    return sementeAleatoria();
+    return 0n;
   }
-  if (typeof v === "bigint") {
-    return BigInt.asUintN(64, v);
+  if (typeof v !== "bigint" && typeof v !== "number") {
+    throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipo(v));
   }
-  if (typeof v === "number" && Number.isSafeInteger(v) && v >= 0) {
-    return BigInt(v);
+  if (typeof v === "bigint" ? v < 0n || v > MAX_SEMENTE : !Number.isSafeInteger(v) || v < 0) {
+    throw new RangeError("fiscolib: a semente vai de 0 a 2^63 - 1 (acima de 2^53 - 1, em BigInt): " + String(v));
   }
-  throw new RangeError("fiscolib: a semente é um inteiro não negativo (number ou bigint)");
+  return BigInt(v);
+}
+
+function quantidadeDe(v) {
+  if (typeof v !== "number") {
+    throw new TypeError("fiscolib: a quantidade deve ser um número, não " + tipo(v));
+  }
+  if (!Number.isInteger(v) || v < 1 || v > MAX_QUANTIDADE) {
+    throw new RangeError("fiscolib: a quantidade vai de 1 a " + MAX_QUANTIDADE + ": " + String(v));
+  }
+  return v;
 }
 
 function gera(uf, opcoes) {
   exige();
   const o = opcoes ?? {};
-  const quantidade = o.quantidade;
-  if (quantidade !== undefined && !(Number.isSafeInteger(quantidade) && quantidade >= 0)) {
-    throw new RangeError("fiscolib: a quantidade é um inteiro não negativo");
+  if (typeof o !== "object") {
+    throw new TypeError("fiscolib: as opções de gera são um objeto {forma, quantidade, semente}");
   }
-  const forma = texto(o.forma);
-  if (forma.length + 1 > area.capNomeForma) {
-    exp.free(area.nomeForma);
-    area.nomeForma = 0;
-    area.capNomeForma = 0;
-    area.nomeForma = aloca(forma.length + 1);
-    area.capNomeForma = forma.length + 1;
-  }
-  latin1(forma, area.nomeForma);
-  m8[area.nomeForma + forma.length] = 0;
-  const m = escreveTexto(texto(uf));
-  new DataView(memoria.buffer).setBigUint64(area.semente, sementeDe(o.semente), true);
-  const vezes = quantidade === undefined ? 1 : quantidade;
-  const numeros = [];
-  for (let i = 0; i < vezes; i++) {
-    const r = comSaida((saida, cap, comp) =>
-      exp.fiscolib_ie_gera(area.texto, m, area.nomeForma, area.semente, saida, cap, comp),
+  const sigla = texto(uf, "a UF");
+  const forma = texto(o.forma, "a forma");
+  const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
+  const semente = sementeDe(o.semente);
+  const erro = (r) =>
+    new RangeError(
+      r === ERRO_UF
+        ? "fiscolib: UF desconhecida: " + JSON.stringify(sigla)
+        : "fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma),
     );
-    if (r === ERRO_UF) {
-      throw new RangeError(
-        "fiscolib: UF ou forma inexistente: " + texto(uf) + (forma === "" ? "" : ' (forma "' + forma + '")'),
-      );
-    }
-    if (r < 0) {
-      throw falha("erro interno " + r);
-    }
-    numeros.push(textoSaida());
+  // The library reads a form's code up to its NUL; no code has one.
+  if (forma.includes("\0")) {
+    throw erro(ERRO_FORMA);
   }
-  soltaTexto();
-  return quantidade === undefined ? numeros[0] : numeros;
-}
-
-// The batch area, at least `bytes` long, keeping its first `guarda` bytes.
-function reservaLote(bytes, guarda) {
-  if (bytes > area.capLote) {
-    const cap = Math.max(bytes, 2 * area.capLote, 4096);
-    const novo = aloca(cap);
-    if (area.lote !== 0) {
-      m8.copyWithin(novo, area.lote, area.lote + Math.min(guarda, area.capLote));
-      exp.free(area.lote);
-    }
-    area.lote = novo;
-    area.capLote = cap;
-  }
-  return area.lote;
-}
-
-// Each text's length into t from index b; their sum, or -1 when one of them
-// is not a string.
-function comprimentos(lista, t, b) {
-  let total = 0;
-  for (let i = 0; i < lista.length; i++) {
-    const v = lista[i];
-    if (typeof v !== "string") {
-      return -1;
-    }
-    t[b + i] = v.length;
-    total += v.length;
-  }
-  return total;
-}
-
-// Rows chained per block of texts: one native pass per block when it is all
-// ASCII (the usual case), Latin-1 byte by byte otherwise.
-const LINHAS_POR_BLOCO = 4096;
-
-function escreveTextos(lista, p) {
-  const n = lista.length;
-  for (let i = 0; i < n; ) {
-    const fim = Math.min(n, i + LINHAS_POR_BLOCO);
-    let junto = "";
-    for (; i < fim; i++) {
-      junto += lista[i];
-    }
-    const r = codificador.encodeInto(junto, m8.subarray(p, p + junto.length));
-    if (r.read !== junto.length) {
-      latin1(junto, p);
-    }
-    p += junto.length;
-  }
-}
-
-// The first two characters of each state code (all that is read of one), at
-// p, with their count per row at pTams.
-function escreveUfs(lista, p, pTams) {
-  const n = lista.length;
-  const m = m8;
-  const t = m32;
-  const base = pTams >> 2;
-  let q = p;
-  for (let i = 0; i < n; i++) {
-    const v = lista[i];
-    if (typeof v === "string" && v.length >= 2) {
-      const c0 = v.charCodeAt(0);
-      const c1 = v.charCodeAt(1);
-      m[q] = c0 < 256 ? c0 : SUBSTITUTO;
-      m[q + 1] = c1 < 256 ? c1 : SUBSTITUTO;
-      q += 2;
-      t[base + i] = 2;
-    } else {
-      const s = texto(v);
-      const k = s.length < 2 ? s.length : 2;
-      for (let j = 0; j < k; j++) {
-        const c = s.charCodeAt(j);
-        m[q++] = c < 256 ? c : SUBSTITUTO;
+  const numeros = comEntrada(forma, sigla, (k, m) => {
+    garante(aTexto, k + 1, k);
+    m8[aTexto.p + k] = 0;
+    m32[pSemente >> 2] = Number(semente & 0xffffffffn);
+    m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
+    const lista = [];
+    for (let i = 0; i < vezes; i++) {
+      const r = comSaida((s, cap, c) => exp.fiscolib_ie_gera(aUf.p, m, aTexto.p, pSemente, s, cap, c));
+      if (r === ERRO_UF || r === ERRO_FORMA) {
+        throw erro(r);
       }
-      t[base + i] = k;
+      lista.push(verifica(r));
     }
+    return lista;
+  });
+  return o.quantidade === undefined ? numeros[0] : numeros;
+}
+
+// The rows of a batch: an array, or any other list or iterable of values.
+function linhas(v, nome) {
+  if (Array.isArray(v)) {
+    return v;
   }
+  if (v == null || typeof v !== "object" || v instanceof String) {
+    throw new TypeError("fiscolib: " + nome + " devem ser uma lista (array ou iterável), não " + tipo(v));
+  }
+  return Array.from(v);
 }
 
 function consisteLote(inscricoes, ufs, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
-  const lista = Array.isArray(inscricoes) ? inscricoes : Array.from(inscricoes ?? []);
+  const lista = linhas(inscricoes, "as inscrições");
   const n = lista.length;
-  const porLinha = ufs != null && typeof ufs === "object";
-  const listaUf = porLinha ? (Array.isArray(ufs) ? ufs : Array.from(ufs)) : null;
-  if (porLinha && listaUf.length !== n) {
-    throw new RangeError(
-      "fiscolib: " + n + " inscrições e " + listaUf.length + " UFs: dê uma UF por inscrição, ou uma só para todas",
-    );
+  const unica = ufs == null || typeof ufs === "string";
+  const listaUf = unica ? null : linhas(ufs, "as UFs");
+  if (!unica && listaUf.length !== n) {
+    const quantas = n + " inscrições e " + listaUf.length + " UFs";
+    throw new RangeError("fiscolib: " + quantas + ": dê uma UF por inscrição, ou uma só para todas");
   }
-  // [tamanhos n x 4][tamanhos das UFs n x 4][códigos n][UFs 2n][textos]
-  const pUfTams = 4 * n;
-  const pCodigos = 8 * n;
-  const pUfs = 9 * n;
-  const pTextos = 11 * n;
-  let base = reservaLote(pTextos, 0);
-  let fonte = lista;
-  let total = comprimentos(fonte, m32, base >> 2);
-  if (total < 0) {
-    fonte = Array.from(lista, texto);
-    total = comprimentos(fonte, m32, base >> 2);
-  }
-  base = reservaLote(pTextos + total, pUfTams);
-  let ufUnica = 0;
-  if (porLinha) {
-    escreveUfs(listaUf, base + pUfs, base + pUfTams);
-  } else {
-    ufUnica = escreveUf(ufs);
-  }
-  escreveTextos(fonte, base + pTextos);
-  const r = exp.fiscolib_js_consiste_lote(
-    n,
-    base + pTextos,
-    base,
-    porLinha ? base + pUfs : area.uf,
-    porLinha ? base + pUfTams : 0,
-    ufUnica,
-    op,
-    base + pCodigos,
-  );
-  const codigos = new Int8Array(memoria.buffer, base + pCodigos, n).slice();
-  if (area.capLote > LOTE_RETIDO) {
-    exp.free(area.lote);
-    area.lote = 0;
-    area.capLote = 0;
-  }
-  if (r < 0) {
-    throw falha("erro interno " + r);
+  const codigos = new Int8Array(n);
+  const pInicios = aIndices.p;
+  const pUfInicios = pInicios + 4 * (LINHAS + 1);
+  const pCodigos = pUfInicios + 4 * (LINHAS + 1);
+  const b = pInicios >> 2;
+  const bu = pUfInicios >> 2;
+  garante(aUf, 2 * LINHAS, 0);
+  m32[b] = 0;
+  m32[bu] = 0;
+  noLote = true;
+  try {
+    for (let i = 0; i < n; ) {
+      // A block: up to LINHAS rows and UNIDADES units, at least one row.
+      // The registrations are joined, their offsets counted in UTF-16 units
+      // (right when they are all ASCII, as a rule) and written at once; the
+      // state codes, two letters as a rule, byte by byte.
+      const lim = Math.min(n, i + LINHAS);
+      let junto = "";
+      let unidades = 0;
+      let q = 0;
+      let fim = i;
+      for (; fim < lim; fim++) {
+        const s = typeof lista[fim] === "string" ? lista[fim] : texto(lista[fim], "cada inscrição");
+        const v = unica ? ufs : listaUf[fim];
+        const u = typeof v === "string" ? v : texto(v, "cada UF");
+        unidades += s.length + u.length;
+        if (unidades > UNIDADES && fim > i) {
+          break;
+        }
+        junto += s;
+        m32[b + fim - i + 1] = junto.length;
+        let c0, c1;
+        if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
+          m8[aUf.p + q] = c0;
+          m8[aUf.p + q + 1] = c1;
+          q += 2;
+        } else {
+          q += escreve(aUf, u, q);
+        }
+        m32[bu + fim - i + 1] = q;
+      }
+      const juntos = fim - i > 1;
+      garante(aTexto, juntos ? 3 * junto.length : 0, 0);
+      const destino = m8.subarray(aTexto.p, aTexto.p + aTexto.cap);
+      if (!juntos || codificador.encodeInto(junto, destino).written !== junto.length) {
+        for (let j = i, k = 0; j < fim; j++) {
+          k += escreve(aTexto, lista[j] ?? "", k);
+          m32[b + j - i + 1] = k;
+        }
+      }
+      verifica(exp.fiscolib_ie_consiste_contiguo(fim - i, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos));
+      codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
+      i = fim;
+    }
+  } finally {
+    noLote = false;
+    solta(aTexto, aUf);
   }
   return codigos;
 }
 
+function ufsQueAceitam(inscricao) {
+  exige();
+  const quantas = comEntrada(inscricao, "", (n) =>
+    verifica(exp.fiscolib_ie_ufs_que_aceitam(aTexto.p, n, UTF8, pAceitas, 27)),
+  );
+  return Array.from({ length: Math.min(quantas, 27) }, (_, i) => {
+    const p = pAceitas + i * A.sizeof;
+    return { uf: cadeia(p + A.uf, 3), forma: ponteiro(p + A.forma), codigo: ponteiro(p + A.codigo) };
+  });
+}
+
 function ufs() {
   exige();
-  const lista = [];
-  const n = exp.fiscolib_ie_quantas_ufs();
-  for (let i = 0; i < n; i++) {
-    lista.push(textoC(exp.fiscolib_ie_uf(i)));
-  }
-  return lista;
+  return Array.from({ length: exp.fiscolib_ie_quantas_ufs() }, (_, i) => textoC(exp.fiscolib_ie_uf(i)));
 }
 
 function formas(uf) {
   exige();
-  const m = escreveTexto(texto(uf));
-  const n = exp.fiscolib_ie_quantas_formas(area.texto, m);
-  const lista = [];
-  const p = area.forma;
-  for (let i = 0; i < n; i++) {
-    m8.fill(0, p, p + D.forma);
-    m32[p >> 2] = D.forma;
-    if (exp.fiscolib_ie_descreve_forma(area.texto, m, i, p) < 0) {
-      break;
+  const p = pForma;
+  return comEntrada("", uf, (_, m) => {
+    const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
+    if (n < 0) {
+      throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(uf ?? ""));
     }
-    lista.push({
-      codigo: textoC(m32[(p + D.fCodigo) >> 2]),
-      nome: textoC(m32[(p + D.fNome) >> 2]),
-      comprimento: le32(p + D.fComprimento),
-      antiga: le32(p + D.fAntiga) !== 0,
-      mascara: textoC(m32[(p + D.fMascara) >> 2]),
-      prefixos: textoC(m32[(p + D.fPrefixos) >> 2]),
-      exemplo: textoC(m32[(p + D.fExemplo) >> 2]),
+    return Array.from({ length: n }, (__, i) => {
+      m8.fill(0, p, p + F.sizeof);
+      m32[p >> 2] = F.sizeof;
+      verifica(exp.fiscolib_ie_descreve_forma(aUf.p, m, i, p));
+      return {
+        codigo: ponteiro(p + F.codigo),
+        nome: ponteiro(p + F.nome),
+        comprimento: le32(p + F.comprimento),
+        antiga: le32(p + F.antiga) !== 0,
+        mascara: ponteiro(p + F.mascara),
+        prefixos: ponteiro(p + F.prefixos),
+        exemplo: ponteiro(p + F.exemplo),
+        fonte: ponteiro(p + F.fonte),
+        vigencia: ponteiro(p + F.vigencia),
+      };
     });
-  }
-  soltaTexto();
-  return lista;
+  });
 }
 
 function versao() {
   exige();
-  return {
-    biblioteca: textoC(exp.fiscolib_ie_versao()),
-    regras: textoC(exp.fiscolib_ie_versao_regras()),
-  };
+  return { biblioteca: textoC(exp.fiscolib_ie_versao()), regras: textoC(exp.fiscolib_ie_versao_regras()) };
 }
 
+// prettier-ignore
 const api = {
-  pronto,
-  consiste,
-  valida,
-  formata,
-  normaliza,
-  gera,
-  consisteLote,
-  ufs,
-  formas,
-  versao,
+  pronto, consiste, valida, eValida, formata, normaliza, gera, consisteLote, ufsQueAceitam, ufs, formas, versao,
 };

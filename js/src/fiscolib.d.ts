@@ -2,9 +2,9 @@
 // the exported rules, reasons, masks and a generator.
 //
 // Call `await pronto()` once; every other function is synchronous and throws
-// if called before. Texts go in one byte per UTF-16 code unit (Latin-1 as is,
-// any other character as one that no rule takes); null and undefined read as
-// the empty text.
+// if called before. Texts go in as the strings they are (a lone surrogate
+// reads as U+FFFD); null and undefined read as the empty text; any other
+// value (a number, a String object) is a TypeError.
 
 /** 0 valid, 1 invalid, 2 error (a character not allowed, an empty state code). */
 export type Codigo = 0 | 1 | 2;
@@ -18,51 +18,58 @@ export interface Opcoes {
   regras?: Regras;
 }
 
-/** A text in; anything else is read through String(). */
+/** A text in: null and undefined read as the empty text. */
 export type Texto = string | null | undefined;
 
+/** The reason, by the identifier every face uses. */
 export type Motivo =
-  | "valida"
-  | "isenta"
-  | "uf-vazia"
-  | "uf-desconhecida"
-  | "vazia"
-  | "caractere"
-  | "comprimento"
-  | "prefixo"
-  | "faixa"
-  | "digito";
+  | "VALIDA"
+  | "ISENTA"
+  | "UF_VAZIA"
+  | "UF_DESCONHECIDA"
+  | "VAZIA"
+  | "CARACTERE"
+  | "COMPRIMENTO"
+  | "PREFIXO"
+  | "FAIXA"
+  | "DIGITO";
 
 export interface Resultado {
   codigo: Codigo;
-  valida: boolean;
   motivo: Motivo;
   /** The reason in Portuguese, e.g. "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
   mensagem: string;
-  /** 1-based index into the string as given; 0 when the reason has none. */
+  /** 1-based position, in characters (code points) of the text as given; 0 when the reason has none. */
   posicao: number;
-  /** The check digit expected ("digito"), else "". */
+  /** The check digit expected ("DIGITO"), else "". */
   esperado: string;
-  /** The character found at `posicao` ("caractere", "digito"), else "". */
+  /** The character found at `posicao` ("CARACTERE", "DIGITO"), else "". */
   encontrado: string;
   /** The form that matched or that judged, e.g. "13 dígitos"; "" when none. */
   forma: string;
-  /** The length found (today's rules: without mask characters). */
-  comprimento: number;
-  /** The lengths accepted ("comprimento"). */
-  comprimentos: number[];
-  /** The fixed characters found ("prefixo"). */
-  prefixo: string;
-  /** What the state takes there ("prefixo", "faixa"). */
-  aceitos: string;
-  /** The state code read, upper-cased. */
+  /** The two characters of the state code read, upper-cased ("?" for one that is not ASCII). */
   uf: string;
+  /** The length found, in characters (today's rules: without mask characters). */
+  comprimento: number;
+  /** The lengths accepted ("COMPRIMENTO"). */
+  comprimentos: number[];
+  /** The fixed characters found ("PREFIXO"). */
+  prefixo: string;
+  /** What the state takes there ("PREFIXO", "FAIXA"). */
+  aceitos: string;
+  /** "PREFIXO" and "FAIXA": whether the check digits match anyway; "nao_conferida" when not computed. */
+  serie: "confere" | "nao_confere" | "nao_conferida";
+  /** "COMPRIMENTO": how many leading zeros would make the number valid; 0 when none would. */
+  zeros: number;
+  /** "COMPRIMENTO": the number with those zeros; "" when none would. */
+  completada: string;
 }
 
 export interface Forma {
   /** Short name for gera(): "9-digitos", "produtor-rural", ... */
   codigo: string;
   nome: string;
+  /** Characters without mask. */
   comprimento: number;
   /** A former form, still recognised. */
   antiga: boolean;
@@ -70,13 +77,24 @@ export interface Forma {
   mascara: string;
   prefixos: string;
   exemplo: string;
+  /** Where the rule comes from; "não encontrado" when unknown. */
+  fonte: string;
+  /** The date it applies from; "não encontrado" when unknown. */
+  vigencia: string;
+}
+
+/** A state whose today's rules take a number, and the form that matched. */
+export interface Aceitacao {
+  uf: string;
+  forma: string;
+  codigo: string;
 }
 
 export interface OpcoesGera {
   /** A form's `codigo`; default: the form the state issues today. */
-  forma?: string;
-  /** The same seed gives the same numbers everywhere; default: random. */
-  semente?: number | bigint;
+  forma?: Texto;
+  /** 0 to 2^63 - 1 (a number up to 2^53 - 1, or a bigint); default 0: the same seed gives the same numbers everywhere. */
+  semente?: number | bigint | null;
 }
 
 export interface Versao {
@@ -84,43 +102,48 @@ export interface Versao {
   regras: string;
 }
 
+type Linhas = ArrayLike<Texto> | Iterable<Texto>;
+
 export interface Fiscolib {
   pronto(): Promise<Fiscolib>;
-  consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes): Codigo;
-  valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes): Resultado;
+  consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Codigo;
+  valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Resultado;
+  eValida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): boolean;
   formata(inscricao: Texto, uf: Texto): string | null;
   normaliza(inscricao: Texto, uf: Texto): string | null;
   gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
   gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
-  consisteLote(inscricoes: ArrayLike<Texto> | Iterable<Texto>, ufs: Texto | ArrayLike<Texto>, opcoes?: Opcoes): Int8Array;
+  consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+  ufsQueAceitam(inscricao: Texto): Aceitacao[];
   ufs(): string[];
-  formas(uf: Texto): Forma[];
+  formas(uf: string): Forma[];
   versao(): Versao;
 }
 
 /** Loads the WebAssembly module (embedded: no network). Resolves to the API. */
 export function pronto(): Promise<Fiscolib>;
 /** The verdict alone. */
-export function consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes): Codigo;
+export function consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Codigo;
 /** The verdict and its reason. */
-export function valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes): Resultado;
+export function valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Resultado;
+/** Whether the number is valid: consiste(...) === 0. */
+export function eValida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): boolean;
 /** A number valid under today's rules in its state's mask; null when it is not valid. */
 export function formata(inscricao: Texto, uf: Texto): string | null;
-/** A number valid under today's rules without its mask; null when it is not valid. */
+/** A number valid under today's rules, only its characters; null when it is not valid. */
 export function normaliza(inscricao: Texto, uf: Texto): string | null;
-/** A valid number of the state, unmasked; with `quantidade`, that many. Throws RangeError for a state or form that does not exist. */
+/** A valid number of the state, unmasked; with `quantidade` (1 to 1,000,000), that many.
+ * RangeError for a state or form that does not exist, or a seed or quantity out of range. */
 export function gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
 export function gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
-/** The verdict of each row in one call into WebAssembly; `ufs` is one state code per row, or one for all. */
-export function consisteLote(
-  inscricoes: ArrayLike<Texto> | Iterable<Texto>,
-  ufs: Texto | ArrayLike<Texto>,
-  opcoes?: Opcoes,
-): Int8Array;
+/** The verdict of each row; `ufs` is one state code per row, or one for all. */
+export function consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+/** Every state whose today's rules take the number, in alphabetical order, with the form that matched. */
+export function ufsQueAceitam(inscricao: Texto): Aceitacao[];
 /** The 27 state codes, in alphabetical order. */
 export function ufs(): string[];
-/** A state's forms under today's rules, the current ones first; [] for an unknown state. */
-export function formas(uf: Texto): Forma[];
+/** A state's forms under today's rules, the current ones first; RangeError for an unknown state. */
+export function formas(uf: string): Forma[];
 export function versao(): Versao;
 
 declare const fiscolib: Fiscolib;

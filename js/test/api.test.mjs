@@ -6,6 +6,7 @@ import { before, describe, test } from "node:test";
 import fiscolib, {
   consiste,
   consisteLote,
+  eValida,
   formas,
   formata,
   gera,
@@ -25,6 +26,7 @@ before(async () => {
 
 // The reason's identifier, whether a face writes it VALIDA or valida.
 const identificador = (motivo) => motivo.toUpperCase().replaceAll("-", "_");
+const imprimivel = (texto) => texto === null || /^[\x20-\x7e]*$/.test(texto);
 
 describe("the case files, one test per file", () => {
   test("the files were read", () => {
@@ -48,7 +50,12 @@ describe("the case files, one test per file", () => {
         if (c.motivo !== "") [obtido.motivo, esperado.motivo] = [identificador(r.motivo), c.motivo];
         if (c.posicao !== null) [obtido.posicao, esperado.posicao] = [r.posicao, c.posicao];
         if (c.esperado !== "") [obtido.esperado, esperado.esperado] = [r.esperado, c.esperado];
-        if (c.mensagem !== "") [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
+        // The message is the one for the bytes given; a string of the same characters
+        // gets it when they are printable ASCII (elsewhere a character and a byte are
+        // written differently: U+0009, byte 0x09).
+        if (c.mensagem !== "" && imprimivel(c.inscricao) && imprimivel(c.uf)) {
+          [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
+        }
         if (c.normalizada !== "") [obtido.normalizada, esperado.normalizada] = [normaliza(c.inscricao, c.uf), c.normalizada];
         if (c.formatada !== "") [obtido.formatada, esperado.formatada] = [formata(c.inscricao, c.uf), c.formatada];
         if (JSON.stringify(obtido) !== JSON.stringify(esperado) || r.mensagem.length === 0) {
@@ -81,27 +88,27 @@ describe("both rule sets", () => {
 describe("reasons: what each field of a result holds in JavaScript", () => {
   // inscricao, uf, rule set, codigo, motivo, fields the result must hold
   const MOTIVOS = [
-    ["01.004.823/001-12", "AC", "atuais", 0, "valida", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
-    ["isento", "XX", "atuais", 0, "isenta", {}],
-    ["0100482300112", "", "atuais", 2, "uf-vazia", { uf: "" }],
-    ["0100482300112", null, "exportadas", 2, "uf-vazia", {}],
-    ["0100482300112", "xx", "atuais", 1, "uf-desconhecida", { uf: "XX" }],
-    ["", "AC", "atuais", 1, "vazia", {}],
-    [" ./- ", "AC", "atuais", 1, "vazia", {}],
-    ["01.0A4.823/001-12", "AC", "atuais", 2, "caractere", { posicao: 5, encontrado: "A" }],
-    ["010048230011", "AC", "atuais", 1, "comprimento", { comprimento: 12, comprimentos: [13] }],
-    ["2901022783", "TO", "exportadas", 1, "comprimento", { comprimento: 10, comprimentos: [9, 11] }],
-    ["0018763458000", "AC", "atuais", 1, "prefixo", { posicao: 1, prefixo: "00", aceitos: "01" }],
-    ["190000007", "GO", "atuais", 1, "prefixo", { prefixo: "19", aceitos: "10, 11, 15 ou 20 a 29" }],
-    ["29 10123453", "TO", "exportadas", 1, "faixa", { posicao: 3, aceitos: "01, 02, 03 ou 99" }],
-    ["01.004.823/001-13", "AC", "atuais", 1, "digito", { posicao: 17, esperado: "2", encontrado: "3" }],
-    ["0100482300113", "AC", "exportadas", 1, "digito", { posicao: 13, esperado: "2", encontrado: "3" }],
+    ["01.004.823/001-12", "AC", "atuais", 0, "VALIDA", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
+    ["isento", "XX", "atuais", 0, "ISENTA", {}],
+    ["0100482300112", "", "atuais", 2, "UF_VAZIA", { uf: "" }],
+    ["0100482300112", null, "exportadas", 2, "UF_VAZIA", {}],
+    ["0100482300112", "xx", "atuais", 1, "UF_DESCONHECIDA", { uf: "XX" }],
+    ["", "AC", "atuais", 1, "VAZIA", {}],
+    [" ./- ", "AC", "atuais", 1, "VAZIA", {}],
+    ["01.0A4.823/001-12", "AC", "atuais", 2, "CARACTERE", { posicao: 5, encontrado: "A" }],
+    ["010048230011", "AC", "atuais", 1, "COMPRIMENTO", { comprimento: 12, comprimentos: [13] }],
+    ["2901022783", "TO", "exportadas", 1, "COMPRIMENTO", { comprimento: 10, comprimentos: [9, 11] }],
+    ["0018763458000", "AC", "atuais", 1, "PREFIXO", { posicao: 1, prefixo: "00", aceitos: "01" }],
+    ["190000007", "GO", "atuais", 1, "PREFIXO", { prefixo: "19", aceitos: "10, 11, 15 ou 20 a 29" }],
+    ["29 10123453", "TO", "exportadas", 1, "FAIXA", { posicao: 3, aceitos: "01, 02, 03 ou 99" }],
+    ["01.004.823/001-13", "AC", "atuais", 1, "DIGITO", { posicao: 17, esperado: "2", encontrado: "3" }],
+    ["0100482300113", "AC", "exportadas", 1, "DIGITO", { posicao: 13, esperado: "2", encontrado: "3" }],
   ];
   for (const [inscricao, uf, regras, codigo, motivo, campos] of MOTIVOS) {
     test(`${JSON.stringify(inscricao)} ${uf} ${regras}: ${motivo}`, () => {
       const r = valida(inscricao, uf, { regras });
       assert.equal(r.codigo, codigo);
-      assert.equal(r.valida, codigo === 0);
+      assert.equal(eValida(inscricao, uf, { regras }), codigo === 0);
       assert.equal(r.motivo, motivo);
       for (const [campo, valor] of Object.entries(campos)) {
         assert.deepEqual(r[campo], valor, campo);
@@ -116,12 +123,12 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
     for (const c of todos()) {
       for (const opcoes of [undefined, EXPORTADAS]) {
         const r = valida(c.inscricao, c.uf, opcoes);
-        assert.match(r.motivo, /^[a-z-]+$/);
+        assert.match(r.motivo, /^[A-Z_]+$/);
         assert.ok(r.mensagem.length > 0, r.motivo);
         vistos.add(r.motivo);
       }
     }
-    for (const m of ["valida", "isenta", "uf-vazia", "uf-desconhecida", "vazia", "caractere", "comprimento", "prefixo", "faixa", "digito"]) {
+    for (const m of ["VALIDA", "ISENTA", "UF_VAZIA", "UF_DESCONHECIDA", "VAZIA", "CARACTERE", "COMPRIMENTO", "PREFIXO", "FAIXA", "DIGITO"]) {
       assert.ok(vistos.has(m), m);
     }
   });
@@ -129,8 +136,8 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
   test("a result has every field", () => {
     const r = valida("0100482300112", "AC");
     assert.deepEqual(Object.keys(r).sort(), [
-      "aceitos", "codigo", "comprimento", "comprimentos", "encontrado", "esperado", "forma", "mensagem",
-      "motivo", "posicao", "prefixo", "uf", "valida",
+      "aceitos", "codigo", "completada", "comprimento", "comprimentos", "encontrado", "esperado", "forma",
+      "mensagem", "motivo", "posicao", "prefixo", "serie", "uf", "zeros",
     ]);
     assert.notEqual(r.forma, "");
   });
@@ -161,7 +168,9 @@ describe("texts in", () => {
       assert.deepEqual(Array.from(lote), deste.map((c) => c.codigo));
     }
     const r = valida("0100482300112\0lixo", "AC");
-    assert.deepEqual([r.motivo, r.posicao, r.encontrado], ["caractere", 14, "\0"]);
+    // U+0000 cannot travel in the library's NUL-terminated text: named in the message only.
+    assert.deepEqual([r.motivo, r.posicao, r.encontrado], ["CARACTERE", 14, ""]);
+    assert.match(r.mensagem, /U\+0000/);
   });
 
   test("Latin-1 characters go through as their byte", () => {
@@ -170,7 +179,7 @@ describe("texts in", () => {
     assert.equal(consiste("0100482300112", "\u00e1c", EXPORTADAS), 1);
     const r = valida("0100482300\u00e912", "AC");
     assert.equal(r.codigo, 2);
-    assert.equal(r.motivo, "caractere");
+    assert.equal(r.motivo, "CARACTERE");
     assert.equal(r.posicao, 11);
     assert.equal(r.encontrado, "\u00e9");
   });
@@ -180,9 +189,10 @@ describe("texts in", () => {
       const texto = "01004823" + estranho + "00112";
       const r = valida(texto, "AC");
       assert.equal(r.codigo, 2, JSON.stringify(texto));
-      assert.equal(r.motivo, "caractere");
+      assert.equal(r.motivo, "CARACTERE");
       assert.equal(r.posicao, 9);
-      assert.equal(r.encontrado, estranho.length === 2 ? estranho : estranho[0]);
+      // A lone surrogate reads as U+FFFD, as TextEncoder writes it.
+      assert.equal(r.encontrado, estranho === "\ud800" ? "\ufffd" : estranho);
       assert.equal(r.mensagem, "caractere não permitido na posição 9: '" + r.encontrado + "'");
       // The exported rules never take it for a digit either.
       assert.notEqual(consiste(texto, "AC", EXPORTADAS), 0);
@@ -192,9 +202,10 @@ describe("texts in", () => {
     }
   });
 
-  test("numbers and other values read through String()", () => {
-    assert.equal(consiste(123456785089, "SP"), consiste("123456785089", "SP"));
-    assert.deepEqual(Array.from(consisteLote([123456785089, null, undefined], "SP")), [0, 1, 1]);
+  test("numbers are refused: they have lost their leading zeros", () => {
+    assert.throws(() => consiste(123456785089, "SP"), TypeError);
+    assert.throws(() => consisteLote([123456785089, null, undefined], "SP"), TypeError);
+    assert.deepEqual(Array.from(consisteLote(["123456785089", null, undefined], "SP")), [0, 1, 1]);
   });
 
   test("texts of megabytes", () => {
@@ -242,8 +253,8 @@ describe("states, forms and the generator", () => {
         assert.ok(f.mascara.includes("#"));
       }
     }
-    assert.deepEqual(formas("XX"), []);
-    assert.deepEqual(formas(null), []);
+    assert.throws(() => formas("XX"), RangeError);
+    assert.throws(() => formas(null), RangeError);
   });
 
   test("every form of every state generates valid numbers of that form", () => {
@@ -271,14 +282,16 @@ describe("states, forms and the generator", () => {
     }
   });
 
-  test("the same seed gives the same numbers; the default seed varies", () => {
+  test("the same seed gives the same numbers; a missing seed is 0", () => {
     assert.deepEqual(gera("SP", { quantidade: 5, semente: 42 }), gera("SP", { quantidade: 5, semente: 42n }));
     assert.notDeepEqual(gera("SP", { quantidade: 5, semente: 42 }), gera("SP", { quantidade: 5, semente: 43 }));
     assert.equal(gera("SP", { semente: 42 }), gera("SP", { quantidade: 1, semente: 42 })[0]);
     assert.equal(new Set(gera("SP", { quantidade: 20 })).size > 1, true);
-    assert.equal(new Set(Array.from({ length: 10 }, () => gera("MG"))).size > 1, true);
-    assert.deepEqual(gera("AC", { quantidade: 0 }), []);
-    assert.equal(typeof gera("AC", { semente: 2n ** 64n - 1n }), "string");
+    // A missing seed is 0: the call repeats.
+    assert.equal(new Set(Array.from({ length: 10 }, () => gera("MG"))).size, 1);
+    assert.throws(() => gera("AC", { quantidade: 0 }), RangeError);
+    assert.equal(typeof gera("AC", { semente: 2n ** 63n - 1n }), "string");
+    assert.throws(() => gera("AC", { semente: 2n ** 63n }), RangeError);
   });
 
   test("misuse of the generator throws RangeError", () => {

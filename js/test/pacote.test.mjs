@@ -1,5 +1,6 @@
-// The package as a user gets it: `npm pack`, installed into an empty project
-// (offline: it has no dependencies), then loaded with import and require.
+// The package as a user gets it: `npm pack` (its README as the npm page),
+// installed into an empty project (offline: it has no dependencies), then
+// loaded with import and require.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -19,6 +20,9 @@ test("npm pack, npm install, then import and require", (t) => {
   );
   const arquivos = info.files.map((f) => f.path).sort();
   assert.deepEqual(arquivos, [
+    "LICENSE",
+    "README.md",
+    "THIRD-PARTY.txt",
     "dist/fiscolib.js",
     "dist/index.cjs",
     "dist/index.d.cts",

@@ -1,4 +1,6 @@
-// The README's JavaScript snippet runs as printed, against the built package.
+// The package's README (its npm page) runs as printed, against the built
+// package: every `expression; // → value` line of its JavaScript blocks must
+// give that value.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -8,26 +10,32 @@ import { fileURLToPath } from "node:url";
 
 const pacote = join(dirname(fileURLToPath(import.meta.url)), "..");
 
-test("the README's snippet", (t) => {
-  const readme = readFileSync(join(pacote, "..", "README.md"), "utf8");
+test("the README's examples give the values they print", (t) => {
+  const readme = readFileSync(join(pacote, "README.md"), "utf8");
   const blocos = [...readme.matchAll(/\n```js\n([\s\S]*?)\n```/g)].map((m) => m[1]);
-  assert.equal(blocos.length, 1);
-  // The snippet's own import line resolves "fiscolib" to this package.
-  const arquivo = join(pacote, "test", ".readme-trecho.mjs");
+  assert.ok(blocos.length >= 5, "blocks: " + blocos.length);
+  let conferidas = 0;
+  const linhas = blocos
+    .join("\n")
+    .split("\n")
+    .map((linha) => {
+      const exemplo = /^(.*?);\s*\/\/ → (.*)$/.exec(linha);
+      if (exemplo === null) {
+        return linha.replace(/from "fiscolib"/, 'from "../dist/index.mjs"');
+      }
+      conferidas++;
+      return `confere(${exemplo[1]}, ${exemplo[2]}, ${JSON.stringify(exemplo[1])});`;
+    });
+  assert.ok(conferidas >= 15, "examples: " + conferidas);
+  const arquivo = join(pacote, "test", ".readme-exemplos.mjs");
   t.after(() => rmSync(arquivo, { force: true }));
   writeFileSync(
     arquivo,
-    'const inscricoes = ["0100482300112", "110.042.490.114"], ufs = ["AC", "SP"];\n' +
-      blocos[0].replace(/^(\w.*?);(\s*\/\/.*)?$/gm, (linha, expr) =>
-        /^(import|await)/.test(expr) ? expr + ";" : "console.log(JSON.stringify([" + expr.replace(/; /g, ", ") + "]));",
-      ),
+    'import assert from "node:assert/strict";\n' +
+      "const confere = (obtido, esperado, onde) =>\n" +
+      "  assert.deepEqual(ArrayBuffer.isView(obtido) ? Array.from(obtido) : obtido, esperado, onde);\n" +
+      linhas.join("\n") +
+      '\nconsole.log("ok");\n',
   );
-  const saida = execFileSync(process.execPath, [arquivo], { encoding: "utf8" }).trim().split("\n");
-  assert.deepEqual(saida.slice(0, 3), [
-    "[0]",
-    '["dígito verificador errado na posição 13: esperado 2, encontrado 3"]',
-    saida[2],
-  ]);
-  assert.match(saida[2], /^\["01\.004\.823\/001-12","\d{12}"\]$/);
-  assert.equal(saida[3], '[{"0":0,"1":0}]');
+  assert.equal(execFileSync(process.execPath, [arquivo], { encoding: "utf8" }).trim(), "ok");
 });

@@ -12,13 +12,12 @@ from casos import ARQUIVOS, casos, todos
 _e_valida = getattr(fiscolib, "e_valida", None) or getattr(fiscolib, "eh_valida")
 
 
+def _imprimivel(c):
+    return all(t is None or all(0x20 <= b < 0x7F for b in t) for t in (c.inscricao, c.uf))
+
+
 def _str(texto):
     return None if texto is None else texto.decode("latin-1")
-
-
-def _ascii(c):
-    """Whether a case's texts are printable ASCII, which str and bytes report alike."""
-    return all(t is None or all(32 <= b < 127 for b in t) for t in (c.inscricao, c.uf))
 
 
 def test_arquivos_lidos():
@@ -49,8 +48,10 @@ def test_arquivo(arquivo):
                 erros.append(f"{c.onde} {inscricao!r} {uf!r} {c.regras}: posição {r.posicao}, esperada {c.posicao}")
             if c.esperado and r.esperado != c.esperado:
                 erros.append(f"{c.onde} {inscricao!r}: esperado {r.esperado!r}, não {c.esperado!r}")
-            # A str reports a character as given (U+0009, 'é') where bytes report the byte.
-            if c.mensagem and r.mensagem != c.mensagem and (isinstance(inscricao, bytes) or _ascii(c)):
+            # The message is the one for the bytes given; a str of the same characters
+            # gets it when they are printable ASCII (elsewhere a character and a byte
+            # are written differently: U+0009, byte 0x09).
+            if c.mensagem and (isinstance(inscricao, bytes) or _imprimivel(c)) and r.mensagem != c.mensagem:
                 erros.append(f"{c.onde} {inscricao!r} {uf!r}: {r.mensagem!r}, não {c.mensagem!r}")
             if c.normalizada and fiscolib.normaliza(inscricao, uf) != c.normalizada:
                 erros.append(f"{c.onde} normaliza {inscricao!r}: {fiscolib.normaliza(inscricao, uf)!r}")
@@ -73,11 +74,10 @@ CAMPOS = [
      {"posicao": 19, "esperado": "2", "encontrado": "3", "comprimento": 13, "uf": "AC", "forma": "13 dígitos"}),
     (" - 00.187.634/580-00", "AC", "atuais", {"motivo": Motivo.PREFIXO, "prefixo": "00", "aceitos": "01"}),
     ("1234.5", "BA", "atuais", {"motivo": Motivo.COMPRIMENTO, "comprimento": 5, "comprimentos": (8, 9)}),
-    ("12.3é", "SP", "atuais", {"motivo": Motivo.CARACTERE, "posicao": 5, "encontrado": "é", "esperado": "",
-                               "mensagem": "caractere não permitido na posição 5: 'é'"}),
+    ("12.3é", "SP", "atuais", {"motivo": Motivo.CARACTERE, "posicao": 5, "encontrado": "é", "esperado": ""}),
     ("01.004.823/001-12", "AC", "atuais", {"motivo": Motivo.VALIDA, "valida": True, "mensagem": "válida",
                                            "encontrado": "", "comprimentos": (), "prefixo": "", "aceitos": ""}),
-    ("0100482300112", "\xe1c", "exportadas", {"motivo": Motivo.UF_DESCONHECIDA, "uf": "\xe1c"}),
+    ("0100482300112", "\xe1c", "exportadas", {"motivo": Motivo.UF_DESCONHECIDA, "uf": "\xe1C"}),
     ("29050123453", "TO", "exportadas", {"motivo": Motivo.FAIXA, "aceitos": "01, 02, 03 ou 99", "valida": False}),
 ]
 
@@ -86,8 +86,4 @@ CAMPOS = [
 def test_campos_do_resultado(inscricao, uf, regras, campos):
     r = fiscolib.valida(inscricao, uf, regras)
     assert {k: getattr(r, k) for k in campos} == campos, r
-    # As bytes, the same answer; a byte beyond ASCII is reported as the byte.
-    como_bytes = fiscolib.valida(inscricao.encode("latin-1"), uf.encode("latin-1"), regras)
-    iguais = [k for k in r._fields if k not in ("mensagem", "encontrado", "uf")] if not (inscricao + uf).isascii() \
-        else r._fields
-    assert [getattr(como_bytes, k) for k in iguais] == [getattr(r, k) for k in iguais]
+    assert fiscolib.valida(inscricao.encode("latin-1"), uf.encode("latin-1"), regras) == r

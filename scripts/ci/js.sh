@@ -2,7 +2,7 @@
 # The JavaScript package: the core built to WebAssembly with Debian's emcc,
 # the API tested in Node (ES module, CommonJS, TypeScript declarations, the
 # packed tarball), the demo page in headless Chromium (screenshot in
-# build/js/demo.png), and the benchmark run once for its figures.
+# build/js/demo.png), and a short run of the benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,4 +15,11 @@ fi
 npm --prefix js ci --no-audit --no-fund
 FISCOLIB_WERROR=1 npm --prefix js run build
 npm --prefix js test
-npm --prefix js run bench
+# A short run shows the benchmark works; its goals are judged on a full run
+# (scripts/bench.sh js), so a goal's verdict (exit 3) does not fail the step.
+status=0
+FISCOLIB_BENCH_N=20000 npm --prefix js run bench || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+  exit "$status"
+fi
+echo "js: ok"

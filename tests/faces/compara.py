@@ -213,45 +213,78 @@ def _campo_csv(b: bytes) -> bytes:
     return b'"' + b.replace(b'"', b'""') + b'"'
 
 
+def _lote_cli(fiscolib: str, regras: str, extra: list[str], linhas: list[bytes]) -> list[dict] | None:
+    """One batch of the command: an answer per record, or None when it did not
+    give one per record (records across lines that it reads as several)."""
+    # A first record of its own, so that no entry is read as a byte-order mark.
+    texto = b'"0"\t"AC"\n' + b"".join(l + b"\n" for l in linhas)
+    p = _roda([fiscolib, "consiste", "--arquivo", "-", "--regras", regras, "--motivo", "--formato", "jsonl",
+               "--delimitador", "tab", "--sem-progresso", "--silencioso", *extra], texto)
+    saida = p.stdout.split(b"\n")
+    if saida and saida[-1] == b"":
+        saida.pop()
+    if p.returncode not in (0, 1, 2):
+        raise FaceIndisponivel(f"o lote saiu com {p.returncode}: {p.stderr.decode(errors='replace')[:500]}")
+    if len(saida) != len(linhas) + 1:
+        return None
+    return [_json_da_face(l) for l in saida[1:]]
+
+
+def _avulsa_cli(fiscolib: str, regras: str, i: bytes, u: bytes) -> dict | str:
+    """One number on the command line: the verdict is the exit code, the
+    message follows it on the line written."""
+    if b"\0" in i + u:
+        return "um argumento de linha de comando não leva NUL"
+    if len(i) + len(u) > 100_000:
+        return "grande demais para um argumento e para uma linha do lote"
+    p = _roda([fiscolib, "consiste", "--regras", regras, "--", i, u])
+    linha = p.stdout.rstrip(b"\n")
+    try:
+        texto = linha.decode("utf-8")
+    except UnicodeDecodeError as e:
+        return {"invalido": f"saída que não é UTF-8 ({e.reason} no byte {e.start}): {linha[:200]!r}"}
+    m = re.match(r"(\d) [^:]*: (.*)", texto)
+    if p.returncode not in (0, 1, 2) or m is None or int(m.group(1)) != p.returncode:
+        erro = p.stderr.decode(errors="replace").strip().split("\n")[0]
+        return {"excecao": f"saiu com {p.returncode}: {texto[:100]!r} {erro[:200]}"}
+    # A valid number prints its mask rather than the message.
+    return {"codigo": p.returncode, **({"mensagem": m.group(2)} if p.returncode else {})}
+
+
 def face_cli(entradas: list[Entrada], args) -> dict:
     fiscolib = args.fiscolib
     if not Path(fiscolib).is_file():
         raise FaceIndisponivel(f"{fiscolib} não existe")
+    ajuda = _roda([fiscolib, "consiste", "--help"]).stdout
+    extra = ["--codificacao", "utf-8"] if b"--codificacao " in ajuda else []
     saida: dict = {}
     for regras in ("atuais", "exportadas"):
-        lote, avulsas = [], []
+        simples, quebradas = [], []
         for e in entradas:
             if e.regras != regras:
                 continue
             i, u = (e.bytes_utf8(q) or b"" for q in ("inscricao", "uf"))
             linha = _campo_csv(i) + b"\t" + _campo_csv(u)
-            if any(c in i + u for c in b"\r\n\0") or len(linha) > 65000:
-                avulsas.append((e, i, u))
+            if b"\0" in i + u or len(linha) > 65000:
+                saida[e.id] = _avulsa_cli(fiscolib, regras, i, u)
+            elif any(c in i + u for c in b"\r\n"):
+                quebradas.append((e, linha, i, u))
             else:
-                lote.append((e, linha))
-        if lote:
-            # A first line of its own, so that no entry is read as a byte-order mark.
-            texto = b'"0"\t"AC"\n' + b"".join(l + b"\n" for _, l in lote)
-            p = _roda([fiscolib, "consiste", "--arquivo", "-", "--regras", regras, "--motivo", "--formato", "jsonl",
-                       "--delimitador", "tab", "--sem-progresso", "--silencioso"], texto)
-            linhas = p.stdout.split(b"\n")
-            if p.returncode not in (0, 1, 2) or len(linhas) < len(lote) + 1:
-                raise FaceIndisponivel(f"o lote saiu com {p.returncode}: {p.stderr.decode(errors='replace')[:500]}")
-            for (e, _), l in zip(lote, linhas[1:]):
-                saida[e.id] = _json_da_face(l)
-        for e, i, u in avulsas:
-            if b"\0" in i + u:
-                saida[e.id] = "um argumento de linha de comando não leva NUL"
-                continue
-            if len(i) + len(u) > 100_000:
-                saida[e.id] = "grande demais para um argumento e para uma linha do lote"
-                continue
-            p = _roda([fiscolib, "consiste", "--regras", regras, "--motivo", "--formato", "jsonl", "--", i, u])
-            if p.returncode not in (0, 1, 2):
-                erro = p.stderr.decode(errors="replace").strip().split("\n")[0]
-                saida[e.id] = {"excecao": f"saiu com {p.returncode}: {erro[:200]}"}
-            else:
-                saida[e.id] = _json_da_face(p.stdout.rstrip(b"\n"))
+                simples.append((e, linha))
+        if simples:
+            respostas = _lote_cli(fiscolib, regras, extra, [l for _, l in simples])
+            if respostas is None:
+                raise FaceIndisponivel("o lote não deu uma resposta por linha")
+            for (e, _), r in zip(simples, respostas):
+                saida[e.id] = r
+        # Records across lines, if the batch reads them as one; else one call each.
+        respostas = _lote_cli(fiscolib, regras, extra, [l for _, l, _, _ in quebradas]) if quebradas else []
+        for k, (e, _, i, u) in enumerate(quebradas):
+            saida[e.id] = respostas[k] if respostas is not None else _avulsa_cli(fiscolib, regras, i, u)
+    # The batch may prefix its columns (ie_codigo) to keep clear of the file's own.
+    for k, r in saida.items():
+        if isinstance(r, dict):
+            saida[k] = {c.removeprefix("ie_"): v for c, v in r.items()}
     return saida
 
 
@@ -326,10 +359,10 @@ def face_python(entradas: list[Entrada], args) -> dict:
 
 
 def face_js(entradas: list[Entrada], args) -> dict:
-    modulo = RAIZ / "js" / "dist" / "index.mjs"
+    modulo = Path(args.modulo_js)
     if not modulo.is_file():
         raise FaceIndisponivel(f"{modulo} não existe: npm --prefix js run build")
-    return _por_json([args.node, "--input-type=module", "-e", _JS, modulo.as_uri()], entradas, "js")
+    return _por_json([args.node, "--input-type=module", "-e", _JS, modulo.resolve().as_uri()], entradas, "js")
 
 
 _PG = r"""
@@ -482,6 +515,7 @@ def main() -> int:
     a.add_argument("--fiscolib", help="o comando (padrão: BUILD/tools/fiscolib)")
     a.add_argument("--python", default=sys.executable, help="o Python com o pacote fiscolib instalado")
     a.add_argument("--node", default="node")
+    a.add_argument("--modulo-js", default=str(RAIZ / "js" / "dist" / "index.mjs"), help="o módulo ES do pacote")
     a.add_argument("--mostra", type=int, default=25, help="diferenças mostradas por face")
     args = a.parse_args()
     args.respostas = args.respostas or str(Path(args.build) / "tests" / "faces" / "fiscolib_respostas")

@@ -14,14 +14,6 @@
 
 #include "fiscolib/ie.h"
 
-/* The identifiers of FISCOLIB_IE_MOTIVO_*, by number. */
-static const char* const kMotivos[] = {"VALIDA",    "ISENTA",      "UF_VAZIA", "UF_DESCONHECIDA", "VAZIA",
-                                       "CARACTERE", "COMPRIMENTO", "PREFIXO",  "FAIXA",           "DIGITO"};
-
-static const char* identificador(int32_t motivo) {
-  return motivo >= 0 && (size_t)motivo < sizeof kMotivos / sizeof kMotivos[0] ? kMotivos[motivo] : "";
-}
-
 /* Undoes the escapes in place; the new length, or -1 for a bad escape. */
 static long decodifica(char* s, size_t n) {
   size_t o = 0;
@@ -122,7 +114,7 @@ int main(void) {
       }
     }
     const int64_t posicao = r.posicao_longa != 0 ? r.posicao_longa : r.posicao;
-    printf("%d\t%s\t%lld\t", (int)r.codigo, identificador(r.motivo), (long long)posicao);
+    printf("%d\t%s\t%lld\t", (int)r.codigo, fiscolib_ie_motivo_identificador(r.motivo), (long long)posicao);
     if (r.esperado != '\0') putchar(r.esperado);
     putchar('\t');
     if (r.encontrado_texto[0] != '\0') {
