@@ -6,7 +6,9 @@ with the package installed (see the README). Exits 3 when a goal is not met.
 
 Rows: N registrations (1,000,000 by default) of all 27 states from a fixed
 seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
-stray letter, ISENTO, blanks around. Each figure is the best of R runs.
+stray letter, ISENTO, blanks around. Each figure is the best of R runs; the
+two figures of a goal are run in turn (the one-thread batch and the C call
+2 x R times), so that a change in a shared machine's load weighs on both.
 
 Goals:
   consiste_lote, one thread, per row
@@ -124,6 +126,23 @@ def melhor(funcao, inscricoes, ufs, repeticoes: int) -> float:
     return min(tempos) / len(inscricoes)
 
 
+def melhores(funcoes, inscricoes, ufs, repeticoes: int) -> list[float]:
+    """Best time per row of each, in nanoseconds, their runs taken in turn so
+    that a change in the machine's load weighs on all of them alike."""
+    for funcao in funcoes:
+        funcao(inscricoes[:1000], ufs[:1000])
+    tempos: list[list[int]] = [[] for _ in funcoes]
+    for _ in range(repeticoes):
+        for funcao, t in zip(funcoes, tempos):
+            gc.collect()
+            gc.disable()
+            inicio = time.perf_counter_ns()
+            funcao(inscricoes, ufs)
+            t.append(time.perf_counter_ns() - inicio)
+            gc.enable()
+    return [min(t) / len(inscricoes) for t in tempos]
+
+
 def main() -> int:
     args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     args.add_argument("--linhas", type=int, default=1_000_000)
@@ -146,12 +165,13 @@ def main() -> int:
     figuras = {
         "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
         "consiste_lote, list, per row": melhor(lote, inscricoes, ufs, r),
-        "consiste_lote, list, one thread, per row": melhor(lote_1, inscricoes, ufs, r),
-        "C batch call alone (contiguous), one thread, per row": melhor(c_contiguo, inscricoes, ufs, r),
-        "str.startswith(x, uf), per call": melhor(chamadas_startswith, inscricoes, ufs, r),
-        "consiste(x, uf), per call": melhor(chamadas_consiste, inscricoes, ufs, r),
-        "valida(x, uf), per call": melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2)),
     }
+    (figuras["consiste_lote, list, one thread, per row"],
+     figuras["C batch call alone (contiguous), one thread, per row"]) = melhores([lote_1, c_contiguo], inscricoes,
+                                                                                 ufs, 2 * r)
+    (figuras["str.startswith(x, uf), per call"],
+     figuras["consiste(x, uf), per call"]) = melhores([chamadas_startswith, chamadas_consiste], inscricoes, ufs, r)
+    figuras["valida(x, uf), per call"] = melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2))
     try:
         import numpy as np
     except ImportError:

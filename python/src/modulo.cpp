@@ -626,20 +626,23 @@ class Coluna {
       char* base = f.dados.data();
       size_t usado = 0;
       size_t livre = f.dados.size();
+      const char* item = itens_ + linha0 * passo_;
+      const Py_ssize_t adiante = static_cast<Py_ssize_t>(kAdiante) * passo_;
       for (size_t j = j0; j < j1; ++j, ++inicio) {
-        const Py_ssize_t linha = linha0 + static_cast<Py_ssize_t>(j - j0);
         // What this loop waits on is the registrations, each an object of
         // its own: ask for a few ahead. (State codes are a few objects over
         // and over, in cache.)
         if (inscricao_ && j + kAdiante < j1) {
           // An object and its text may straddle two cache lines.
-          const char* o = reinterpret_cast<const char*>(Item(linha + static_cast<Py_ssize_t>(kAdiante)));
+          const char* o = *reinterpret_cast<const char* const*>(item + adiante);
           __builtin_prefetch(o);
           __builtin_prefetch(o + 63);
         }
+        PyObject* objeto = *reinterpret_cast<PyObject* const*>(item);
+        item += passo_;
         const char* texto = nullptr;
         size_t n = 0;
-        if (!Simples(Item(linha), texto, n)) {
+        if (!Simples(objeto, texto, n)) {
           f.pendentes.push_back(j);
         } else {
           if (n + 16 > livre - usado) {
