@@ -1,9 +1,10 @@
-// The JavaScript face of fiscolib-ie. Every verdict, message and name comes
+// The JavaScript face of fiscolib-ie and, at the end, of fiscolib-documento
+// (CNPJ and CPF). Every verdict, message and name comes
 // from the library's core compiled to WebAssembly; this file only turns
 // JavaScript values into the C interface's texts and its results into
 // objects. The build wraps it three ways (ES module, CommonJS module, classic
 // script) after the lines that define WASM_BASE64, the module's bytes, and E,
-// where the fields of the C structs lie (checked against the header then).
+// where the fields of the C structs lie (checked against the headers then).
 //
 // Strings cross as UTF-8 written straight into the module's memory, and the
 // core is told so (FISCOLIB_IE_UTF8): positions and lengths count characters,
