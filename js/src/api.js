@@ -432,33 +432,57 @@ function linhas(v, nome) {
 // The batch's machinery: the rows of `lista` in blocks of up to LINHAS rows
 // and UNIDADES UTF-16 units (at least one row), each block's texts laid end
 // to end in aTexto with their offsets at pInicios, then handed to the core in
-// one call: chamada(linhas, pInicios, pCodigos). `outra`, when given, lays a
-// second column of the same rows: outra(j, k) writes row j's text as the
-// block's k-th and returns its units. The verdicts, one a row.
-function emBlocos(lista, nome, outra, chamada) {
+// one call: chamada(rows, pInicios, pSegundas, pCodigos). A second column
+// (consisteLote's state codes) is laid beside in aUf, offsets at pSegundas:
+// one text for every row (`uma`, a string or null) or one a row (`outras`);
+// without one, both null and `semSegunda` true. The verdicts, one a row.
+function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
   const n = lista.length;
   const codigos = new Int8Array(n);
   const pInicios = aIndices.p;
-  const pCodigos = pInicios + 8 * (LINHAS + 1);
+  const pSegundas = pInicios + 4 * (LINHAS + 1);
+  const pCodigos = pSegundas + 4 * (LINHAS + 1);
   const b = pInicios >> 2;
+  const bu = pSegundas >> 2;
+  const unica = outras === null;
+  garante(aUf, 2 * LINHAS, 0);
   m32[b] = 0;
+  m32[bu] = 0;
   noLote = true;
   try {
     for (let i = 0; i < n; ) {
       // The texts are joined, their offsets counted in UTF-16 units (right
-      // when they are all ASCII, as a rule) and written at once.
+      // when they are all ASCII, as a rule) and written at once; the second
+      // column, two letters as a rule, byte by byte.
       const lim = Math.min(n, i + LINHAS);
       let junto = "";
       let unidades = 0;
+      let q = 0;
       let fim = i;
       for (; fim < lim; fim++) {
         const s = typeof lista[fim] === "string" ? lista[fim] : texto(lista[fim], nome);
-        unidades += s.length + (outra === null ? 0 : outra(fim, fim - i));
+        let u = "";
+        if (!semSegunda) {
+          const v = unica ? uma : outras[fim];
+          u = typeof v === "string" ? v : texto(v, nomeSegunda);
+        }
+        unidades += s.length + u.length;
         if (unidades > UNIDADES && fim > i) {
           break;
         }
         junto += s;
         m32[b + fim - i + 1] = junto.length;
+        if (!semSegunda) {
+          let c0, c1;
+          if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
+            m8[aUf.p + q] = c0;
+            m8[aUf.p + q + 1] = c1;
+            q += 2;
+          } else {
+            q += escreve(aUf, u, q);
+          }
+          m32[bu + fim - i + 1] = q;
+        }
       }
       const juntos = fim - i > 1;
       garante(aTexto, juntos ? 3 * junto.length : 0, 0);
@@ -469,7 +493,7 @@ function emBlocos(lista, nome, outra, chamada) {
           m32[b + j - i + 1] = k;
         }
       }
-      verifica(chamada(fim - i, pInicios, pCodigos));
+      verifica(chamada(fim - i, pInicios, pSegundas, pCodigos));
       codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
       i = fim;
     }
@@ -491,32 +515,8 @@ function consisteLote(inscricoes, ufs, opcoes) {
     const quantas = n + " inscrições e " + listaUf.length + " UFs";
     throw new RangeError("fiscolib: " + quantas + ": dê uma UF por inscrição, ou uma só para todas");
   }
-  // The state codes beside the registrations, two letters as a rule, byte by
-  // byte; a row past the block's end is written and then written over.
-  const pUfInicios = aIndices.p + 4 * (LINHAS + 1);
-  const bu = pUfInicios >> 2;
-  garante(aUf, 2 * LINHAS, 0);
-  m32[bu] = 0;
-  let q = 0;
-  const uf = (j, k) => {
-    const v = unica ? ufs : listaUf[j];
-    const u = typeof v === "string" ? v : texto(v, "cada UF");
-    if (k === 0) {
-      q = 0;
-    }
-    let c0, c1;
-    if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
-      m8[aUf.p + q] = c0;
-      m8[aUf.p + q + 1] = c1;
-      q += 2;
-    } else {
-      q += escreve(aUf, u, q);
-    }
-    m32[bu + k + 1] = q;
-    return u.length;
-  };
-  return emBlocos(lista, "cada inscrição", uf, (quantas, pInicios, pCodigos) =>
-    exp.fiscolib_ie_consiste_contiguo(quantas, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos),
+  return emBlocos(lista, "cada inscrição", false, unica ? ufs : null, listaUf, "cada UF", (k, pInicios, pUfs, pCodigos) =>
+    exp.fiscolib_ie_consiste_contiguo(k, aTexto.p, pInicios, aUf.p, pUfs, op, pCodigos),
   );
 }
 
@@ -634,8 +634,8 @@ function federal(nome) {
   function consisteLote(numeros) {
     exige();
     const lista = linhas(numeros, "os números");
-    return emBlocos(lista, "cada número", null, (quantas, pInicios, pCodigos) =>
-      exp.fiscolib_documento_consiste_contiguo(quantas, aTexto.p, pInicios, qual, UTF8, pCodigos),
+    return emBlocos(lista, "cada número", true, null, null, "", (k, pInicios, _, pCodigos) =>
+      exp.fiscolib_documento_consiste_contiguo(k, aTexto.p, pInicios, qual, UTF8, pCodigos),
     );
   }
 
