@@ -25,6 +25,18 @@ install(TARGETS fiscolib_ie EXPORT FiscolibTargets
 install(FILES ${PROJECT_SOURCE_DIR}/include/fiscolib/ie.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fiscolib
   COMPONENT desenvolvimento)
 
+# fiscolib-documento (CNPJ and CPF), in the same package: fiscolib::documento.
+if(TARGET fiscolib_documento)
+  set_target_properties(fiscolib_documento PROPERTIES EXPORT_NAME documento)
+  install(TARGETS fiscolib_documento EXPORT FiscolibTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT bibliotecas NAMELINK_COMPONENT desenvolvimento
+      PERMISSIONS ${FISCOLIB_PERMISSOES_BIBLIOTECA}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT desenvolvimento
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bibliotecas)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/fiscolib/documento.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fiscolib
+    COMPONENT desenvolvimento)
+endif()
+
 set(_destino_cmake ${CMAKE_INSTALL_LIBDIR}/cmake/Fiscolib)
 install(EXPORT FiscolibTargets NAMESPACE fiscolib:: DESTINATION ${_destino_cmake} COMPONENT desenvolvimento)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/FiscolibConfig.cmake.in
@@ -39,5 +51,10 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib.pc.in ${PROJECT_BINARY_DIR}/
 configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib-ie.pc.in ${PROJECT_BINARY_DIR}/fiscolib-ie.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fiscolib.pc ${PROJECT_BINARY_DIR}/fiscolib-ie.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT desenvolvimento)
+if(TARGET fiscolib_documento)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib-documento.pc.in ${PROJECT_BINARY_DIR}/fiscolib-documento.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/fiscolib-documento.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT desenvolvimento)
+endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/FiscolibPacotes.cmake)

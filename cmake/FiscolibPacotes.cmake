@@ -220,9 +220,9 @@ Fiscolib answers whether a Brazilian state tax registration number
 (inscricao estadual) is valid for a state, for all 27 federative units.
 .
 This package holds the shared libraries: libFiscolib, whose one function
-ConsisteInscricaoEstadual programs load and call, and libfiscolib-ie, a C
+ConsisteInscricaoEstadual programs load and call; libfiscolib-ie, a C
 interface with today's rules, the reason for every verdict, masks and a
-generator.")
+generator; and libfiscolib-documento, the same for CNPJ and CPF numbers.")
 
   set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_NAME ${FISCOLIB_PACOTE_desenvolvimento})
   set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_SECTION libdevel)

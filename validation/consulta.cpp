@@ -283,11 +283,7 @@ std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida
     Relato r;
     Lida lida;
     if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
-    const Forma* forma = nullptr;
-    for (const Forma& f : estado.atuais->formas) {
-      if (f.nome.data() == r.Resultado().forma.data()) forma = &f;
-    }
-    if (n < saida.size()) saida[n] = {&estado, forma};
+    if (n < saida.size()) saida[n] = {&estado, r.Resultado().formaAtual};
     ++n;
   }
   return n;

@@ -13,9 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
-#include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/conversao.h"
 
@@ -99,6 +100,25 @@ constexpr SomaBruta SomaAlternada(std::string_view texto, std::size_t n) noexcep
   return {soma, naoDigitos == 0};
 }
 
+// Sum of kPesos[i] times the digit of texto[inicio + i], for every weight of
+// a list known at compile time: each weight is written into the code as a
+// constant, whatever the optimiser's inlining makes of the call. The caller
+// has checked the length.
+template <const auto& kPesos>
+constexpr SomaBruta SomaDePesos(std::string_view texto, std::size_t inicio) noexcept {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    unsigned soma = 0;
+    unsigned naoDigitos = 0;
+    const auto parcela = [&](std::size_t i, unsigned peso) {
+      const unsigned d = ValorDigito(texto[inicio + i]);
+      naoDigitos |= static_cast<unsigned>(d > 9);
+      soma += d * peso;
+    };
+    (parcela(I, static_cast<unsigned>(kPesos[I])), ...);
+    return SomaBruta{soma, naoDigitos == 0};
+  }(std::make_index_sequence<std::size(kPesos)>{});
+}
+
 template <typename T>
 constexpr std::optional<T> Se(bool ha, T valor) noexcept {
   return ha ? std::optional<T>{valor} : std::nullopt;
@@ -117,11 +137,6 @@ constexpr int PesoCiclico(int pesoMaximo, std::size_t n, std::size_t i) noexcept
   const auto primeiraRun = static_cast<std::size_t>(pesoMaximo - 1);
   const std::size_t k = n - 1 - i;
   return static_cast<int>(k < primeiraRun ? k : k - primeiraRun) + 2;
-}
-
-// A text holding digits from `inicio` on, for the sums that skip a prefix.
-constexpr std::string_view Desde(std::string_view texto, std::size_t inicio) noexcept {
-  return {texto.data() + inicio, texto.size() - inicio};
 }
 
 }  // namespace detalhe
@@ -163,10 +178,10 @@ constexpr int Resto11(int soma) noexcept { return soma % 11 % 10; }
 // Weighted sums over a text of digits alone, which today's rules have
 // after normalising: nothing to check, so nothing is.
 
-// Weights `pesos`, listed from d[inicio] rightwards.
-constexpr int Pondera(std::string_view d, std::span<const int> pesos, std::size_t inicio = 0) noexcept {
-  return static_cast<int>(
-      detalhe::Soma(detalhe::Desde(d, inicio), pesos.size(), [pesos](std::size_t i) { return pesos[i]; }).soma);
+// Weights kPesos, listed from d[inicio] rightwards.
+template <const auto& kPesos>
+constexpr int Pondera(std::string_view d, std::size_t inicio = 0) noexcept {
+  return static_cast<int>(detalhe::SomaDePesos<kPesos>(d, inicio).soma);
 }
 
 // The first n digits weighted 2, 3, 4, ... from the n-th leftwards.
@@ -189,11 +204,12 @@ constexpr int PonderaAlternada(std::string_view d, std::size_t n) noexcept {
 // The same sums over any text, as the exported rules read it: nothing when
 // the text is too short or a character used is not a digit.
 
-// Sum of the digits of texto[0..pesos.size()) weighted by `pesos`, listed from
-// the first character rightwards.
-constexpr Soma SomaPonderada(std::string_view texto, std::span<const int> pesos) noexcept {
-  if (texto.size() < pesos.size()) return std::nullopt;
-  const auto s = detalhe::Soma(texto, pesos.size(), [pesos](std::size_t i) { return pesos[i]; });
+// Sum of the digits of texto[inicio, inicio + kPesos.size()) weighted by
+// kPesos, listed from texto[inicio] rightwards.
+template <const auto& kPesos>
+constexpr Soma SomaPonderada(std::string_view texto, std::size_t inicio = 0) noexcept {
+  if (texto.size() < inicio || texto.size() - inicio < std::size(kPesos)) return std::nullopt;
+  const auto s = detalhe::SomaDePesos<kPesos>(texto, inicio);
   return detalhe::Se(s.digitos, static_cast<int>(s.soma));
 }
 

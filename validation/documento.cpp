@@ -336,7 +336,8 @@ Caracteres Gera(Tipo tipo, bool alfanumerico, std::uint64_t& semente) noexcept {
   for (;;) {
     bool temLetra = false;
     for (std::size_t i = 0; i + 2 < n; ++i) {
-      c.c[i] = kAlfabeto[Proximo(semente) % letras];
+      // The remainder is below letras, a size_t: it fits on 32-bit targets too.
+      c.c[i] = kAlfabeto[static_cast<std::size_t>(Proximo(semente) % letras)];
       temLetra |= EhMaiuscula(c.c[i]);
     }
     const std::array<char, 2> dv = Verificadores(c.Texto(), tipo);

@@ -51,12 +51,12 @@ lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports 
 echo "--- the packages' contents"
 dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
 dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
-for so in libFiscolib.so.1 libfiscolib-ie.so.1; do
+for so in libFiscolib.so.1 libfiscolib-ie.so.1 libfiscolib-documento.so.1; do
   grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
   grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
 done
-for f in include/fiscolib.h include/fiscolib/ie.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
-  pkgconfig/fiscolib-ie.pc; do
+for f in include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
+  pkgconfig/fiscolib-ie.pc pkgconfig/fiscolib-documento.pc; do
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
 done
 
@@ -83,7 +83,7 @@ echo "--- apt-get install"
 remove
 "${apt[@]}" install "${debs[@]}" >/dev/null
 for p in "${pacotes[@]}"; do dpkg -L "$p" >>"$trabalho/arquivos"; done
-for pc in fiscolib fiscolib-ie; do
+for pc in fiscolib fiscolib-ie fiscolib-documento; do
   [ "$(pkg-config --modversion $pc)" = "$versao" ] || falhou "pkg-config --modversion $pc: $(pkg-config --modversion $pc)"
 done
 
@@ -119,7 +119,7 @@ for fonte in "$trabalho"/readme/trecho-*.c; do
   case $fonte in *-windows.c) continue ;; esac
   grep -q 'int main(' "$fonte" || continue
   # shellcheck disable=SC2046 # the flags are words
-  cc "$fonte" $(pkg-config --cflags --libs fiscolib fiscolib-ie) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
+  cc "$fonte" $(pkg-config --cflags --libs fiscolib fiscolib-ie fiscolib-documento) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
   (cd / && env -u LD_LIBRARY_PATH "${fonte%.c}" >/dev/null) || falhou "$(basename "$fonte") fails"
   executados=$((executados + 1))
 done

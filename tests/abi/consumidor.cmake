@@ -29,7 +29,7 @@ endif()
 executa(${CMAKE_COMMAND} -S ${FONTES}/tests/abi/consumidor -B ${TRABALHO}/cmake -G ${GERADOR}
         -DCMAKE_C_COMPILER=${COMPILADOR_C} -DCMAKE_PREFIX_PATH=${_prefixo})
 executa(${CMAKE_COMMAND} --build ${TRABALHO}/cmake)
-foreach(_programa consumidor consumidor_ie consumidor_ie_1_0)
+foreach(_programa consumidor consumidor_ie consumidor_ie_1_0 consumidor_documento)
   executa(${TRABALHO}/cmake/${_programa})
 endforeach()
 

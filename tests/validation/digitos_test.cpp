@@ -116,6 +116,8 @@ TEST(RegrasDeResto, DigitFromEachRemainder) {
   EXPECT_EQ(Mod9(17), 8);
 }
 
+constexpr std::array kPesosRO9{6, 5, 4, 3, 2};
+
 // The weights a sum gives each position, probed one position at a time.
 template <typename Pondera>
 std::vector<int> PesosDe(Pondera pondera, std::size_t n) {
@@ -135,7 +137,9 @@ TEST(Pondera, WeightsAsTodaysRulesListThem) {
     std::vector<int> obtidos;
     Pesos esperados;
   };
-  const auto crescente = [](std::size_t n) { return PesosDe([n](std::string_view d) { return PonderaCrescente(d, n); }, n); };
+  const auto crescente = [](std::size_t n) {
+    return PesosDe([n](std::string_view d) { return PonderaCrescente(d, n); }, n);
+  };
   const auto ciclica = [](int maximo, std::size_t n) {
     return PesosDe([maximo, n](std::string_view d) { return PonderaCiclica(d, maximo, n); }, n);
   };
@@ -156,8 +160,7 @@ TEST(Pondera, WeightsAsTodaysRulesListThem) {
   };
   for (const auto& c : kCasos) EXPECT_EQ(c.obtidos, c.esperados) << c.onde;
 
-  constexpr std::array kPesos{6, 5, 4, 3, 2};
-  EXPECT_EQ(Pondera("10162521", kPesos, 3), 74);  // RO's former form: the first three not weighted
+  EXPECT_EQ(Pondera<kPesosRO9>("10162521", 3), 74);  // RO's former form: the first three not weighted
   EXPECT_EQ(PonderaAlternada("062030790400", 12), 32);  // MG's example: 12 and 18 count as 3 and 9
 }
 

@@ -41,14 +41,14 @@ Resposta Exportada(std::string_view t, R& r) {
   const auto numero = plataforma::ConverteInteiro32(t.substr(0, 8));
   if (!numero) return r.NaoDigito(t, 0, 8);
   const Parcela parcela = ParcelaDe(*numero, std::numeric_limits<std::int64_t>::min());
-  const Soma soma = SomaPonderada(t, kPesos);
+  const Soma soma = SomaPonderada<kPesos>(t);
   if (!soma) return r.NaoDigito(t, 0, 8);
   return r.Confere(CaractereDigito(DigitoAP(parcela, *soma)), t, 8, 0, 8);
 }
 
 // Today: the same, but the first range starts at 3000001, so that the body
 // 03000000, below it, takes p = 0 and d = 0.
-int Calcula(std::string_view d) noexcept { return DigitoAP(ParcelaDe(Numero(d, 8), 3000001), Pondera(d, kPesos)); }
+int Calcula(std::string_view d) noexcept { return DigitoAP(ParcelaDe(Numero(d, 8), 3000001), Pondera<kPesos>(d)); }
 
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("03"), "03")};
 constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Calcula}};

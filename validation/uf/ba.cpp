@@ -46,8 +46,10 @@ int Penultimo(std::string_view d) noexcept {
   return DigitoBA(Modulo10(Valor(d[k == 7 ? 1 : 0])), PonderaCrescente({base.data(), base.size()}, base.size()));
 }
 
-constexpr DigitoVerificador kDigitos9[] = {{.posicao = 8, .calcula = Ultimo<7>}, {.posicao = 7, .calcula = Penultimo<7>}};
-constexpr DigitoVerificador kDigitos8[] = {{.posicao = 7, .calcula = Ultimo<6>}, {.posicao = 6, .calcula = Penultimo<6>}};
+constexpr DigitoVerificador kDigitos9[] = {{.posicao = 8, .calcula = Ultimo<7>},
+                                           {.posicao = 7, .calcula = Penultimo<7>}};
+constexpr DigitoVerificador kDigitos8[] = {{.posicao = 7, .calcula = Ultimo<6>},
+                                           {.posicao = 6, .calcula = Penultimo<6>}};
 constexpr Forma kFormas[] = {
     {.codigo = "9-digitos",
      .nome = "9 dígitos",
@@ -56,7 +58,7 @@ constexpr Forma kFormas[] = {
      .exemplo = "1234567-48",
      .digitos = kDigitos9,
      .fonte = "SEFAZ-BA, cálculo dos dígitos verificadores: "
-               "https://www.sefaz.ba.gov.br/contribuinte/informacoes_fiscais/doc_fiscal/calculodv.htm",
+              "https://www.sefaz.ba.gov.br/contribuinte/informacoes_fiscais/doc_fiscal/calculodv.htm",
      .vigencia = kNaoEncontrado},
     {.codigo = "8-digitos",
      .nome = "8 dígitos",

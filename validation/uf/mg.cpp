@@ -41,7 +41,8 @@ constexpr Forma kFormas[] = {
      .mascara = "###.###.###/####",
      .exemplo = "062.307.904/0081",
      .digitos = kDigitos,
-     .fonte = "roteiro de crítica da inscrição estadual (MG); Decretos nº 45.030/2009 e nº 45.248/2009 (produtor rural)",
+     .fonte = "roteiro de crítica da inscrição estadual (MG); "
+              "Decretos nº 45.030/2009 e nº 45.248/2009 (produtor rural)",
      .vigencia = "2009-03-02"},
 };
 

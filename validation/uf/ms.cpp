@@ -23,7 +23,8 @@ constexpr Forma kFormas[] = {
      .exemplo = "28.312.345-1",
      .campos = kCampos,
      .digitos = kDigitoComum9,
-     .fonte = "roteiro de crítica da SEFAZ-MS, atualização de 19/04/2024 (prefixo 50); Resolução/SEF nº 1.344/1999",
+     .fonte = "roteiro de crítica da SEFAZ-MS, atualização de 19/04/2024 (prefixo 50); "
+              "Resolução/SEF nº 1.344/1999",
      .vigencia = "2024-04-19"},
 };
 

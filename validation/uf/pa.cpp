@@ -23,8 +23,8 @@ constexpr Forma kFormas[] = {
      .exemplo = "15.999.999-5",
      .campos = kCampos,
      .digitos = kDigitoComum9,
-     .fonte = "aviso da SEFA-PA de 08/10/2024: "
-               "https://site-sefa-wordpress.sefa.pa.gov.br/2024/10/08/inscricoes-estaduais-podem-iniciar-com-numeracao-75/",
+     .fonte = "aviso da SEFA-PA de 08/10/2024: https://site-sefa-wordpress.sefa.pa.gov.br/2024/10/08/"
+              "inscricoes-estaduais-podem-iniciar-com-numeracao-75/",
      .vigencia = "2024-10-07"},
 };
 

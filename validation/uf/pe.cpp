@@ -14,7 +14,7 @@ Resposta Exportada(std::string_view t, R& r) {
   if (t.size() != 14) return r.Comprimento(t.size(), Comprimentos({14}));
   if (!t.starts_with("18")) return r.Prefixo(t, 0, 2, "18");
   if (t[2] == '0') return r.Prefixo(t, 2, 1, "1 a 9");
-  const Soma soma = SomaPonderada(t, kPesos14);
+  const Soma soma = SomaPonderada<kPesos14>(t);
   if (!soma) return r.NaoDigito(t, 0, 13);
   return r.Confere(CaractereDigito(Mod11Menos10(*soma)), t, 13, 0, 13);
 }
@@ -23,7 +23,7 @@ Resposta Exportada(std::string_view t, R& r) {
 // number as above. The eFisco digits: weights 8 to 2 on the first 7, then
 // 9 to 2 on the first 8; M11.
 int Digito1(std::string_view d) noexcept { return Mod11(PonderaCrescente(d, 7)); }
-int Digito14(std::string_view d) noexcept { return Mod11Menos10(Pondera(d, kPesos14)); }
+int Digito14(std::string_view d) noexcept { return Mod11Menos10(Pondera<kPesos14>(d)); }
 
 constexpr DigitoVerificador kDigitos9[] = {{.posicao = 7, .calcula = Digito1}, {.posicao = 8, .calcula = DigitoComum9}};
 constexpr Campo kCampos14[] = {PrefixoDe(Conjunto::De("18"), "18"),

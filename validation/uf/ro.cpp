@@ -13,7 +13,7 @@ template <class R>
 Resposta Exportada14(std::string_view t, R& r) {
   r.Forma("14 dígitos");
   if (t.size() != 14) return r.Comprimento(t.size(), Comprimentos({14}));
-  const Soma soma = SomaPonderada(t, kPesos14);
+  const Soma soma = SomaPonderada<kPesos14>(t);
   if (!soma) return r.NaoDigito(t, 0, 13);
   return r.Confere(CaractereDigito(Mod11Menos10(*soma)), t, 13, 0, 13);
 }
@@ -23,7 +23,7 @@ template <class R>
 Resposta Exportada9(std::string_view t, R& r) {
   r.Forma("9 dígitos");
   if (t.size() != 9) return r.Comprimento(t.size(), Comprimentos({9}));
-  const Soma soma = SomaPonderada(t.substr(3), kPesos9);
+  const Soma soma = SomaPonderada<kPesos9>(t, 3);
   if (!soma) return r.NaoDigito(t, 3, 8);
   return r.Confere(CaractereDigito(Mod11Menos10(*soma)), t, 8, 3, 8);
 }
@@ -36,8 +36,8 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: the same two forms; the 9-digit one's first three characters must
 // be digits too, which every normalised text's are.
-int Digito14(std::string_view d) noexcept { return Mod11Menos10(Pondera(d, kPesos14)); }
-int Digito9(std::string_view d) noexcept { return Mod11Menos10(Pondera(d, kPesos9, 3)); }
+int Digito14(std::string_view d) noexcept { return Mod11Menos10(Pondera<kPesos14>(d)); }
+int Digito9(std::string_view d) noexcept { return Mod11Menos10(Pondera<kPesos9>(d, 3)); }
 
 constexpr DigitoVerificador kDigitos14[] = {{.posicao = 13, .calcula = Digito14}};
 constexpr DigitoVerificador kDigitos9[] = {{.posicao = 8, .calcula = Digito9}};

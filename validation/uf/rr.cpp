@@ -15,7 +15,7 @@ Resposta Exportada(std::string_view t, R& r) {
 
 // Today: led by "24".
 constexpr std::array kPesos{1, 2, 3, 4, 5, 6, 7, 8};
-int Calcula(std::string_view d) noexcept { return Mod9(Pondera(d, kPesos)); }
+int Calcula(std::string_view d) noexcept { return Mod9(Pondera<kPesos>(d)); }
 
 constexpr Campo kCampos[] = {PrefixoDe(Conjunto::De("24"), "24")};
 constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Calcula}};

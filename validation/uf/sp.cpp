@@ -19,26 +19,26 @@ Resposta Exportada(std::string_view t, R& r) {
   if (t[0] == 'P') {
     r.Forma("produtor rural");
     if (t.size() != 13) return r.Comprimento(t.size(), Comprimentos({13}));
-    const Soma soma = SomaPonderada(t.substr(1), kPesosPrimeiro);
+    const Soma soma = SomaPonderada<kPesosPrimeiro>(t, 1);
     if (!soma) return r.NaoDigito(t, 1, 9);
     return r.Confere(CaractereDigito(Resto11(*soma)), t, 9, 1, 9);
   }
   r.Forma("12 dígitos");
   if (t.size() != 12) return r.Comprimento(t.size(), Comprimentos({12}));
-  const Soma primeira = SomaPonderada(t, kPesosPrimeiro);
+  const Soma primeira = SomaPonderada<kPesosPrimeiro>(t);
   if (!primeira) return r.NaoDigito(t, 0, 8);
   const char digito1 = CaractereDigito(Resto11(*primeira));
   if (digito1 != t[8]) return r.DigitoErrado(8, digito1, t[8]);
-  const Soma segunda = SomaPonderada(t, kPesosSegundo);
+  const Soma segunda = SomaPonderada<kPesosSegundo>(t);
   if (!segunda) return r.NaoDigito(t, 0, 11);
   return r.Confere(CaractereDigito(Resto11(*segunda)), t, 11, 0, 11);
 }
 
 // Today: the same 12-digit form; the rural form needs a "0" after the "P"
 // and digits in its last three places (which every normalised text has).
-int Primeiro(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosPrimeiro)); }
-int Segundo(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosSegundo)); }
-int Rural(std::string_view d) noexcept { return Resto11(Pondera(d, kPesosPrimeiro, 1)); }
+int Primeiro(std::string_view d) noexcept { return Resto11(Pondera<kPesosPrimeiro>(d)); }
+int Segundo(std::string_view d) noexcept { return Resto11(Pondera<kPesosSegundo>(d)); }
+int Rural(std::string_view d) noexcept { return Resto11(Pondera<kPesosPrimeiro>(d, 1)); }
 
 constexpr DigitoVerificador kDigitos[] = {{.posicao = 8, .calcula = Primeiro}, {.posicao = 11, .calcula = Segundo}};
 constexpr Campo kCamposRural[] = {{.posicao = 1, .largura = 1, .aceitos = Conjunto::De("0"), .descricao = "0"}};

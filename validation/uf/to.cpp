@@ -60,7 +60,7 @@ constexpr Forma kFormas[] = {
      .exemplo = "29.022.783-6",
      .digitos = kDigitoComum9,
      .fonte = "Portaria SEFAZ-TO nº 676/2002: "
-               "http://dtri.sefaz.to.gov.br/legislacao/ntributaria/portarias/sefaz/Portaria676-02.htm",
+              "http://dtri.sefaz.to.gov.br/legislacao/ntributaria/portarias/sefaz/Portaria676-02.htm",
      .vigencia = "2002-04-30"},
     {.codigo = "11-digitos",
      .nome = "11 dígitos",
