@@ -603,7 +603,7 @@ function federal(nome) {
   function valida(numero) {
     exige();
     const p = pResultado;
-    const codigo = comEntrada(numero, "", (n) => {
+    const codigo = comEntrada(texto(numero, rotulo), "", (n) => {
       m8.fill(0, p, p + D.sizeof);
       m32[p >> 2] = D.sizeof;
       return verifica(exp.fiscolib_documento_valida(aTexto.p, n, qual, UTF8, p));
@@ -625,7 +625,7 @@ function federal(nome) {
   // formata and normaliza: null when the number is not valid.
   function transforma(funcao, numero) {
     exige();
-    const r = comEntrada(numero, "", (n) =>
+    const r = comEntrada(texto(numero, rotulo), "", (n) =>
       comSaida((s, cap, k) => exp[funcao](aTexto.p, n, qual, UTF8, s, cap, k, 0)),
     );
     return r === DOC_INVALIDO ? null : verifica(r);

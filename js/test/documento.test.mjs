@@ -269,10 +269,18 @@ describe("values, as in the rest of the package", () => {
     for (const naoLista of ["52998224725", new String("x"), null, 7]) {
       assert.throws(() => documento.consisteLote(naoLista), TypeError);
     }
-    assert.throws(() => cnpj.consiste(11222333000181), /o CNPJ deve ser texto/);
+    for (const chamada of [() => cnpj.consiste(1), () => cnpj.valida(1), () => cnpj.formata(1)]) {
+      assert.throws(chamada, /o CNPJ deve ser texto/);
+    }
+    assert.throws(() => cpf.normaliza(1), /o CPF deve ser texto/);
+    assert.throws(() => documento.consisteLote([1]), /cada número deve ser texto/);
   });
 
-  test("the namespaces are the default export's, and fixed", () => {
+  test("the vocabulary's functions, and no others; the namespaces are the default export's, and fixed", () => {
+    const comuns = ["consiste", "consisteLote", "eValido", "formata", "normaliza", "valida"];
+    assert.deepEqual(Object.keys(cnpj).sort(), [...comuns, "gera"].sort());
+    assert.deepEqual(Object.keys(cpf).sort(), [...comuns, "gera"].sort());
+    assert.deepEqual(Object.keys(documento).sort(), comuns);
     assert.equal(fiscolib.cnpj, cnpj);
     assert.equal(fiscolib.documento, documento);
     assert.ok(Object.isFrozen(cpf));
