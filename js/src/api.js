@@ -445,7 +445,9 @@ function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
   const b = pInicios >> 2;
   const bu = pSegundas >> 2;
   const unica = outras === null;
-  garante(aUf, 2 * LINHAS, 0);
+  if (!semSegunda) {
+    garante(aUf, 2 * LINHAS, 0);
+  }
   m32[b] = 0;
   m32[bu] = 0;
   noLote = true;
