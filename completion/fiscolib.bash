@@ -5,8 +5,8 @@
 _fiscolib_ufs="AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS SC SE SP TO"
 
 # The options of each command that take a value.
-_fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --threads
-  --forma --quantidade --semente --prefixo"
+_fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --codificacao
+  --codificacao-saida --threads --forma --quantidade --semente --prefixo"
 
 # The loaders and their record types, as `fiscolib tabelas` lists them (the
 # first line names the columns).
@@ -43,7 +43,7 @@ _fiscolib() {
   COMPREPLY=()
 
   local programa=${words[0]}
-  local comandos="consiste formata gera ufs tabelas"
+  local comandos="consiste formata normaliza gera ufs tabelas"
   if ((cword == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$comandos --help -h --version" -- "$cur")
     return
@@ -88,7 +88,11 @@ _fiscolib() {
       return
       ;;
     --formato)
-      mapfile -t COMPREPLY < <(compgen -W "csv jsonl" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "csv jsonl codigo" -- "$cur")
+      return
+      ;;
+    --codificacao | --codificacao-saida)
+      mapfile -t COMPREPLY < <(compgen -W "utf-8 latin1" -- "$cur")
       return
       ;;
     --forma)
@@ -103,9 +107,10 @@ _fiscolib() {
   case $comando in
     consiste)
       opcoes="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --cabecalho --motivo
-        --formata --formato --threads --progresso --sem-progresso --silencioso --estrito --help"
+        --formata --formato --codificacao --codificacao-saida --threads --progresso --sem-progresso --silencioso
+        --estrito --help"
       ;;
-    formata) opcoes="--regras --help" ;;
+    formata | normaliza) opcoes="--regras --help" ;;
     gera) opcoes="--forma --quantidade --semente --formata --help" ;;
     ufs) opcoes="--help" ;;
     tabelas) opcoes="--prefixo --help" ;;
@@ -117,7 +122,7 @@ _fiscolib() {
   fi
 
   case $comando in
-    consiste | formata)
+    consiste | formata | normaliza)
       # The state code after the registration.
       ((${#posicionais[@]} == 1)) && _fiscolib_completa_uf "$cur"
       ;;

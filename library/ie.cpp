@@ -59,9 +59,8 @@ class Julgada {
  public:
   static constexpr std::size_t kGuardados = 64;
 
-  Julgada(std::string_view dada, Codificacao c) noexcept : dada_(dada) {
-    if (c != Codificacao::Utf8 ||
-        std::all_of(dada.begin(), dada.end(), [](char k) { return static_cast<unsigned char>(k) < 0x80; })) {
+  explicit Julgada(std::string_view dada) noexcept {
+    if (std::all_of(dada.begin(), dada.end(), [](char k) { return static_cast<unsigned char>(k) < 0x80; })) {
       texto_ = dada;
       return;
     }
@@ -72,12 +71,12 @@ class Julgada {
     std::size_t i = 0;
     std::size_t n = 0;
     while (i < aparada_.size() && n < kGuardados) {
-      const fiscolib::Elemento e = fiscolib::LeElemento(aparada_, i, c);
+      const fiscolib::Elemento e = fiscolib::LeElemento(aparada_, i, Codificacao::Utf8);
       d_[n++] = e.caractere && e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
       i += e.bytes;
     }
     texto_ = {d_.data(), n};
-    caracteres_ = i < aparada_.size() ? n + fiscolib::ContaElementos(aparada_.substr(i), c) : n;
+    caracteres_ = i < aparada_.size() ? n + fiscolib::ContaElementos(aparada_.substr(i), Codificacao::Utf8) : n;
   }
 
   [[nodiscard]] std::string_view Texto() const noexcept { return texto_; }
@@ -96,10 +95,10 @@ class Julgada {
   }
 
  private:
-  std::string_view dada_;
   std::string_view aparada_;
   std::string_view texto_;
-  std::array<char, kGuardados> d_{};
+  // Only the first Texto().size() are ever read: left uninitialised.
+  std::array<char, kGuardados> d_;
   std::size_t inicio_ = 0;
   std::size_t caracteres_ = 0;
   bool transcodificada_ = false;
@@ -110,8 +109,14 @@ class Julgada {
 struct Textos {
   std::string_view inscricao;
   std::string_view uf;
+  // The exported rules' state code from UTF-8, transcoded.
   std::array<char, 2> ufLatin1{};
-  std::string_view ufJulgada;
+  std::size_t ufLatin1n = 0;
+  bool transcodificada = false;
+
+  [[nodiscard]] std::string_view UfJulgada() const noexcept {
+    return transcodificada ? std::string_view{ufLatin1.data(), ufLatin1n} : uf;
+  }
 };
 
 Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
@@ -120,33 +125,42 @@ Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf,
   t.inscricao = Le(inscricao, inscricao_tam);
   if (o.regras == Regras::Atuais) {
     t.uf = Le(uf, uf_tam);
-    t.ufJulgada = t.uf;
     return t;
   }
   // The exported function reads the state code's first two characters: a
   // NUL-terminated one is not measured past them.
   if (uf != nullptr) {
+    // Two UTF-8 characters take at most 8 bytes.
     const std::size_t maximo = o.codificacao == Codificacao::Utf8 ? 8 : 2;
-    t.uf = uf_tam == FISCOLIB_IE_TERMINADA ? std::string_view{uf, ::strnlen(uf, maximo)}
-                                           : AteONulo({uf, std::min(uf_tam, maximo)});
+    if (uf_tam != FISCOLIB_IE_TERMINADA) {
+      t.uf = AteONulo({uf, std::min(uf_tam, maximo)});
+    } else if (maximo == 2) {
+      t.uf = {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
+    } else {
+      t.uf = {uf, ::strnlen(uf, maximo)};
+    }
   }
   if (inscricao_tam != FISCOLIB_IE_TERMINADA) t.inscricao = AteONulo(t.inscricao);
+  if (o.codificacao != Codificacao::Utf8) return t;
   std::size_t i = 0;
   std::size_t n = 0;
   while (i < t.uf.size() && n < 2) {
     const fiscolib::Elemento e = fiscolib::LeElemento(t.uf, i, o.codificacao);
-    t.ufLatin1[n++] = o.codificacao != Codificacao::Utf8 ? t.uf[i] : e.caractere && e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
+    t.ufLatin1[n++] = e.caractere && e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
     i += e.bytes;
   }
   t.uf = t.uf.substr(0, i);
-  t.ufJulgada = {t.ufLatin1.data(), n};
+  t.ufLatin1n = n;
+  t.transcodificada = true;
   return t;
 }
 
 Resposta Consiste(const Textos& t, const Opcoes& o) noexcept {
-  if (o.regras == Regras::Atuais) return fiscolib::Consiste(t.inscricao, t.uf, Regras::Atuais);
-  const Julgada j(t.inscricao, o.codificacao);
-  return fiscolib::Consiste(j.Texto(), t.ufJulgada, Regras::Exportadas);
+  if (o.regras == Regras::Atuais || o.codificacao != Codificacao::Utf8) {
+    return fiscolib::Consiste(t.inscricao, t.UfJulgada(), o.regras);
+  }
+  const Julgada j(t.inscricao);
+  return fiscolib::Consiste(j.Texto(), t.UfJulgada(), Regras::Exportadas);
 }
 
 Resposta Valida(const Textos& t, const Opcoes& o, fiscolib_ie_resultado* resultado) noexcept {
@@ -158,8 +172,13 @@ Resposta Valida(const Textos& t, const Opcoes& o, fiscolib_ie_resultado* resulta
     fiscolib::Preenche(v, origem, &completada, resultado);
     return v.resposta;
   }
-  const Julgada j(t.inscricao, o.codificacao);
-  Veredito v = fiscolib::Explica(j.Texto(), t.ufJulgada, Regras::Exportadas, &completada);
+  if (o.codificacao != Codificacao::Utf8) {
+    const Veredito v = fiscolib::Explica(t.inscricao, t.UfJulgada(), Regras::Exportadas, &completada);
+    fiscolib::Preenche(v, origem, &completada, resultado);
+    return v.resposta;
+  }
+  const Julgada j(t.inscricao);
+  Veredito v = fiscolib::Explica(j.Texto(), t.UfJulgada(), Regras::Exportadas, &completada);
   j.Traduz(v);
   fiscolib::Preenche(v, origem, &completada, resultado);
   return v.resposta;
@@ -317,15 +336,19 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscri
         !Inicios(n, inscricoes, inscricao_inicios) || !Inicios(n, ufs, uf_inicios)) {
       return FISCOLIB_IE_ERRO_ARGUMENTO;
     }
-    // The caller's elements, of the size its first one says.
+    // The caller's elements, of the size its first one says: each built
+    // here and copied out, so that no stride is too odd to write through.
     const std::size_t passo = resultados->tamanho;
+    const std::size_t escrito = std::min(passo, sizeof(fiscolib_ie_resultado));
     auto* base = reinterpret_cast<unsigned char*>(resultados);
     for (std::size_t i = 0; i < n; ++i) {
-      auto* r = reinterpret_cast<fiscolib_ie_resultado*>(base + i * passo);
-      r->tamanho = passo;
+      fiscolib_ie_resultado r;
+      r.tamanho = escrito;
       const std::string_view inscricao = Linha(inscricoes, inscricao_inicios, i);
       const std::string_view uf = Linha(ufs, uf_inicios, i);
-      const Resposta a = Valida(Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o), o, r);
+      const Resposta a = Valida(Entrada(inscricao.data(), inscricao.size(), uf.data(), uf.size(), o), o, &r);
+      r.tamanho = passo;
+      std::memcpy(base + i * passo, &r, escrito);
       if (codigos != nullptr) codigos[i] = static_cast<std::int8_t>(a);
     }
     return FISCOLIB_IE_OK;
@@ -369,7 +392,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_ufs_que_aceitam(const char* inscricao, size_
     std::array<fiscolib::Aceitacao, fiscolib::kQuantasUfs> aceitas{};
     const std::size_t n = fiscolib::UfsQueAceitam(Le(inscricao, inscricao_tam), aceitas);
     for (std::size_t i = 0; i < n && i < capacidade; ++i) {
-      fiscolib_ie_aceitacao a{};
+      fiscolib_ie_aceitacao a;
+      std::memset(&a, 0, sizeof a);
       aceitas[i].estado->sigla.copy(a.uf, 2);
       a.forma = aceitas[i].forma == nullptr ? "" : Estatico(aceitas[i].forma->nome);
       a.codigo = aceitas[i].forma == nullptr ? "" : Estatico(aceitas[i].forma->codigo);
@@ -448,7 +472,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_descreve_forma(const char* uf, size_t uf_tam
   if (n < 0) return n;
   if (i < 0 || i >= n) return FISCOLIB_IE_ERRO_UF;
   const fiscolib::Forma& f = estado->atuais->formas[static_cast<std::size_t>(i)];
-  fiscolib_ie_forma saida{};
+  fiscolib_ie_forma saida;
+  std::memset(&saida, 0, sizeof saida);
   saida.tamanho = forma->tamanho;
   saida.codigo = Estatico(f.codigo);
   saida.nome = Estatico(f.nome);

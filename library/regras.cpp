@@ -60,8 +60,18 @@ void LeIni(void* modulo) noexcept {
 }  // namespace
 
 Escolha LeEscolha(std::string_view valor) noexcept {
-  if (valor == "atuais") return Escolha::Atuais;
-  if (valor == "exportadas" || valor.empty()) return Escolha::Exportadas;
+  // Written by people in environments and .ini files: "Atuais" is as meant
+  // as "atuais".
+  const auto igual = [valor](std::string_view nome) {
+    if (valor.size() != nome.size()) return false;
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+      const char c = valor[i] >= 'A' && valor[i] <= 'Z' ? static_cast<char>(valor[i] - 'A' + 'a') : valor[i];
+      if (c != nome[i]) return false;
+    }
+    return true;
+  };
+  if (igual("atuais")) return Escolha::Atuais;
+  if (igual("exportadas") || valor.empty()) return Escolha::Exportadas;
   return Escolha::Desconhecida;
 }
 

@@ -131,3 +131,70 @@ CREATE FUNCTION versao_regras()
 RETURNS text
 AS 'MODULE_PATHNAME', 'fiscolib_pg_versao_regras'
 LANGUAGE C STABLE PARALLEL SAFE;
+
+-- CNPJ (numeric and alphanumeric) and CPF, by fiscolib-documento: cnpj_*,
+-- cpf_*, and documento_* for a column that holds either (11 characters a
+-- CPF, 14 a CNPJ). The mask characters . / - and blanks are dropped; a
+-- lower-case letter is refused (MINUSCULA), never upper-cased; a number of
+-- one repeated character is refused (REPETIDO). A null reads as the empty
+-- text, as above.
+CREATE TYPE resultado_documento AS (
+  codigo integer,         -- 0 valid, 1 invalid, 2 error
+  motivo text,            -- VALIDO, VAZIO, CARACTERE, MINUSCULA, COMPRIMENTO, REPETIDO, DIGITO
+  mensagem text,          -- the reason in Portuguese
+  tipo text,              -- 'cnpj' or 'cpf', the kind judged; null when the length fits neither
+  alfanumerico boolean,   -- a CNPJ that holds a letter
+  posicao bigint,         -- 1-based, in characters of the text as given; 0 for none
+  comprimento bigint,     -- the characters read, without the mask
+  esperado text,          -- the check digit expected (DIGITO)
+  encontrado text         -- the character found at posicao (CARACTERE, MINUSCULA, DIGITO)
+);
+
+CREATE FUNCTION cnpj_consiste(numero text) RETURNS integer
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_consiste' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cnpj_e_valido(numero text) RETURNS boolean
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_e_valido' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cnpj_valida(numero text) RETURNS @extschema@.resultado_documento
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_valida' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+-- In its mask (12.ABC.345/01DE-35), or its characters alone; null when not valid.
+CREATE FUNCTION cnpj_formata(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_formata' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cnpj_normaliza(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_normaliza' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+-- quantidade (1 to 1,000,000) valid numbers, unmasked, from the seed
+-- semente (0 to 2^63 - 1; null is 0); alfanumerico: at least one letter.
+CREATE FUNCTION cnpj_gera(quantidade integer DEFAULT 1, semente bigint DEFAULT 0,
+                          alfanumerico boolean DEFAULT false)
+RETURNS SETOF text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cnpj_gera' LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 1000;
+
+CREATE FUNCTION cpf_consiste(numero text) RETURNS integer
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_consiste' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cpf_e_valido(numero text) RETURNS boolean
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_e_valido' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cpf_valida(numero text) RETURNS @extschema@.resultado_documento
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_valida' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cpf_formata(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_formata' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cpf_normaliza(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_normaliza' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION cpf_gera(quantidade integer DEFAULT 1, semente bigint DEFAULT 0)
+RETURNS SETOF text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_cpf_gera' LANGUAGE C IMMUTABLE PARALLEL SAFE ROWS 1000;
+
+CREATE FUNCTION documento_consiste(numero text) RETURNS integer
+AS 'MODULE_PATHNAME', 'fiscolib_pg_documento_consiste' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION documento_e_valido(numero text) RETURNS boolean
+AS 'MODULE_PATHNAME', 'fiscolib_pg_documento_e_valido' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION documento_valida(numero text) RETURNS @extschema@.resultado_documento
+AS 'MODULE_PATHNAME', 'fiscolib_pg_documento_valida' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION documento_formata(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_documento_formata' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+CREATE FUNCTION documento_normaliza(numero text) RETURNS text
+AS 'MODULE_PATHNAME', 'fiscolib_pg_documento_normaliza' LANGUAGE C IMMUTABLE PARALLEL SAFE;
+
+-- Columns that hold only valid numbers, as typed (masked or not): a domain
+-- lets a null through, as every domain does (NOT NULL on the column to
+-- require one); an invalid number fails with 23514.
+CREATE DOMAIN cnpj AS text CHECK (VALUE IS NULL OR @extschema@.cnpj_e_valido(VALUE));
+CREATE DOMAIN cpf AS text CHECK (VALUE IS NULL OR @extschema@.cpf_e_valido(VALUE));

@@ -1,13 +1,14 @@
 /*
- * fiscolib: the fiscolib-ie library inside PostgreSQL.
+ * fiscolib: the fiscolib-ie library inside PostgreSQL, and fiscolib-documento
+ * (CNPJ and CPF) beside it.
  *
  * Each SQL function is a thin call into the library: texts go in as the
  * database holds them (the library reads UTF-8 and Latin-1 itself; any other
  * encoding is converted to UTF-8 by the server first), and what the library
  * writes, always UTF-8, comes back through the server's conversion to the
  * database's encoding. Messages are the library's. A SQL NULL is the empty
- * text. Nothing here keeps state between calls, but for the row type that
- * valida looks up once per query.
+ * text. Nothing here keeps state between calls, but for the row types that
+ * valida and the documents' valida look up once per query.
  *
  * A database still on version 1.0 of the extension (until ALTER EXTENSION
  * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
@@ -25,6 +26,7 @@
 #include "utils/builtins.h"
 #include "utils/tuplestore.h"
 
+#include <fiscolib/documento.h>
 #include <fiscolib/ie.h>
 
 PG_MODULE_MAGIC;
@@ -47,19 +49,35 @@ falha(int32 codigo)
 			 errmsg("fiscolib: erro interno da biblioteca (%d)", (int) codigo)));
 }
 
-/* The option bit that tells the library how this database's texts are encoded. */
+/*
+ * The option bit that tells a library how this database's texts are
+ * encoded, one of the three given: bytes of no declared encoding
+ * (SQL_ASCII), Latin-1, or UTF-8 (as is, or converted to it by argumento).
+ */
 static inline uint32
-codificacao(void)
+leitura(uint32 bytes, uint32 latin1, uint32 utf8)
 {
 	switch (GetDatabaseEncoding())
 	{
 		case PG_SQL_ASCII:
-			return 0;			/* bytes of no declared encoding */
+			return bytes;
 		case PG_LATIN1:
-			return FISCOLIB_IE_LATIN1;
+			return latin1;
 		default:
-			return FISCOLIB_IE_UTF8;	/* UTF-8, or converted to it */
+			return utf8;
 	}
+}
+
+static inline uint32
+codificacao(void)
+{
+	return leitura(0, FISCOLIB_IE_LATIN1, FISCOLIB_IE_UTF8);
+}
+
+static inline uint32
+codificacao_documento(void)
+{
+	return leitura(0, FISCOLIB_DOCUMENTO_LATIN1, FISCOLIB_DOCUMENTO_UTF8);
 }
 
 /* Argument n as the database holds it; NULL is the empty text. A short text is read in place. */
@@ -385,6 +403,8 @@ recusa_uf(Texto uf)
 typedef struct Geracao
 {
 	uint64		semente;
+	int32		documento;		/* FISCOLIB_DOCUMENTO_CNPJ or _CPF; 0 for a state's number */
+	uint32		opcoes;			/* the document generator's options */
 	Texto		uf;
 	char	   *forma;
 } Geracao;
@@ -395,8 +415,16 @@ gera_um(Geracao *g)
 {
 	char		saida[64];
 	size_t		n = 0;
-	int32		rc = fiscolib_ie_gera(g->uf.dados, g->uf.tam, g->forma, &g->semente, saida, sizeof saida, &n);
+	int32		rc;
 
+	if (g->documento)
+	{
+		rc = fiscolib_documento_gera(g->documento, g->opcoes, &g->semente, saida, sizeof saida, &n);
+		if (rc < 0)
+			falha(rc);
+		return cstring_to_text_with_len(saida, (int) n);
+	}
+	rc = fiscolib_ie_gera(g->uf.dados, g->uf.tam, g->forma, &g->semente, saida, sizeof saida, &n);
 	if (rc == FISCOLIB_IE_ERRO_UF)
 		recusa_uf(g->uf);
 	if (rc == FISCOLIB_IE_ERRO_FORMA)
@@ -410,11 +438,12 @@ gera_um(Geracao *g)
 }
 
 /*
- * The next number of gera; on the first call, the state and form of
- * arguments a_uf and a_forma, `quantidade` numbers and the seed, read once.
+ * The next number of a gera; on the first call, `quantidade` numbers from
+ * the seed of the generator `modelo` describes, read once: a document's
+ * kind and options, or the state and form of arguments a_uf and a_forma.
  */
 static Datum
-proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade, uint64 semente)
+proximo_numero(FunctionCallInfo fcinfo, const Geracao *modelo, int a_uf, int a_forma, int32 quantidade)
 {
 	FuncCallContext *contexto;
 
@@ -422,7 +451,6 @@ proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade,
 	{
 		MemoryContext anterior;
 		Geracao    *g;
-		Texto		uf = bruto(fcinfo, a_uf);
 
 		if (quantidade < 0 || quantidade > GERA_MAXIMO)
 			ereport(ERROR,
@@ -430,11 +458,16 @@ proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade,
 					 errmsg("quantidade fora do limite: de 1 a %d", GERA_MAXIMO)));
 		contexto = SRF_FIRSTCALL_INIT();
 		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
-		g = palloc0(sizeof *g);
-		g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
-		g->uf.tam = uf.tam;
-		g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
-		g->semente = semente;
+		g = palloc(sizeof *g);
+		*g = *modelo;
+		if (!g->documento)
+		{
+			Texto		uf = bruto(fcinfo, a_uf);
+
+			g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
+			g->uf.tam = uf.tam;
+			g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
+		}
 		MemoryContextSwitchTo(anterior);
 		contexto->max_calls = (uint64) quantidade;
 		contexto->user_fctx = g;
@@ -443,6 +476,27 @@ proximo_numero(FunctionCallInfo fcinfo, int a_uf, int a_forma, int32 quantidade,
 	if (contexto->call_cntr < contexto->max_calls)
 		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(contexto->user_fctx)));
 	SRF_RETURN_DONE(contexto);
+}
+
+/* Argument n as gera's seed: 0 to 2^63 - 1, null is 0. */
+static uint64
+semente_dada(FunctionCallInfo fcinfo, int n)
+{
+	int64		semente = PG_ARGISNULL(n) ? 0 : PG_GETARG_INT64(n);
+
+	if (semente < 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("semente negativa: " INT64_FORMAT, semente),
+				 errhint("A semente vai de 0 a 9223372036854775807.")));
+	return (uint64) semente;
+}
+
+/* Argument n as 1.1's quantity: null and 0 are out of bounds, as a negative one. */
+static inline int32
+quantidade_dada(FunctionCallInfo fcinfo, int n)
+{
+	return PG_ARGISNULL(n) || PG_GETARG_INT32(n) == 0 ? -1 : PG_GETARG_INT32(n);
 }
 
 /*
@@ -454,15 +508,9 @@ PG_FUNCTION_INFO_V1(fiscolib_pg_gera_numeros);
 Datum
 fiscolib_pg_gera_numeros(PG_FUNCTION_ARGS)
 {
-	int64		semente = PG_ARGISNULL(3) ? 0 : PG_GETARG_INT64(3);
+	Geracao		g = {semente_dada(fcinfo, 3)};
 
-	if (semente < 0)
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("semente negativa: " INT64_FORMAT, semente),
-				 errhint("A semente vai de 0 a 9223372036854775807.")));
-	return proximo_numero(fcinfo, 0, 1, PG_ARGISNULL(2) || PG_GETARG_INT32(2) == 0 ? -1 : PG_GETARG_INT32(2),
-						  (uint64) semente);
+	return proximo_numero(fcinfo, &g, 0, 1, quantidade_dada(fcinfo, 2));
 }
 
 /* ufs(): the 27 state codes, in alphabetical order. */
@@ -583,8 +631,9 @@ PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
 Datum
 fiscolib_pg_gera(PG_FUNCTION_ARGS)
 {
-	return proximo_numero(fcinfo, 0, 3, PG_ARGISNULL(0) || PG_ARGISNULL(1) ? 0 : PG_GETARG_INT32(1),
-						  PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2));
+	Geracao		g = {PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2)};
+
+	return proximo_numero(fcinfo, &g, 0, 3, PG_ARGISNULL(0) || PG_ARGISNULL(1) ? 0 : PG_GETARG_INT32(1));
 }
 
 /*
@@ -640,4 +689,213 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 	nulos[6] = cn[R_FORMA];
 	valores[7] = c[R_MENSAGEM];
 	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
+}
+
+/*
+ * CNPJ and CPF (fiscolib-documento): the functions cnpj_*, cpf_* and
+ * documento_* (either kind, by length), each a call into the library with
+ * the kind fixed; texts and messages go as the state registration's do.
+ */
+
+/* The verdict of argument 0 as a document of the kind, with its reason in *r (may be null). */
+static inline int32
+julga_documento(FunctionCallInfo fcinfo, int32 tipo, fiscolib_documento_resultado *r)
+{
+	Texto		t = argumento(fcinfo, 0);
+	uint32		opcoes = codificacao_documento();
+	int32		codigo = r ? fiscolib_documento_valida(t.dados, t.tam, tipo, opcoes, r)
+		: fiscolib_documento_consiste(t.dados, t.tam, tipo, opcoes);
+
+	if (codigo < 0)
+		falha(codigo);
+	return codigo;
+}
+
+/* The columns of fiscolib.resultado_documento, in its order. */
+enum
+{
+	D_CODIGO, D_MOTIVO, D_MENSAGEM, D_TIPO, D_ALFANUMERICO, D_POSICAO, D_COMPRIMENTO, D_ESPERADO,
+	D_ENCONTRADO, D_CAMPOS
+};
+
+/* The verdict and its reason, a fiscolib.resultado_documento. */
+static Datum
+resultado_documento(FunctionCallInfo fcinfo, int32 tipo)
+{
+	fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
+	TupleDesc	descritor = registro(fcinfo, D_CAMPOS);
+	Datum		valores[D_CAMPOS];
+	bool		nulos[D_CAMPOS] = {false};
+	const char *nome = "";
+	char		curta[256];
+	size_t		n = 0;
+	int32		rc;
+
+	julga_documento(fcinfo, tipo, &r);
+	rc = fiscolib_documento_mensagem(&r, curta, sizeof curta, &n);
+	if (rc < 0)
+		falha(rc);
+	if (r.tipo == FISCOLIB_DOCUMENTO_CNPJ)
+		nome = "cnpj";
+	else if (r.tipo == FISCOLIB_DOCUMENTO_CPF)
+		nome = "cpf";
+	valores[D_CODIGO] = Int32GetDatum(r.codigo);
+	valores[D_MOTIVO] = CStringGetTextDatum(fiscolib_documento_motivo_identificador(r.motivo));
+	valores[D_MENSAGEM] = PointerGetDatum(do_banco(curta, n));
+	campo(valores, nulos, D_TIPO, nome, strlen(nome));
+	valores[D_ALFANUMERICO] = BoolGetDatum(r.alfanumerico != 0);
+	valores[D_POSICAO] = Int64GetDatum(r.posicao);
+	valores[D_COMPRIMENTO] = Int64GetDatum(r.comprimento);
+	campo(valores, nulos, D_ESPERADO, &r.esperado, r.esperado ? 1 : 0);
+	campo(valores, nulos, D_ENCONTRADO, r.encontrado, strnlen(r.encontrado, sizeof r.encontrado));
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
+}
+
+typedef int32 (*EscritaDocumento) (const char *, size_t, int32, uint32, char *, size_t, size_t *,
+								   fiscolib_documento_resultado *);
+
+/* formata and normaliza of a document: the number written out, or NULL when it is not valid. */
+static Datum
+reescreve_documento(FunctionCallInfo fcinfo, int32 tipo, EscritaDocumento escreve)
+{
+	Texto		t = argumento(fcinfo, 0);
+	char		saida[64];
+	size_t		n = 0;
+	int32		rc = escreve(t.dados, t.tam, tipo, codificacao_documento(), saida, sizeof saida, &n, NULL);
+
+	if (rc == FISCOLIB_DOCUMENTO_ERRO_INVALIDO)
+		PG_RETURN_NULL();
+	if (rc < 0)
+		falha(rc);
+	PG_RETURN_TEXT_P(cstring_to_text_with_len(saida, (int) n));
+}
+
+/* gera of a document: quantidade (argument 0) numbers of the kind from the seed (argument 1). */
+static Datum
+gera_documento(FunctionCallInfo fcinfo, int32 tipo, uint32 opcoes)
+{
+	Geracao		g = {semente_dada(fcinfo, 1), tipo, opcoes};
+
+	return proximo_numero(fcinfo, &g, -1, -1, quantidade_dada(fcinfo, 0));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_consiste);
+Datum
+fiscolib_pg_cnpj_consiste(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, NULL));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_e_valido);
+Datum
+fiscolib_pg_cnpj_e_valido(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_valida);
+Datum
+fiscolib_pg_cnpj_valida(PG_FUNCTION_ARGS)
+{
+	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_formata);
+Datum
+fiscolib_pg_cnpj_formata(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, fiscolib_documento_formata);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_normaliza);
+Datum
+fiscolib_pg_cnpj_normaliza(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, fiscolib_documento_normaliza);
+}
+
+/* cnpj_gera(quantidade, semente, alfanumerico): a null alfanumerico is false. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_gera);
+Datum
+fiscolib_pg_cnpj_gera(PG_FUNCTION_ARGS)
+{
+	return gera_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ,
+						  !PG_ARGISNULL(2) && PG_GETARG_BOOL(2) ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_consiste);
+Datum
+fiscolib_pg_cpf_consiste(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, NULL));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_e_valido);
+Datum
+fiscolib_pg_cpf_e_valido(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_valida);
+Datum
+fiscolib_pg_cpf_valida(PG_FUNCTION_ARGS)
+{
+	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_formata);
+Datum
+fiscolib_pg_cpf_formata(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, fiscolib_documento_formata);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_normaliza);
+Datum
+fiscolib_pg_cpf_normaliza(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, fiscolib_documento_normaliza);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_gera);
+Datum
+fiscolib_pg_cpf_gera(PG_FUNCTION_ARGS)
+{
+	return gera_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, 0);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_documento_consiste);
+Datum
+fiscolib_pg_documento_consiste(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, NULL));
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_documento_e_valido);
+Datum
+fiscolib_pg_documento_e_valido(PG_FUNCTION_ARGS)
+{
+	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_documento_valida);
+Datum
+fiscolib_pg_documento_valida(PG_FUNCTION_ARGS)
+{
+	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_documento_formata);
+Datum
+fiscolib_pg_documento_formata(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, fiscolib_documento_formata);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_documento_normaliza);
+Datum
+fiscolib_pg_documento_normaliza(PG_FUNCTION_ARGS)
+{
+	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, fiscolib_documento_normaliza);
 }

@@ -14,8 +14,9 @@ namespace fiscolib::cli {
 // number in its mask and the form. Exit code: the result code.
 int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras);
 
-// The number in its state's mask; exit 1 with the reason when not valid.
-int Formata(std::string_view inscricao, std::string_view uf, Regras regras);
+// The number in its state's mask (mascara), or its characters alone; exit 1
+// with the reason when not valid.
+int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara);
 
 struct OpcoesGera {
   std::string uf;

@@ -1,14 +1,22 @@
 // fiscolib: validates Brazilian state tax registrations from the command line.
+// Each subcommand registers its own options, typed and checked by CLI11 with
+// the validators below (their texts in Portuguese), and runs from them.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
-#include <memory>
 #include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fiscolib/ie.h"
+#include "tools/codigos.h"
 #include "tools/comandos.h"
 #include "tools/lote/lote.h"
 #include "tools/regras.h"
@@ -25,33 +33,38 @@ constexpr std::string_view kRodapeConsiste =
     "número na máscara da UF e a forma reconhecida.\n"
     "\n"
     "Sem elas, valida em lote o arquivo de --arquivo, ou a entrada padrão (sem\n"
-    "--arquivo, ou com -): uma inscrição e sua UF por linha (--ordem), ou as colunas\n"
-    "de --coluna-inscricao e --coluna-uf de um CSV de qualquer número de colunas.\n"
-    "Cada linha sai como veio, na ordem da entrada, com as colunas do resultado\n"
-    "acrescentadas: codigo e resultado; com --motivo, motivo (o código) e mensagem;\n"
-    "com --formata, formatada. Uma marca UTF-8 (BOM) no início é mantida; um\n"
-    "arquivo UTF-16 é recusado. Linhas vazias saem vazias. Uma linha malformada (sem\n"
-    "delimitador, campos de menos ou de mais, aspas sem fecho, mais de 65536 bytes)\n"
-    "sai com código vazio e a palavra malformada, o texto da linha no primeiro campo,\n"
-    "e seu número vai para a saída de erros (as 20 primeiras). Ao fim, um resumo na\n"
-    "saída de erros: linhas lidas, válidas, inválidas, com erro, malformadas, e as\n"
+    "--arquivo, ou com -): uma inscrição e sua UF por registro (--ordem), ou as\n"
+    "colunas de --coluna-inscricao e --coluna-uf de um CSV de qualquer número de\n"
+    "colunas. Cada registro sai como veio, na ordem da entrada, com as colunas do\n"
+    "resultado acrescentadas: ie_codigo e ie_resultado; com --motivo, ie_motivo e\n"
+    "ie_mensagem; com --formata, ie_formatada (um cabeçalho que já tenha um desses\n"
+    "nomes é recusado). Um campo entre aspas pode ter quebras de linha. A saída\n"
+    "fica na codificação da entrada (UTF-8, com sua marca BOM se veio com ela, ou\n"
+    "Latin-1), ou na de --codificacao-saida; JSON Lines é sempre UTF-8. Um arquivo\n"
+    "UTF-16 é recusado. Linhas vazias saem vazias. Um registro malformado (campos\n"
+    "de menos ou de mais, aspas sem fecho, mais de 65536 bytes) sai com seus campos\n"
+    "e as colunas do resultado no lugar, código vazio e a palavra malformada, e sua\n"
+    "linha vai para a saída de erros (as 20 primeiras). Ao fim, um resumo na saída\n"
+    "de erros: linhas lidas, válidas, inválidas, com erro, malformadas, e as\n"
     "contagens por UF e por motivo.\n"
     "\n"
-    "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se alguma linha é inválida\n"
-    "ou com erro, 65 se alguma é malformada), 64 num erro de uso, 65 numa entrada\n"
-    "UTF-16, 66 se não abre a entrada, 74 num erro de leitura ou de gravação, 130\n"
-    "ou 143 quando interrompido (o que foi gravado termina numa linha inteira).\n"
-    "Uma inscrição que começa com - vem depois de --: fiscolib consiste -- -123 SP";
+    "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
+    "inválido ou com erro, 65 se algum é malformado), 64 num erro de uso, 65 numa\n"
+    "entrada UTF-16, 66 se não abre a entrada, 74 num erro de leitura ou de\n"
+    "gravação, 130 ou 143 quando interrompido (o que foi gravado termina num\n"
+    "registro inteiro). Uma inscrição que começa com - vem depois de --:\n"
+    "fiscolib consiste -- -123 SP";
 
-constexpr std::string_view kUsoConsiste =
-    "uso: fiscolib consiste [opções] <inscrição> <UF>\n"
-    "     fiscolib consiste [opções do lote] [--arquivo <caminho>|-]\n"
-    "     (fiscolib consiste --help explica cada opção)\n";
-
+// The usage lines of each command, in place of the ones CLI11 would make up.
 std::string UsoDe(std::string_view comando) {
-  if (comando == "consiste") return std::string(kUsoConsiste);
   std::string s;
+  if (comando == "consiste") {
+    return "uso: fiscolib consiste [opções] <inscrição> <UF>\n"
+           "     fiscolib consiste [opções do lote] [--arquivo <caminho>|-]\n"
+           "     (fiscolib consiste --help explica cada opção)\n";
+  }
   if (comando == "formata") s = "uso: fiscolib formata [--regras atuais|exportadas] <inscrição> <UF>\n";
+  if (comando == "normaliza") s = "uso: fiscolib normaliza [--regras atuais|exportadas] <inscrição> <UF>\n";
   if (comando == "gera") s = "uso: fiscolib gera <UF> [--forma <forma>] [--quantidade <N>] [--semente <S>] [--formata]\n";
   if (comando == "ufs") s = "uso: fiscolib ufs [<UF>]\n";
   if (comando == "tabelas") s = "uso: fiscolib tabelas [<carregador> [<tipo de registro>]] [--prefixo <texto>]\n";
@@ -62,7 +75,9 @@ std::string UsoDe(std::string_view comando) {
   return Junta({s, "     (fiscolib ", comando, " --help explica cada opção)\n"});
 }
 
-// The usage lines of each command, in place of the ones CLI11 would make up.
+// The help as a person reads it: our usage lines, and arguments shown by
+// what they are ("<inscrição>") rather than by the names they are
+// registered under.
 class Formatador : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
@@ -70,129 +85,138 @@ class Formatador : public CLI::Formatter {
     uso.pop_back();
     return uso;
   }
-};
-
-// The values as typed; each is checked after parsing, with its own message.
-struct Valores {
-  std::vector<std::string> posicionais;
-  std::string regras = "atuais";
-  std::string arquivo;
-  std::string delimitador = ";";
-  std::string ordem = "inscricao,uf";
-  std::string colunaInscricao;
-  std::string colunaUf;
-  std::string formato = "csv";
-  std::string threads;
-  bool cabecalho = false;
-  bool motivo = false;
-  bool formata = false;
-  bool progresso = false;
-  bool semProgresso = false;
-  bool silencioso = false;
-  bool estrito = false;
-
-  std::vector<std::string> formataPos;
-  std::string formataRegras = "atuais";
-
-  std::string geraUf;
-  std::string geraForma;
-  std::string geraQuantidade = "1";
-  std::string geraSemente;
-  bool geraFormata = false;
-
-  std::vector<std::string> ufsPos;
-  std::vector<std::string> tabelasPos;
-  std::string prefixo;
-};
-
-class ErroUso : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-std::optional<std::uint64_t> Numero(std::string_view v) {
-  std::uint64_t n = 0;
-  int base = 10;
-  if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
-    v.remove_prefix(2);
-    base = 16;
+  std::string make_option_name(const CLI::Option* opt, bool posicional) const override {
+    if (posicional) return opt->get_type_name();
+    return CLI::Formatter::make_option_name(opt, posicional);
   }
-  const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), n, base);
-  if (v.empty() || erro != std::errc{} || fim != v.data() + v.size()) return std::nullopt;
-  return n;
-}
-
-Regras LeRegras(const std::string& v) {
-  if (v == "atuais") return Regras::Atuais;
-  if (v == "exportadas") return Regras::Exportadas;
-  throw ErroUso(Junta({"--regras: use atuais ou exportadas, não ", v}));
-}
-
-char LeDelimitador(const std::string& v) {
-  if (v == "tab" || v == "\\t" || v == "\t") return '\t';
-  if (v.size() != 1) throw ErroUso(Junta({"--delimitador: um só caractere, ou tab; não ", v}));
-  const char c = v[0];
-  // Digits are the registration's; a quote opens fields; a line end ends them.
-  if ((c >= '0' && c <= '9') || c == '"' || c == '\r' || c == '\n' || c == '\0') {
-    throw ErroUso("--delimitador: um algarismo, aspas ou fim de linha não separam campos");
+  // The value's name alone: what it takes is said in the description.
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (opt->get_positional() || opt->get_type_size() == 0) return "";
+    return " " + opt->get_type_name();
   }
-  return c;
+  // CLI11's layout, with widths as a terminal shows them (an accented
+  // letter is two bytes, one column).
+  std::string make_option(const CLI::Option* opt, bool posicional) const override {
+    std::string s = "  " + make_option_name(opt, posicional) + make_option_opts(opt);
+    const std::size_t largura = get_column_width();
+    const auto colunas = static_cast<std::size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    if (colunas >= largura) {
+      s += '\n';
+      s.append(largura, ' ');
+    } else {
+      s.append(largura - colunas, ' ');
+    }
+    std::string desc = make_option_desc(opt);
+    for (std::size_t p = desc.find('\n'); p != std::string::npos; p = desc.find('\n', p + 1)) {
+      desc.insert(p + 1, largura, ' ');
+    }
+    return s + desc + "\n";
+  }
+};
+
+// Validators with Portuguese texts. A transformer rewrites the value as
+// typed into the one CLI11 converts (an enum's number, a plain decimal).
+
+// One of the words given, in either case, for the value paired with it.
+CLI::Validator UmDe(std::vector<std::pair<std::string, std::string>> palavras, const std::string& lista) {
+  return CLI::Validator(
+      [palavras = std::move(palavras), lista](std::string& v) -> std::string {
+        std::string baixo = v;
+        for (char& c : baixo) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        for (const auto& [palavra, valor] : palavras) {
+          if (baixo == palavra) {
+            v = valor;
+            return {};
+          }
+        }
+        return Junta({"use ", lista, ", não ", v});
+      },
+      "", "UmDe");
 }
 
-lote::Coluna LeColuna(const std::string& v, const char* opcao) {
+// A whole number from minimo to maximo, in decimal or in hexadecimal (0x…).
+CLI::Validator Entre(std::uint64_t minimo, std::uint64_t maximo) {
+  const std::string faixa = Junta({"de ", std::to_string(minimo), " a ", std::to_string(maximo)});
+  return CLI::Validator(
+      [minimo, maximo, faixa](std::string& v) -> std::string {
+        std::string_view t = v;
+        int base = 10;
+        if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+          t.remove_prefix(2);
+          base = 16;
+        }
+        std::uint64_t n = 0;
+        const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), n, base);
+        if (t.empty() || erro != std::errc{} || fim != t.data() + t.size() || n < minimo || n > maximo) {
+          return Junta({"um número inteiro ", faixa, ", não ", v});
+        }
+        v = std::to_string(n);
+        return {};
+      },
+      "", "Entre");
+}
+
+// The delimiter: one character, or tab; never one that has another role.
+CLI::Validator Delimitador() {
+  return CLI::Validator(
+      [](std::string& v) -> std::string {
+        if (v == "tab" || v == "TAB" || v == "\\t") v = "\t";
+        if (v.size() != 1) return Junta({"um só caractere, ou tab; não ", v});
+        const char c = v[0];
+        // Digits are the registration's; a quote opens fields; a line end ends them.
+        if ((c >= '0' && c <= '9') || c == '"' || c == '\r' || c == '\n' || c == '\0') {
+          return "um algarismo, aspas ou fim de linha não separam campos";
+        }
+        return {};
+      },
+      "", "Delimitador");
+}
+
+// A column: its number, from 1, or a name of the header.
+CLI::Validator Coluna() {
+  return CLI::Validator(
+      [](std::string& v) -> std::string {
+        if (v.empty()) return "vazio; dê o número da coluna (de 1) ou seu nome no cabeçalho";
+        if (v.find_first_not_of("0123456789") != std::string::npos) return {};
+        std::uint64_t n = 0;
+        const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (erro != std::errc{} || n == 0 || n > 100000) return "as colunas contam de 1";
+        return {};
+      },
+      "", "Coluna");
+}
+
+lote::Coluna ColunaDe(const std::string& v) {
   lote::Coluna c;
-  if (v.empty()) throw ErroUso(Junta({opcao, ": vazio; dê o número da coluna (de 1) ou seu nome no cabeçalho"}));
-  if (const auto n = Numero(v); n && v.find_first_not_of("0123456789") == std::string::npos) {
-    if (*n == 0 || *n > 100000) throw ErroUso(Junta({opcao, ": as colunas contam de 1"}));
-    c.numero = static_cast<std::size_t>(*n);
+  if (!v.empty() && v.find_first_not_of("0123456789") == std::string::npos) {
+    c.numero = static_cast<std::size_t>(std::stoull(v));
   } else {
     c.nome = v;
   }
   return c;
 }
 
-lote::OpcoesLote LeLote(const Valores& v, CLI::App& consiste) {
-  lote::OpcoesLote o;
-  if (!v.arquivo.empty()) o.arquivo = v.arquivo;
-  if (v.posicionais.size() == 1) o.arquivo = "-";
-  o.delimitador = LeDelimitador(v.delimitador);
-  if (v.ordem == "inscricao,uf" || v.ordem == "inscrição,uf") {
-    o.ordem = lote::Ordem::InscricaoUf;
-  } else if (v.ordem == "uf,inscricao" || v.ordem == "uf,inscrição") {
-    o.ordem = lote::Ordem::UfInscricao;
-  } else {
-    throw ErroUso(Junta({"--ordem: use inscricao,uf ou uf,inscricao, não ", v.ordem}));
-  }
-  const bool i = consiste.count("--coluna-inscricao") > 0;
-  const bool u = consiste.count("--coluna-uf") > 0;
-  if (i != u) throw ErroUso("--coluna-inscricao e --coluna-uf vão juntas");
-  if (i && consiste.count("--ordem") > 0) throw ErroUso("--ordem é da forma de dois campos; com as colunas, não se usa");
-  if (i) {
-    o.colunaInscricao = LeColuna(v.colunaInscricao, "--coluna-inscricao");
-    o.colunaUf = LeColuna(v.colunaUf, "--coluna-uf");
-  }
-  o.cabecalho = v.cabecalho;
-  o.motivo = v.motivo;
-  o.formata = v.formata;
-  if (v.formato == "csv") {
-    o.formato = lote::Formato::Csv;
-  } else if (v.formato == "jsonl") {
-    o.formato = lote::Formato::Jsonl;
-  } else {
-    throw ErroUso(Junta({"--formato: use csv ou jsonl, não ", v.formato}));
-  }
-  if (!v.threads.empty()) {
-    const auto n = Numero(v.threads);
-    if (!n || *n == 0 || *n > lote::kMaxThreads) throw ErroUso(Junta({"--threads: de 1 a 256, não ", v.threads}));
-    o.threads = static_cast<unsigned>(*n);
-  }
-  if (v.progresso && v.semProgresso) throw ErroUso("--progresso ou --sem-progresso, não as duas");
-  if (v.progresso) o.progresso = lote::Progresso::Sempre;
-  if (v.semProgresso) o.progresso = lote::Progresso::Nunca;
-  o.silencioso = v.silencioso;
-  o.estrito = v.estrito;
-  return o;
+const std::vector<std::pair<std::string, std::string>> kRegras = {
+    {"atuais", std::to_string(static_cast<int>(Regras::Atuais))},
+    {"exportadas", std::to_string(static_cast<int>(Regras::Exportadas))}};
+
+const std::vector<std::pair<std::string, std::string>> kCodificacoes = {
+    {"utf-8", std::to_string(static_cast<int>(lote::Codificacao::Utf8))},
+    {"utf8", std::to_string(static_cast<int>(lote::Codificacao::Utf8))},
+    {"latin1", std::to_string(static_cast<int>(lote::Codificacao::Latin1))},
+    {"latin-1", std::to_string(static_cast<int>(lote::Codificacao::Latin1))},
+    {"iso-8859-1", std::to_string(static_cast<int>(lote::Codificacao::Latin1))}};
+
+CLI::Option* OpcaoRegras(CLI::App* c, Regras& regras, const std::string& texto) {
+  return c->add_option("--regras", regras, texto)->transform(UmDe(kRegras, "atuais ou exportadas"))->type_name(
+      "<regras>");
 }
+
+class ErroUso : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 void ParaErros(std::string_view texto) {
   std::size_t feito = 0;
@@ -203,64 +227,251 @@ void ParaErros(std::string_view texto) {
   }
 }
 
-int Uso(std::string_view comando, const std::string& mensagem, std::string_view uso) {
+int Uso(std::string_view comando, const std::string& mensagem) {
   Avisa(comando, mensagem);
-  ParaErros(uso);
+  ParaErros(UsoDe(comando));
   return kSaidaUso;
 }
 
-int Consiste(const Valores& v, CLI::App& consiste) {
-  const Regras regras = LeRegras(v.regras);
-  static constexpr const char* kDoLote[] = {
-      "--arquivo", "--delimitador", "--ordem", "--coluna-inscricao", "--coluna-uf", "--cabecalho", "--motivo",
-      "--formata", "--formato", "--threads", "--progresso", "--sem-progresso", "--silencioso", "--estrito"};
-  bool lote = false;
-  for (const char* o : kDoLote) lote = lote || consiste.count(o) > 0;
-  if (v.posicionais.size() == 2) {
-    if (lote) throw ErroUso("com a inscrição e a UF, só --regras; as outras opções são do lote");
-    return ConsisteUma(v.posicionais[0], v.posicionais[1], regras);
-  }
-  if (v.posicionais.size() == 1 && (v.posicionais[0] != "-" || !v.arquivo.empty())) {
-    throw ErroUso(lote ? "argumentos a mais para o modo em lote" : "são precisas a inscrição e a UF");
-  }
-  lote::OpcoesLote o = LeLote(v, consiste);
-  // Nothing to read but what a person would type: say how instead of waiting.
-  if (v.posicionais.empty() && v.arquivo.empty() && sistema::EhTerminal(sistema::kEntrada)) {
-    return Uso("consiste", "nada a validar: dê a inscrição e a UF, ou um arquivo (--arquivo), ou dados na entrada padrão",
-               kUsoConsiste);
-  }
-  const JuizIe juiz(regras, o.motivo, o.formata);
-  sistema::Intercepta();
-  return lote::ConsisteLote(o, juiz, sistema::kSaida, sistema::kErros);
+// A subcommand: its CLI11 app and what runs it once parsed.
+struct Comando {
+  CLI::App* app;
+  std::function<int()> executa;
+};
+
+Comando Consiste(CLI::App& raiz) {
+  struct Opcoes {
+    std::optional<std::string> inscricao;  // or "-", standard input
+    std::optional<std::string> uf;
+    Regras regras = Regras::Atuais;
+    lote::OpcoesLote lote;
+    std::string colunaInscricao;
+    std::string colunaUf;
+    std::optional<std::string> arquivo;
+  };
+  auto o = std::make_shared<Opcoes>();
+  CLI::App* c = raiz.add_subcommand("consiste", "valida uma inscrição, ou um arquivo delas em lote");
+  c->footer(std::string(kRodapeConsiste));
+  c->add_option("inscricao", o->inscricao, "a inscrição; sem ela e a UF, o lote; - é a entrada padrão")
+      ->type_name("<inscrição>");
+  c->add_option("uf", o->uf, "a UF da inscrição")->type_name("<UF>");
+  OpcaoRegras(c, o->regras, "atuais (padrão): as de hoje; exportadas: as de ConsisteInscricaoEstadual");
+  // The batch's options, each in the group that says so.
+  std::vector<CLI::Option*> doLote;
+  const auto lote = [&](CLI::Option* opt) {
+    doLote.push_back(opt);
+    return opt;
+  };
+  lote(c->add_option("--arquivo", o->arquivo, "o arquivo a validar em lote; - é a entrada padrão"))
+      ->type_name("<caminho>");
+  lote(c->add_option("--delimitador", o->lote.delimitador,
+                     "o caractere entre os campos: ; (padrão), qualquer outro (, | …), ou tab; campos entre aspas "
+                     "são aceitos"))
+      ->transform(Delimitador())
+      ->type_name("<d>");
+  CLI::Option* ordem =
+      lote(c->add_option("--ordem", o->lote.ordem, "de dois campos: inscricao,uf (padrão) ou uf,inscricao"))
+          ->transform(UmDe({{"inscricao,uf", std::to_string(static_cast<int>(lote::Ordem::InscricaoUf))},
+                            {"inscrição,uf", std::to_string(static_cast<int>(lote::Ordem::InscricaoUf))},
+                            {"uf,inscricao", std::to_string(static_cast<int>(lote::Ordem::UfInscricao))},
+                            {"uf,inscrição", std::to_string(static_cast<int>(lote::Ordem::UfInscricao))}},
+                           "inscricao,uf ou uf,inscricao"))
+          ->type_name("<ordem>");
+  CLI::Option* ci = lote(c->add_option("--coluna-inscricao", o->colunaInscricao,
+                                       "a coluna da inscrição: seu número (de 1) ou seu nome no cabeçalho"))
+                        ->check(Coluna())
+                        ->type_name("<n|nome>");
+  CLI::Option* cu = lote(c->add_option("--coluna-uf", o->colunaUf,
+                                       "a coluna da UF: seu número (de 1) ou seu nome no cabeçalho"))
+                        ->check(Coluna())
+                        ->type_name("<n|nome>");
+  ci->needs(cu)->excludes(ordem);
+  cu->needs(ci)->excludes(ordem);
+  lote(c->add_flag("--cabecalho", o->lote.cabecalho,
+                   "a primeira linha dá os nomes das colunas (implícito com uma coluna dada por nome)"));
+  lote(c->add_flag("--motivo", o->lote.motivo, "acrescenta o motivo (seu identificador, como DIGITO) e sua mensagem"));
+  lote(c->add_flag("--formata", o->lote.formata, "acrescenta o número na máscara da UF, quando válido"));
+  lote(c->add_option("--formato", o->lote.formato,
+                     "csv (padrão); jsonl: um objeto JSON por registro; codigo: só o código, um por registro"))
+      ->transform(UmDe({{"csv", std::to_string(static_cast<int>(lote::Formato::Csv))},
+                        {"jsonl", std::to_string(static_cast<int>(lote::Formato::Jsonl))},
+                        {"codigo", std::to_string(static_cast<int>(lote::Formato::Codigo))},
+                        {"código", std::to_string(static_cast<int>(lote::Formato::Codigo))}},
+                       "csv, jsonl ou codigo"))
+      ->type_name("<formato>");
+  lote(c->add_option("--codificacao", o->lote.codificacao,
+                     "a da entrada, utf-8 ou latin1 (padrão: UTF-8 com a marca BOM, ou quando o início é UTF-8 "
+                     "válido; senão Latin-1)"))
+      ->transform(UmDe(kCodificacoes, "utf-8 ou latin1"))
+      ->type_name("<utf-8|latin1>");
+  lote(c->add_option("--codificacao-saida", o->lote.codificacaoSaida,
+                     "a da saída CSV, utf-8 ou latin1 (padrão: a da entrada); converte cada campo"))
+      ->transform(UmDe(kCodificacoes, "utf-8 ou latin1"))
+      ->type_name("<utf-8|latin1>");
+  lote(c->add_option("--threads", o->lote.threads, "threads de validação (padrão: uma por núcleo)"))
+      ->transform(Entre(1, lote::kMaxThreads))
+      ->type_name("<N>");
+  CLI::Option* p = lote(c->add_flag(
+      "--progresso", [o](std::int64_t) { o->lote.progresso = lote::Progresso::Sempre; },
+      "mostra o progresso na saída de erros; sem a opção, só num terminal e com entrada grande"));
+  CLI::Option* sp = lote(c->add_flag(
+      "--sem-progresso", [o](std::int64_t) { o->lote.progresso = lote::Progresso::Nunca; },
+      "nunca mostra o progresso"));
+  p->excludes(sp);
+  sp->excludes(p);
+  lote(c->add_flag("--silencioso", o->lote.silencioso, "não lista os registros malformados (o resumo fica)"));
+  lote(c->add_flag("--estrito", o->lote.estrito,
+                   "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas"));
+  for (CLI::Option* opt : doLote) opt->group("Opções do lote");
+
+  return {c, [o, c, doLote] {
+            bool emLote = false;
+            bool comoRegistro = false;  // the output options of a record
+            for (const CLI::Option* opt : doLote) {
+              if (opt->count() == 0) continue;
+              const std::string nome = opt->get_name();
+              if (nome == "--motivo" || nome == "--formata" || nome == "--formato") {
+                comoRegistro = true;
+              } else {
+                emLote = true;
+              }
+            }
+            if (o->uf) {
+              if (emLote) {
+                throw ErroUso("com a inscrição e a UF, só --regras, --motivo, --formata e --formato; as outras "
+                              "opções são do lote");
+              }
+              if (!comoRegistro) return ConsisteUma(*o->inscricao, *o->uf, o->regras);
+              // As the batch would write it, for a program that reads one format.
+              JuizIe juiz(o->regras, o->lote.motivo, o->lote.formata);
+              std::string texto;
+              const int codigo = lote::ConsisteRegistro(o->lote, juiz, *o->inscricao, *o->uf, texto);
+              if (codigo < 0) throw ErroUso("a inscrição ou a UF tem um byte nulo");
+              return Publica(texto, codigo, "consiste");
+            }
+            emLote = emLote || comoRegistro;
+            if (o->inscricao && (*o->inscricao != "-" || o->arquivo)) {
+              throw ErroUso(emLote ? "argumentos a mais para o modo em lote" : "são precisas a inscrição e a UF");
+            }
+            lote::OpcoesLote l = o->lote;
+            if (o->arquivo) l.arquivo = *o->arquivo;
+            if (c->count("--coluna-inscricao") > 0) {
+              l.colunaInscricao = ColunaDe(o->colunaInscricao);
+              l.colunaUf = ColunaDe(o->colunaUf);
+            }
+            // Nothing to read but what a person would type: say how instead of waiting.
+            if (!o->inscricao && !o->arquivo && sistema::EhTerminal(sistema::kEntrada)) {
+              throw ErroUso(
+                  "nada a validar: dê a inscrição e a UF, ou um arquivo (--arquivo), ou dados na entrada padrão");
+            }
+            JuizIe juiz(o->regras, l.motivo, l.formata);
+            sistema::Intercepta();
+            return lote::ConsisteLote(l, juiz, sistema::kSaida, sistema::kErros);
+          }};
 }
 
-// CLI11's complaint, said in Portuguese.
-std::string Traduz(const CLI::ParseError& e, bool semComando) {
-  std::string what = e.what();
-  const auto depois = [&](std::string_view s) {
-    const std::size_t p = what.rfind(": ");
-    return std::string(p == std::string::npos ? what : what.substr(p + 2)) + std::string(s);
+// formata and normaliza: one number, in its mask or as its characters alone.
+Comando Transforma(CLI::App& raiz, const char* nome, const char* descricao, bool mascara) {
+  struct Opcoes {
+    std::string inscricao;
+    std::string uf;
+    Regras regras = Regras::Atuais;
   };
+  auto o = std::make_shared<Opcoes>();
+  CLI::App* c = raiz.add_subcommand(nome, descricao);
+  c->footer("Sai com 0, ou com 1 e o motivo na saída de erros quando a inscrição não é válida.");
+  c->add_option("inscricao", o->inscricao, "a inscrição")->required()->type_name("<inscrição>");
+  c->add_option("uf", o->uf, "a UF")->required()->type_name("<UF>");
+  OpcaoRegras(c, o->regras, "atuais (padrão) ou exportadas: as regras que a validam primeiro");
+  return {c, [o, mascara] { return Formata(o->inscricao, o->uf, o->regras, mascara); }};
+}
+
+Comando Gera(CLI::App& raiz) {
+  auto o = std::make_shared<OpcoesGera>();
+  CLI::App* c = raiz.add_subcommand("gera", "gera inscrições válidas de uma UF, uma por linha");
+  c->footer("A mesma semente dá os mesmos números em toda plataforma. As formas de cada UF: fiscolib ufs.");
+  c->add_option("uf", o->uf, "a UF")->required()->type_name("<UF>");
+  c->add_option("--forma", o->forma, "a forma (padrão: a que a UF emite hoje)")->type_name("<forma>");
+  c->add_option("--quantidade", o->quantidade, "quantas (padrão: 1)")
+      ->transform(Entre(0, 100'000'000))
+      ->type_name("<N>");
+  c->add_option("--semente", o->semente, "a semente (padrão: uma nova a cada vez)")
+      ->transform(Entre(0, std::numeric_limits<std::uint64_t>::max()))
+      ->type_name("<S>");
+  c->add_flag("--formata", o->formata, "na máscara da UF");
+  return {c, [o] { return cli::Gera(*o); }};
+}
+
+Comando Ufs(CLI::App& raiz) {
+  auto uf = std::make_shared<std::string>();
+  CLI::App* c = raiz.add_subcommand("ufs", "lista as UFs com suas formas, comprimentos, máscaras e prefixos");
+  c->add_option("uf", *uf, "só esta UF")->type_name("<UF>");
+  return {c, [uf] { return cli::Ufs(*uf); }};
+}
+
+Comando Tabelas(CLI::App& raiz) {
+  auto o = std::make_shared<OpcoesTabelas>();
+  CLI::App* c = raiz.add_subcommand("tabelas", "lista as tabelas de referência, ou grava uma delas");
+  c->footer("Sai com 0, 1 quando o carregador não existe ou a tabela não se constrói, 74 num erro de gravação.");
+  c->add_option("carregador", o->carregador, "o carregador da tabela a gravar")->type_name("<carregador>");
+  c->add_option("tipo", o->tipo, "o tipo de registro, quando o carregador pede um")->type_name("<tipo de registro>");
+  c->add_option("--prefixo", o->prefixo, "põe este texto no início de cada linha gravada")->type_name("<texto>");
+  return {c, [o] { return cli::Tabelas(*o); }};
+}
+
+std::string Lista(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& x : v) s += Junta({s.empty() ? "" : " ", x});
+  return s;
+}
+
+// The first option of app whose count matches pronto, by its first name.
+std::string NomeDe(const CLI::App& app, const std::function<bool(const CLI::Option&)>& pronto) {
+  for (const CLI::Option* opt : app.get_options()) {
+    if (pronto(*opt)) return opt->get_positional() ? opt->get_type_name() : opt->get_name(false, true);
+  }
+  return {};
+}
+
+// CLI11's complaint, said in Portuguese: by its kind, with what the parse
+// left (the extras) and what the options hold.
+std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App* comando,
+                   const std::vector<std::string>& args) {
+  const CLI::App& onde = comando != nullptr ? *comando : app;
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) return e.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-    const std::string extra = depois("");
-    if (semComando) return Junta({"comando desconhecido: ", extra});
-    if (!extra.empty() && extra[0] == '-') {
-      return Junta({"opção desconhecida: ", extra, " (uma inscrição que começa com - vem depois de --)"});
+    std::vector<std::string> extras = onde.remaining();
+    std::erase(extras, "--");
+    const std::string texto = Lista(extras);
+    if (comando == nullptr) return Junta({"comando desconhecido: ", texto});
+    if (!extras.empty() && extras[0].size() > 1 && extras[0][0] == '-') {
+      return Junta({"opção desconhecida: ", extras[0], " (uma inscrição que começa com - vem depois de --)"});
     }
-    return Junta({"argumentos a mais: ", extra});
+    return texto.empty() ? std::string("argumentos a mais") : Junta({"argumentos a mais: ", texto});
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+    const std::string nome = NomeDe(onde, [](const CLI::Option& o) { return o.get_required() && o.count() == 0; });
+    return nome.empty() ? "falta um argumento" : Junta({"falta ", nome});
+  }
+  if (dynamic_cast<const CLI::RequiresError*>(&e) != nullptr) return "--coluna-inscricao e --coluna-uf vão juntas";
+  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+    if (onde.count("--ordem") > 0) return "--ordem é da forma de dois campos; com as colunas, não se usa";
+    return "--progresso ou --sem-progresso, não as duas";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-    const std::string nome = what.substr(0, what.find(':'));
-    if (nome.find('_') != std::string::npos) return "argumentos a mais ou de menos";
-    return Junta({"número errado de valores para ", nome});
+    // An option that takes a value, given last or before another option.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const CLI::Option* opt = args[i].rfind("--", 0) == 0 ? onde.get_option_no_throw(args[i]) : nullptr;
+      if (opt == nullptr || opt->get_type_size_min() == 0) continue;
+      if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0) return Junta({"falta o valor de ", args[i]});
+    }
+    return "um argumento a mais, ou faltando";
   }
-  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return Junta({"valor inválido: ", depois("")});
-  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return Junta({"falta um argumento: ", depois("")});
-  return what;
+  if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr) return "valor inválido para uma opção";
+  return Junta({"argumentos inválidos: ", e.what()});
 }
 
 int Principal(int argc, char** argv) {
-  Valores v;
   CLI::App app{"Valida inscrições estaduais brasileiras pelas regras de hoje (atuais) ou pelas da função exportada\n"
                "ConsisteInscricaoEstadual (exportadas).",
                "fiscolib"};
@@ -280,148 +491,54 @@ int Principal(int argc, char** argv) {
   app.set_version_flag("--version", versao, "mostra a versão e sai");
   app.require_subcommand(0, 1);
 
-  CLI::App* consiste = app.add_subcommand("consiste", "valida uma inscrição, ou um arquivo delas em lote");
-  consiste->group("Comandos");
-  consiste->footer(std::string(kRodapeConsiste));
-  consiste->add_option("inscricao_uf", v.posicionais, "a inscrição e a UF; sem elas, o lote; - é a entrada padrão")
-      ->expected(0, 2)
-      ->type_name("<inscrição> <UF>");
-  consiste->add_option("--regras", v.regras, "atuais (padrão): as de hoje; exportadas: as de ConsisteInscricaoEstadual")
-      ->type_name("<regras>");
-  consiste->add_option("--arquivo", v.arquivo, "o arquivo a validar em lote; - é a entrada padrão")
-      ->type_name("<caminho>");
-  consiste->add_option("--delimitador", v.delimitador, "; (padrão), , ou tab; campos entre aspas são aceitos")
-      ->type_name("<d>");
-  consiste->add_option("--ordem", v.ordem, "de dois campos: inscricao,uf (padrão) ou uf,inscricao")
-      ->type_name("<ordem>");
-  consiste->add_option("--coluna-inscricao", v.colunaInscricao,
-                       "a coluna da inscrição: seu número (de 1) ou seu nome no cabeçalho")
-      ->type_name("<n|nome>");
-  consiste->add_option("--coluna-uf", v.colunaUf, "a coluna da UF: seu número (de 1) ou seu nome no cabeçalho")
-      ->type_name("<n|nome>");
-  consiste->add_flag("--cabecalho", v.cabecalho,
-                     "a primeira linha dá os nomes das colunas (implícito com uma coluna dada por nome)");
-  consiste->add_flag("--motivo", v.motivo, "acrescenta o código e a mensagem do motivo");
-  consiste->add_flag("--formata", v.formata, "acrescenta o número na máscara da UF, quando válido");
-  consiste->add_option("--formato", v.formato, "csv (padrão) ou jsonl: um objeto JSON por linha")
-      ->type_name("<formato>");
-  consiste->add_option("--threads", v.threads, "threads de validação (padrão: uma por núcleo)")->type_name("<N>");
-  consiste->add_flag("--progresso", v.progresso,
-                     "mostra o progresso na saída de erros; sem a opção, só num terminal e com entrada grande");
-  consiste->add_flag("--sem-progresso", v.semProgresso, "nunca mostra o progresso");
-  consiste->add_flag("--silencioso", v.silencioso, "não lista as linhas malformadas (o resumo fica)");
-  consiste->add_flag("--estrito", v.estrito, "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas");
-
-  CLI::App* formata = app.add_subcommand("formata", "escreve a inscrição na máscara da sua UF");
-  formata->group("Comandos");
-  formata->footer("Sai com 0, ou com 1 e o motivo na saída de erros quando a inscrição não é válida.");
-  formata->add_option("inscricao_uf", v.formataPos, "a inscrição e a UF")->expected(0, 2)->type_name(
-      "<inscrição> <UF>");
-  formata->add_option("--regras", v.formataRegras, "atuais (padrão) ou exportadas: as regras que a validam primeiro")
-      ->type_name("<regras>");
-
-  CLI::App* gera = app.add_subcommand("gera", "gera inscrições válidas de uma UF, uma por linha");
-  gera->group("Comandos");
-  gera->footer("A mesma semente dá os mesmos números em toda plataforma. As formas de cada UF: fiscolib ufs.");
-  gera->add_option("uf", v.geraUf, "a UF")->type_name("<UF>");
-  gera->add_option("--forma", v.geraForma, "a forma (padrão: a que a UF emite hoje)")->type_name("<forma>");
-  gera->add_option("--quantidade", v.geraQuantidade, "quantas (padrão: 1)")->type_name("<N>");
-  gera->add_option("--semente", v.geraSemente, "a semente (padrão: uma nova a cada vez)")->type_name("<S>");
-  gera->add_flag("--formata", v.geraFormata, "na máscara da UF");
-
-  CLI::App* ufs = app.add_subcommand("ufs", "lista as UFs com suas formas, comprimentos, máscaras e prefixos");
-  ufs->group("Comandos");
-  ufs->add_option("uf", v.ufsPos, "só esta UF")->expected(0, 1)->type_name("<UF>");
-
-  CLI::App* tabelas = app.add_subcommand("tabelas", "lista as tabelas de referência, ou grava uma delas");
-  tabelas->group("Comandos");
-  tabelas->footer("Sai com 0, 1 quando o carregador não existe ou a tabela não se constrói, 74 num erro de gravação.");
-  tabelas->add_option("carregador_tipo", v.tabelasPos, "o carregador, e o tipo de registro quando ele pede")
-      ->expected(0, 2)
-      ->type_name("[<carregador> [<tipo de registro>]]");
-  tabelas->add_option("--prefixo", v.prefixo, "só as chaves que começam com este texto")->type_name("<texto>");
-
-  for (CLI::App* c : {&app, consiste, formata, gera, ufs, tabelas}) c->get_help_ptr()->group("Opções");
+  const std::vector<Comando> comandos = {
+      Consiste(app),
+      Transforma(app, "formata", "escreve a inscrição na máscara da sua UF", true),
+      Transforma(app, "normaliza", "escreve só os caracteres da inscrição, sem a máscara", false),
+      Gera(app),
+      Ufs(app),
+      Tabelas(app),
+  };
+  for (const Comando& c : comandos) {
+    c.app->group("Comandos");
+    c.app->get_help_ptr()->group("Opções");
+  }
+  app.get_help_ptr()->group("Opções");
 
   if (argc <= 1) {
     ParaErros(app.help());
     return kSaidaUso;
   }
-  // Everything after "--" is an argument, never an option: a registration
-  // may start with "-". Kept apart from CLI11, which would take those for
-  // extras, and added to the command's arguments after parsing.
-  int ate = argc;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--") {
-      ate = i;
-      break;
+  const auto escolhido = [&]() -> const Comando* {
+    for (const Comando& c : comandos) {
+      if (c.app->parsed()) return &c;
     }
-  }
-  const std::vector<std::string> depois(argv + std::min(ate + 1, argc), argv + argc);
+    return nullptr;
+  };
   try {
-    app.parse(ate, argv);
-    if (!depois.empty()) {
-      std::vector<std::string>* destino = consiste->parsed() ? &v.posicionais
-                                          : formata->parsed() ? &v.formataPos
-                                          : ufs->parsed()     ? &v.ufsPos
-                                          : tabelas->parsed() ? &v.tabelasPos
-                                                              : nullptr;
-      const std::size_t maximo = ufs->parsed() ? 1 : 2;
-      if (gera->parsed() && v.geraUf.empty() && depois.size() == 1) {
-        v.geraUf = depois[0];
-      } else if (destino == nullptr || destino->size() + depois.size() > maximo) {
-        throw CLI::ExtrasError(depois);
-      } else {
-        destino->insert(destino->end(), depois.begin(), depois.end());
-      }
-    }
-    if (formata->parsed() && v.formataPos.size() != 2) {
-      throw CLI::ArgumentMismatch("inscricao_uf", 2, v.formataPos.size());
-    }
-    if (gera->parsed() && v.geraUf.empty()) throw CLI::RequiredError("uf");
+    app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    return Publica(app.help(), 0, "");
+    const Comando* c = escolhido();
+    return Publica(c != nullptr ? c->app->help() : app.help(), 0, "");
   } catch (const CLI::CallForAllHelp&) {
     return Publica(app.help("", CLI::AppFormatMode::All), 0, "");
   } catch (const CLI::CallForVersion&) {
     return Publica(versao + "\n", 0, "");
   } catch (const CLI::ParseError& e) {
-    const bool semComando = app.get_subcommands().empty();
-    const std::string nome = semComando ? "" : app.get_subcommands().front()->get_name();
-    return Uso(nome, Traduz(e, semComando), UsoDe(nome));
+    const Comando* c = escolhido();
+    return Uso(c != nullptr ? c->app->get_name() : "",
+               Traduz(e, app, c != nullptr ? c->app : nullptr, std::vector<std::string>(argv + 1, argv + argc)));
   }
-
+  const Comando* c = escolhido();
+  if (c == nullptr) {
+    ParaErros(app.help());
+    return kSaidaUso;
+  }
   try {
-    if (consiste->parsed()) return Consiste(v, *consiste);
-    if (formata->parsed()) return Formata(v.formataPos[0], v.formataPos[1], LeRegras(v.formataRegras));
-    if (gera->parsed()) {
-      OpcoesGera o;
-      o.uf = v.geraUf;
-      o.forma = v.geraForma;
-      const auto q = Numero(v.geraQuantidade);
-      if (!q || *q > 100'000'000) throw ErroUso(Junta({"--quantidade: de 0 a 100000000, não ", v.geraQuantidade}));
-      o.quantidade = *q;
-      if (!v.geraSemente.empty()) {
-        o.semente = Numero(v.geraSemente);
-        if (!o.semente) throw ErroUso("--semente: um número inteiro sem sinal, não " + v.geraSemente);
-      }
-      o.formata = v.geraFormata;
-      return Gera(o);
-    }
-    if (ufs->parsed()) return Ufs(v.ufsPos.empty() ? std::string_view{} : std::string_view(v.ufsPos[0]));
-    if (tabelas->parsed()) {
-      OpcoesTabelas o;
-      if (!v.tabelasPos.empty()) o.carregador = v.tabelasPos[0];
-      if (v.tabelasPos.size() > 1) o.tipo = v.tabelasPos[1];
-      o.prefixo = v.prefixo;
-      return Tabelas(o);
-    }
+    return c->executa();
   } catch (const ErroUso& e) {
-    const std::string nome = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
-    return Uso(nome, e.what(), UsoDe(nome));
+    return Uso(c->app->get_name(), e.what());
   }
-  ParaErros(app.help());
-  return kSaidaUso;
 }
 
 }  // namespace
@@ -430,9 +547,13 @@ int Principal(int argc, char** argv) {
 int main(int argc, char** argv) {
   fiscolib::cli::sistema::Prepara();
   try {
-    return fiscolib::cli::Principal(argc, argv);
+    std::vector<std::string> args = fiscolib::cli::sistema::Argumentos(argc, argv);
+    std::vector<char*> ponteiros;
+    for (std::string& a : args) ponteiros.push_back(a.data());
+    ponteiros.push_back(nullptr);
+    return fiscolib::cli::Principal(static_cast<int>(args.size()), ponteiros.data());
   } catch (const std::exception& e) {
     fiscolib::cli::Avisa("", std::string("falha interna: ") + e.what());
-    return 70;
+    return fiscolib::cli::kSaidaSoftware;
   }
 }

@@ -15,18 +15,23 @@ namespace fiscolib::cli {
 enum class Regras { Atuais, Exportadas };
 
 std::uint32_t Opcoes(Regras r) noexcept;
+// The option bits that tell the library how a text is encoded.
+std::uint32_t OpcoesDeTexto(bool latin1) noexcept;
 
 class JuizIe : public lote::Juiz {
  public:
   // mensagem, formata: fill in the reason's message, the masked number.
   JuizIe(Regras regras, bool mensagem, bool formata) noexcept;
   void Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept override;
+  void Texto(bool latin1) noexcept override { opcoes_ = Opcoes(regras_) | OpcoesDeTexto(latin1); }
   std::vector<std::string> Ufs() const override;
   int QuantosMotivos() const override;
   std::string NomeMotivo(int motivo) const override;
+  std::string IdentificadorMotivo(int motivo) const override;
 
  private:
-  const std::uint32_t opcoes_;
+  const Regras regras_;
+  std::uint32_t opcoes_;
   const bool mensagem_;
   const bool formata_;
 };

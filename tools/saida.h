@@ -3,10 +3,9 @@
 
 #include <string_view>
 
-namespace fiscolib::cli {
+#include "tools/codigos.h"
 
-inline constexpr int kSaidaUso = 64;  // EX_USAGE
-inline constexpr int kSaidaES = 74;   // EX_IOERR: the answer could not be written
+namespace fiscolib::cli {
 
 // Writes texto to standard output. Answers `codigo` when it was all
 // written; otherwise says why on standard error and answers 74. A reader

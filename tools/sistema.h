@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fiscolib::cli::sistema {
 
@@ -20,7 +21,13 @@ inline constexpr int kErros = 2;
 // Puts the three standard descriptors in binary mode (Windows would turn LF
 // into CR LF) and has a write to a closed pipe fail with EPIPE instead of
 // killing the process. Call once, first.
+// A console (Windows) gets UTF-16 text, so that Portuguese reads right in any
+// code page; a file or a pipe gets the bytes as written.
 void Prepara() noexcept;
+
+// The arguments as UTF-8 text (on Windows, from the command line as typed;
+// paths opened by Abre are UTF-8 there too).
+std::vector<std::string> Argumentos(int argc, char** argv);
 
 // Reads up to n bytes: the count read (0 at the end), or -errno. A read
 // interrupted by a signal before reading anything, or that waited a tenth of
@@ -44,7 +51,7 @@ bool EhTerminal(int fd) noexcept;
 // The width in columns of the terminal at fd; nullopt when it is none.
 std::optional<unsigned> Largura(int fd) noexcept;
 
-// The text of an errno value.
+// The text of an errno value, in Portuguese.
 std::string Erro(int erro);
 // errno as it stands, never 0.
 int ErroAtual() noexcept;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "tools/sistema.h"
 
@@ -47,9 +47,9 @@ std::condition_variable& Cv(unsigned char* p) noexcept {
 
 void Prepara() noexcept {
   std::signal(SIGPIPE, SIG_IGN);
-  // The system's messages (strerror) in the user's language.
-  std::setlocale(LC_MESSAGES, "");
 }
+
+std::vector<std::string> Argumentos(int argc, char** argv) { return {argv, argv + argc}; }
 
 std::int64_t Le(int fd, void* destino, std::size_t n) noexcept {
   // A signal that comes between a look at the flag and a blocking read
@@ -98,8 +98,6 @@ std::optional<unsigned> Largura(int fd) noexcept {
   if (::ioctl(fd, TIOCGWINSZ, &w) != 0 || w.ws_col == 0) return 80U;
   return static_cast<unsigned>(w.ws_col);
 }
-
-std::string Erro(int erro) { return std::strerror(erro); }
 
 int ErroAtual() noexcept { return errno != 0 ? errno : EIO; }
 

@@ -5,18 +5,66 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "tools/lote/codificacao.h"
 #include "tools/sistema.h"
 
 namespace fiscolib::cli::sistema {
 namespace {
 
 std::atomic<int> sinalRecebido{0};
+
+// Whether standard output and standard error are consoles: set once, by
+// Prepara, before any thread starts; read only afterwards.
+bool consoleSaida = false;
+bool consoleErros = false;
+
+bool EhConsole(int fd) noexcept {
+  DWORD modo = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &modo) != 0;
+}
+
+// Text for a console, which shows UTF-16 whatever its code page: UTF-8 as
+// the command writes it, a byte that is no UTF-8 read as Latin-1 (a
+// Latin-1 file's own fields).
+std::wstring ParaConsole(const char* p, std::size_t n) {
+  std::wstring w;
+  w.reserve(n);
+  const auto* s = reinterpret_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t k = s[i] < 0x80 ? 1 : lote::Utf8(s + i, n - i);
+    if (k <= 1) {
+      w.push_back(static_cast<wchar_t>(s[i]));
+      ++i;
+      continue;
+    }
+    unsigned v = s[i] & (0x7FU >> k);
+    for (std::size_t j = 1; j < k; ++j) v = (v << 6) | (s[i + j] & 0x3FU);
+    if (v >= 0x10000) {
+      v -= 0x10000;
+      w.push_back(static_cast<wchar_t>(0xD800 + (v >> 10)));
+      w.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      w.push_back(static_cast<wchar_t>(v));
+    }
+    i += k;
+  }
+  return w;
+}
+
+std::wstring Largo(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+  return w;
+}
 
 // Ctrl-C and Ctrl-Break, and the console closing, as SIGINT and SIGTERM.
 BOOL WINAPI AoControle(DWORD tipo) {
@@ -40,6 +88,29 @@ void Prepara() noexcept {
   _setmode(kEntrada, _O_BINARY);
   _setmode(kSaida, _O_BINARY);
   _setmode(kErros, _O_BINARY);
+  consoleSaida = EhConsole(kSaida);
+  consoleErros = EhConsole(kErros);
+}
+
+std::vector<std::string> Argumentos(int argc, char** argv) {
+  // The command line as typed, in UTF-8: argv is in the ANSI code page, which
+  // loses what it cannot hold.
+  int n = 0;
+  LPWSTR* largos = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (largos == nullptr || n != argc) {
+    if (largos != nullptr) LocalFree(largos);
+    return {argv, argv + argc};
+  }
+  std::vector<std::string> args;
+  for (int i = 0; i < n; ++i) {
+    const int k = WideCharToMultiByte(CP_UTF8, 0, largos[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string a(static_cast<std::size_t>(k > 0 ? k : 1), '\0');
+    if (k > 0) WideCharToMultiByte(CP_UTF8, 0, largos[i], -1, a.data(), k, nullptr, nullptr);
+    a.resize(a.size() - 1);
+    args.push_back(std::move(a));
+  }
+  LocalFree(largos);
+  return args;
 }
 
 std::int64_t Le(int fd, void* destino, std::size_t n) noexcept {
@@ -49,6 +120,22 @@ std::int64_t Le(int fd, void* destino, std::size_t n) noexcept {
 }
 
 std::int64_t Grava(int fd, const void* origem, std::size_t n) noexcept {
+  if ((fd == kSaida && consoleSaida) || (fd == kErros && consoleErros)) {
+    try {
+      const std::size_t parte = n > 0x100000U ? 0x100000U : n;
+      const std::wstring w = ParaConsole(static_cast<const char*>(origem), parte);
+      const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+      for (std::size_t feito = 0; feito < w.size();) {
+        DWORD escritos = 0;
+        const DWORD pedidos = static_cast<DWORD>(w.size() - feito > 0x4000U ? 0x4000U : w.size() - feito);
+        if (!WriteConsoleW(h, w.data() + feito, pedidos, &escritos, nullptr) || escritos == 0) return -EIO;
+        feito += escritos;
+      }
+      return static_cast<std::int64_t>(parte);
+    } catch (...) {
+      return -ENOMEM;
+    }
+  }
   const unsigned pedido = n > 0x40000000U ? 0x40000000U : static_cast<unsigned>(n);
   const int r = _write(fd, origem, pedido);
   if (r > 0) return r;
@@ -56,8 +143,13 @@ std::int64_t Grava(int fd, const void* origem, std::size_t n) noexcept {
 }
 
 int Abre(const std::string& caminho) noexcept {
-  const int fd = _open(caminho.c_str(), _O_RDONLY | _O_BINARY);
-  return fd >= 0 ? fd : -ErroAtual();
+  // The path is UTF-8 (Argumentos): opened by its UTF-16 name.
+  try {
+    const int fd = _wopen(Largo(caminho).c_str(), _O_RDONLY | _O_BINARY);
+    return fd >= 0 ? fd : -ErroAtual();
+  } catch (...) {
+    return -ENOMEM;
+  }
 }
 
 void Fecha(int fd) noexcept { _close(fd); }
@@ -81,8 +173,6 @@ std::optional<unsigned> Largura(int fd) noexcept {
   const int colunas = info.srWindow.Right - info.srWindow.Left + 1;
   return colunas > 0 ? static_cast<unsigned>(colunas) : 80U;
 }
-
-std::string Erro(int erro) { return std::strerror(erro); }
 
 int ErroAtual() noexcept { return errno != 0 ? errno : EIO; }
 

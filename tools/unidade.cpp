@@ -9,6 +9,7 @@
 
 #include "fiscolib/ie.h"
 #include "tools/comandos.h"
+#include "tools/lote/codificacao.h"
 #include "tools/lote/formato.h"
 #include "tools/saida.h"
 
@@ -66,15 +67,20 @@ std::string Tabela(const std::vector<std::vector<std::string>>& linhas) {
   return s;
 }
 
+// The text mode for what was typed: UTF-8, or Latin-1 when it is none.
+std::uint32_t Texto(std::string_view inscricao, std::string_view uf) {
+  return OpcoesDeTexto(!lote::EhUtf8(inscricao, false) || !lote::EhUtf8(uf, false));
+}
+
 }  // namespace
 
 int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) {
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                 Opcoes(regras), &r);
+                                                 Opcoes(regras) | Texto(inscricao, uf), &r);
   if (codigo < 0) {
     Avisa("consiste", "falha interna da biblioteca: " + std::to_string(codigo));
-    return 70;
+    return kSaidaSoftware;
   }
   std::string texto;
   if (codigo == FISCOLIB_IE_VALIDA && r.motivo == FISCOLIB_IE_MOTIVO_VALIDA) {
@@ -90,32 +96,37 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) 
   return Publica(Linha(codigo, texto), codigo, "consiste");
 }
 
-int Formata(std::string_view inscricao, std::string_view uf, Regras regras) {
+int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara) {
+  const std::string_view comando = mascara ? "formata" : "normaliza";
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   if (regras == Regras::Exportadas) {
     // Valid by the exported rules first; the mask is today's.
     const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                   FISCOLIB_IE_EXPORTADAS, &r);
+                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf), &r);
     if (codigo != FISCOLIB_IE_VALIDA) {
       std::string linha = Linha(codigo < 0 ? FISCOLIB_IE_ERRO : codigo, Mensagem(r));
       linha.pop_back();
-      Avisa("formata", linha);
+      Avisa(comando, linha);
       return 1;
     }
   }
   std::array<char, 64> texto{};
   std::size_t n = 0;
   r = FISCOLIB_IE_RESULTADO_INICIAL;
-  const std::int32_t e = fiscolib_ie_formata(inscricao.data(), inscricao.size(), uf.data(), uf.size(), texto.data(),
-                                             texto.size(), &n, &r);
+  const auto transforma = mascara ? fiscolib_ie_formata : fiscolib_ie_normaliza;
+  const std::int32_t e =
+      transforma(inscricao.data(), inscricao.size(), uf.data(), uf.size(), texto.data(), texto.size(), &n, &r);
   if (e != FISCOLIB_IE_OK) {
+    // The reason again with the text's encoding (formata takes no option
+    // word), so that the message quotes the characters typed.
+    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf), &r);
     std::string linha = Linha(r.codigo, Mensagem(r));
     linha.pop_back();
     if (regras == Regras::Exportadas) linha += " (pelas regras atuais, que dão a máscara)";
-    Avisa("formata", linha);
+    Avisa(comando, linha);
     return 1;
   }
-  return Publica(std::string(texto.data(), n) + "\n", 0, "formata");
+  return Publica(std::string(texto.data(), n) + "\n", 0, comando);
 }
 
 int Gera(const OpcoesGera& o) {
@@ -150,7 +161,7 @@ int Gera(const OpcoesGera& o) {
                                             &semente, texto.data(), texto.size(), &n);
     if (e != FISCOLIB_IE_OK) {
       Avisa("gera", "falha interna da biblioteca: " + std::to_string(e));
-      return 70;
+      return kSaidaSoftware;
     }
     std::string numero(texto.data(), n);
     if (o.formata) numero = Mascara(numero, o.uf).value_or(numero);

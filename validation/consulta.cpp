@@ -1,6 +1,7 @@
 #include "validation/consulta.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstring>
 
@@ -70,7 +71,7 @@ struct Lida {
 };
 
 void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
-  v = Veredito{};
+  v = kVereditoNovo;
   v.resposta = resposta;
   v.motivo = motivo;
 }
@@ -179,7 +180,7 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   } else if (t.empty()) {
     // Nothing to point at, whatever the rule noted on its way (AL's and AP's
     // prefix test comes first).
-    v = Veredito{};
+    v = kVereditoNovo;
     v.motivo = Motivo::Vazia;
   } else if (v.motivo == Motivo::Valida) {
     // Every refusal of a rule is reported; this is only a safe default.
@@ -213,6 +214,40 @@ Veredito ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lid
     v.comprimento = lida.n;
   }
   return v;
+}
+
+// A number refused for its length: the fewest leading zeros, up to a
+// length the rules accept, that make it valid under the same rules. Only
+// digits can be completed (today's rules: the normalised digits, never led
+// by SP's "P"); each try is the state's rule itself, on a text that is
+// already trimmed, digits alone.
+void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf, Regras regras, const Lida& lida,
+              Completada& saida) noexcept {
+  const std::string_view julgado = regras == Regras::Atuais ? lida.Texto() : Apara(inscricao).texto;
+  if (julgado.empty() || (regras == Regras::Atuais && lida.n > kGuardados) ||
+      !std::all_of(julgado.begin(), julgado.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return;
+  }
+  const Uf* estado = regras == Regras::Atuais ? LeCodigoUf(uf).estado : UfDoCodigo(uf);
+  if (estado == nullptr) return;
+  // The accepted lengths above the one found, shortest first.
+  const std::size_t n = julgado.size();
+  std::uint32_t maiores = n >= 31 ? 0u : v.comprimentos & ~((2u << n) - 1u);
+  while (maiores != 0) {
+    const auto total = static_cast<std::size_t>(std::countr_zero(maiores));
+    maiores &= maiores - 1;
+    if (total > Completada::kMaximo) break;
+    Completada c;
+    c.zeros = total - n;
+    std::fill_n(c.d.begin(), c.zeros, '0');
+    julgado.copy(c.d.data() + c.zeros, n);
+    c.n = total;
+    const Resposta r = regras == Regras::Atuais ? estado->atual(c.Texto()) : estado->exportada(c.Texto());
+    if (r == Resposta::Sim) {
+      saida = c;
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -253,27 +288,7 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras, Completada* completada) noexcept {
   Lida lida;
   const Veredito v = regras == Regras::Exportadas ? Exportada(inscricao, uf) : ExplicaAtual(inscricao, uf, lida);
-  if (completada != nullptr && v.motivo == Motivo::Comprimento) {
-    // What the rule judged: today's normalised digits (never led by SP's
-    // "P", which no zero goes before), or the exported rules' trimmed text.
-    const std::string_view julgado = regras == Regras::Atuais ? lida.Texto() : Apara(inscricao).texto;
-    const bool completavel = regras == Regras::Atuais
-                                 ? lida.n <= kGuardados && (lida.n == 0 || lida.d[0] != 'P')
-                                 : std::all_of(julgado.begin(), julgado.end(), [](char c) { return c > 0x20 && c < 0x7F; });
-    for (std::size_t zeros = 1; completavel && julgado.size() + zeros <= Completada::kMaximo; ++zeros) {
-      const std::size_t n = julgado.size() + zeros;
-      if (n >= 32 || (v.comprimentos >> n & 1u) == 0) continue;
-      Completada c;
-      std::fill_n(c.d.begin(), zeros, '0');
-      julgado.copy(c.d.data() + zeros, julgado.size());
-      c.n = n;
-      c.zeros = zeros;
-      if (Consiste(c.Texto(), uf, regras) == Resposta::Sim) {
-        *completada = c;
-        break;
-      }
-    }
-  }
+  if (completada != nullptr && v.motivo == Motivo::Comprimento) Completa(v, inscricao, uf, regras, lida, *completada);
   return v;
 }
 

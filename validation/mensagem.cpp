@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint32_t kCodificacoes = FISCOLIB_IE_UTF8 | FISCOLIB_IE_LATIN1;
 
+// A result of zeros, padding too (an object of static storage is zeroed
+// whole before it is initialised): copied, it is a few vector moves, where
+// a memset of the struct compiles to a slow string store.
+constexpr fiscolib_ie_resultado kVazio{};
+
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
 
@@ -277,6 +282,13 @@ const char* Estatico(std::string_view s) noexcept {
 std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel, std::size_t limite,
                        std::span<char> saida) noexcept {
   if (saida.empty()) return 0;
+  // Most texts are printable ASCII, written as they are.
+  if (texto.size() <= limite && texto.size() < saida.size() &&
+      std::all_of(texto.begin(), texto.end(), [&](char k) { return (k > 0x20 || (espacoVisivel && k == ' ')) && k < 0x7F; })) {
+    texto.copy(saida.data(), texto.size());
+    saida[texto.size()] = '\0';
+    return texto.size();
+  }
   Construtor m(saida.first(saida.size() - 1));
   bool simbolo = false;  // the last element was written by its code or value
   std::size_t i = 0;
@@ -311,12 +323,16 @@ std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel
 
 void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
   if (saida == nullptr) return;
+  // A caller's struct of this version or later is written in place; an
+  // older, shorter one gets the part of a whole one it has room for.
   // Padding included: nothing of this call's stack reaches the caller.
-  fiscolib_ie_resultado r;
-  std::memset(&r, 0, sizeof r);
+  const std::size_t tamanho = saida->tamanho;
+  fiscolib_ie_resultado local;
+  fiscolib_ie_resultado& r = tamanho >= sizeof local ? *saida : local;
+  std::memcpy(&r, &kVazio, sizeof r);
   r.aceitos = "";
   r.forma = "";
-  r.tamanho = saida->tamanho;
+  r.tamanho = tamanho;
   r.codigo = static_cast<std::int32_t>(v.resposta);
   r.motivo = static_cast<std::int32_t>(v.motivo);
   r.opcoes = o.opcoes;
@@ -349,10 +365,11 @@ void Preenche(const Veredito& v, const Origem& o, const Completada* completada, 
   // The state code read: today's rules read it trimmed, the exported ones
   // its first two characters.
   const std::string_view codigo = o.regras == Regras::Atuais ? LeCodigoUf(o.uf).aparado : o.uf;
-  for (std::size_t i = 0; i < 2 && i < codigo.size(); ++i) {
-    const char k = codigo[i];
-    r.uf[i] = k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k > 0x20 && k < 0x7F ? k : '?';
-  }
+  const auto letra = [](char k) {
+    return k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k > 0x20 && k < 0x7F ? k : '?';
+  };
+  if (!codigo.empty()) r.uf[0] = letra(codigo[0]);
+  if (codigo.size() > 1) r.uf[1] = letra(codigo[1]);
   if (v.motivo == Motivo::UfDesconhecida) Representa(codigo, c, true, 32, r.uf_texto);
 
   std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
@@ -374,7 +391,7 @@ void Preenche(const Veredito& v, const Origem& o, const Completada* completada, 
     r.zeros = static_cast<std::int32_t>(completada->zeros);
     Copia(completada->Texto(), r.completada);
   }
-  std::memcpy(saida, &r, std::min(saida->tamanho, sizeof r));
+  if (&r == &local) std::memcpy(saida, &local, std::min(tamanho, sizeof local));
 }
 
 std::size_t EscreveMensagem(const fiscolib_ie_resultado& r, std::span<char, kMaximoMensagem> saida) noexcept {

@@ -67,6 +67,10 @@ struct Veredito {
   static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
 };
 
+// A fresh verdict, copied rather than built: a copy of a constant is a few
+// vector moves, where building one in place compiles to a slow string store.
+inline constexpr Veredito kVereditoNovo{};
+
 // The no-op reporter: every report is the answer it stands for.
 struct SemMotivo {
   static constexpr bool kAtivo = false;
@@ -184,7 +188,7 @@ class Relato {
   Resposta Sim() noexcept {
     const std::string_view forma = v_.forma;
     const fiscolib::Forma* formaAtual = v_.formaAtual;
-    v_ = Veredito{};
+    v_ = kVereditoNovo;
     v_.resposta = Resposta::Sim;
     v_.motivo = Motivo::Valida;
     v_.forma = forma;
@@ -208,7 +212,7 @@ class Relato {
     const std::string_view forma = v_.forma;
     const fiscolib::Forma* formaAtual = v_.formaAtual;
     const std::size_t comprimento = v_.comprimento;
-    v_ = Veredito{};
+    v_ = kVereditoNovo;
     v_.resposta = r;
     v_.motivo = m;
     v_.comprimentos = comprimentos;
@@ -217,7 +221,7 @@ class Relato {
     v_.comprimento = comprimento;
   }
 
-  Veredito v_{};
+  Veredito v_ = kVereditoNovo;
   std::uint8_t serie_ = 0;
 };
 

@@ -152,6 +152,7 @@ constexpr bool EhVisivel(char32_t c) noexcept {
       {0xFDD0, 0xFDEF}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB},
       {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0x10FFFF},
   };
+  if (c > 0x20 && c < 0x7F) return true;
   if ((c & 0xFFFE) == 0xFFFE) return false;
   for (const auto& [de, ate] : kInvisiveis) {
     if (c >= de && c <= ate) return false;

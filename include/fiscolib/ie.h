@@ -159,7 +159,8 @@ typedef struct fiscolib_ie_resultado {
   size_t tamanho;        /* set by the caller */
   int32_t codigo;        /* 0 valid, 1 invalid, 2 error */
   int32_t motivo;        /* FISCOLIB_IE_MOTIVO_* */
-  int32_t posicao;       /* 1-based position in the text as given; 0 when the reason has none */
+  int32_t posicao;       /* 1-based position in the text as given (in characters with an encoding bit);
+                            0 when the reason has none */
   int32_t comprimento;   /* the length found (today's rules: without mask characters) */
   uint32_t comprimentos; /* the lengths accepted: bit n set when n is; for COMPRIMENTO */
   char esperado;         /* the check digit expected ('0' to '9'), for DIGITO; else 0 */

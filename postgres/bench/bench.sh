@@ -5,10 +5,12 @@
 #
 # against the floor, the same scan with one trivial call per row
 # (length(ie) > 0), and against a PL/pgSQL validator of the usual kind (the
-# peer), serially and with parallel workers. Prints the best of a few rounds
-# and a verdict per goal: at most 1.5 times the floor, at least 20 times
-# faster than the peer. The scan with the record, fiscolib.valida, is shown
-# beside them. Exit status 0 when every goal holds, 3 when one fails.
+# peer), serially and with parallel workers; and fiscolib.cnpj_e_valido over
+# a table of CNPJs against its own floor, length(numero) > 0. Prints the
+# best of a few rounds and a verdict per goal: each at most 1.5 times its
+# floor, e_valida at least 20 times faster than the peer. The scans with the
+# records, fiscolib.valida and fiscolib.cnpj_valida, are shown beside them.
+# Exit status 0 when every goal holds, 3 when one fails.
 #
 #   bash postgres/bench/bench.sh [rows] [workers]   (default 10000000 and 4)
 #
@@ -70,7 +72,13 @@ relatorio() {
       ok1 = v <= 1.5 * piso; ok2 = p >= 20 * v
       printf "  goal e_valida <= 1.5x floor:   %.2fx  %s\n", v / piso, ok1 ? "PASS" : "FAIL"
       printf "  goal peer >= 20x e_valida:    %.1fx  %s\n", p / v, ok2 ? "PASS" : "FAIL"
-      exit (ok1 && ok2) ? 0 : 3
+      pc = t["piso_cnpj"]; c = t["cnpj_e_valido"]; cr = t["cnpj_valida"]
+      printf "  %-36s %10.1f %10.1f\n", "floor: length(numero) > 0", pc, pc * 1e6 / linhas
+      printf "  %-36s %10.1f %10.1f\n", "fiscolib.cnpj_e_valido(numero)", c, c * 1e6 / linhas
+      printf "  %-36s %10.1f %10.1f\n", "(fiscolib.cnpj_valida(numero)).codigo", cr, cr * 1e6 / linhas
+      ok3 = c <= 1.5 * pc
+      printf "  goal cnpj_e_valido <= 1.5x floor: %.2fx  %s\n", c / pc, ok3 ? "PASS" : "FAIL"
+      exit (ok1 && ok2 && ok3) ? 0 : 3
     }' <<<"$tempos" || status=3
 }
 relatorio "serial (max_parallel_workers_per_gather = 0)" "$serial"
@@ -79,5 +87,5 @@ if [ "$trabalhadores" -gt 0 ] && [ "$trabalhadores_lancados" -eq 0 ]; then
   echo "  no parallel worker launched: FAIL"
   status=3
 fi
-"${psql[@]}" -c "DROP TABLE cadastro_bench"
+"${psql[@]}" -c "DROP TABLE cadastro_bench, cnpj_bench"
 exit $status

@@ -1,7 +1,7 @@
--- The benchmark's table and its peer, for bench.sh: a table of :linhas
+-- The benchmark's tables and its peer, for bench.sh: a table of :linhas
 -- registrations of the 27 states (valid ones masked and unmasked, wrong
--- check digits, cut numbers), and a PL/pgSQL validator of the kind
--- registries keep.
+-- check digits, cut numbers), a PL/pgSQL validator of the kind registries
+-- keep, and a table of about :linhas CNPJs.
 \set ON_ERROR_STOP on
 SET client_min_messages = warning;
 CREATE EXTENSION IF NOT EXISTS fiscolib;
@@ -119,3 +119,24 @@ SELECT count(*) AS linhas, pg_size_pretty(pg_relation_size('cadastro_bench')) AS
        (SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf) <> valida_ie_plpgsql(ie, uf))
         FROM cadastro_bench WHERE uf IN ('SP', 'BA')) AS divergencias_sp_ba
 FROM cadastro_bench;
+
+-- CNPJs for the cnpj_e_valido scan: per ten rows, three alphanumeric and two
+-- numeric in the mask, two bare, two with the last digit changed, one cut
+-- short.
+DROP TABLE IF EXISTS cnpj_bench;
+CREATE UNLOGGED TABLE cnpj_bench (numero text NOT NULL);
+-- Half alphanumeric, half numeric; gera makes at most a million a call, so
+-- a larger table repeats them.
+SELECT least((:linhas + 1) / 2, 1000000) AS por_tipo \gset
+INSERT INTO cnpj_bench
+SELECT CASE WHEN x.i % 10 < 5 THEN fiscolib.cnpj_formata(x.g)
+            WHEN x.i % 10 < 7 THEN x.g
+            WHEN x.i % 10 < 9 THEN left(x.g, -1) || translate(right(x.g, 1), '0123456789', '1234567890')
+            ELSE left(x.g, -1) END
+FROM generate_series(1, (:linhas + 2 * :por_tipo - 1) / (2 * :por_tipo)) AS copia,
+     (SELECT * FROM fiscolib.cnpj_gera(:por_tipo, 2026, true) WITH ORDINALITY AS a(g, i)
+      UNION ALL SELECT * FROM fiscolib.cnpj_gera(:por_tipo, 2026) WITH ORDINALITY AS b(g, i)) AS x;
+VACUUM (FREEZE, ANALYZE) cnpj_bench;
+SELECT count(*) AS cnpjs, pg_size_pretty(pg_relation_size('cnpj_bench')) AS tamanho,
+       count(*) FILTER (WHERE fiscolib.cnpj_e_valido(numero)) AS validos
+FROM cnpj_bench;

@@ -12,6 +12,12 @@ SELECT count(*) FILTER (WHERE length(ie) > 0) FROM cadastro_bench;
 SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) FROM cadastro_bench;
 \echo @valida
 SELECT count(*) FILTER (WHERE (fiscolib.valida(ie, uf)).codigo = 0) FROM cadastro_bench;
+\echo @piso_cnpj
+SELECT count(*) FILTER (WHERE length(numero) > 0) FROM cnpj_bench;
+\echo @cnpj_e_valido
+SELECT count(*) FILTER (WHERE fiscolib.cnpj_e_valido(numero)) FROM cnpj_bench;
+\echo @cnpj_valida
+SELECT count(*) FILTER (WHERE (fiscolib.cnpj_valida(numero)).codigo = 0) FROM cnpj_bench;
 \if :par
 \echo @plpgsql
 SELECT count(*) FILTER (WHERE valida_ie_plpgsql(ie, uf)) FROM cadastro_bench;

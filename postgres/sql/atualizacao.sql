@@ -12,6 +12,16 @@ SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS argumentos,
        pg_get_function_result(p.oid) AS resultado, p.prolang, p.provolatile, p.proparallel,
        p.proisstrict, pg_get_function_arguments(p.oid) AS com_padroes
 FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace;
+-- Its types: the records with their columns, the domains with their checks.
+CREATE FUNCTION pg_temp.tipos() RETURNS TABLE (nome name, tipo "char", definicao text) LANGUAGE sql AS $$
+  SELECT t.typname, t.typtype,
+         coalesce((SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ', ' ORDER BY a.attnum)
+                   FROM pg_attribute a WHERE a.attrelid = t.typrelid AND a.attnum > 0),
+                  format_type(t.typbasetype, NULL) || ' ' ||
+                  (SELECT string_agg(pg_get_constraintdef(c.oid), ' ') FROM pg_constraint c WHERE c.contypid = t.oid))
+  FROM pg_type t WHERE t.typnamespace = 'fiscolib'::regnamespace AND t.typtype IN ('c', 'd')
+$$;
+CREATE TEMP TABLE tipos_novos AS SELECT * FROM pg_temp.tipos();
 DROP EXTENSION fiscolib;
 
 CREATE EXTENSION fiscolib VERSION '1.0';
@@ -71,7 +81,10 @@ SELECT 'atualizado', * FROM (
          p.prolang, p.provolatile, p.proparallel, p.proisstrict, pg_get_function_arguments(p.oid)
   FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace
   EXCEPT SELECT * FROM catalogo_novo) AS b;
-SELECT count(*) AS tipos FROM pg_type WHERE typnamespace = 'fiscolib'::regnamespace AND typtype = 'c';
+SELECT nome, tipo FROM pg_temp.tipos() ORDER BY 1;
+SELECT 'novo' AS falta_em, * FROM (SELECT * FROM tipos_novos EXCEPT SELECT * FROM pg_temp.tipos()) AS a
+UNION ALL
+SELECT 'atualizado', * FROM (SELECT * FROM pg_temp.tipos() EXCEPT SELECT * FROM tipos_novos) AS b;
 
 DROP VIEW contribuinte_motivo;
 DROP TABLE contribuinte;

@@ -34,6 +34,13 @@ FROM generate_series(128, 2047) AS c GROUP BY 1, 2, 3 ORDER BY 1, 2, 3;
 SELECT fiscolib.consiste(repeat('é', 500000), 'SP') AS atuais,
        fiscolib.consiste(repeat('Ж', 500000), 'SP', 'exportadas') AS exportadas,
        (fiscolib.valida(repeat('.', 300000) || '😀', 'SP')).posicao AS posicao;
+-- CNPJ and CPF read the same way: the character as given, at its position
+-- in characters.
+SELECT t.tipo, t.numero, r.codigo, r.motivo, r.posicao, r.encontrado, r.mensagem
+FROM (VALUES ('cnpj', '12.ABC.345/01€E-35'), ('cnpj', '12.ÁBC.345/01DE-35'), ('cpf', '529.982.247-2é'),
+             ('cpf', '😀529.982.247-25'), ('cnpj', '12.ABC.345/01DE-3Ж')) AS t(tipo, numero),
+     LATERAL (SELECT * FROM fiscolib.cnpj_valida(t.numero) WHERE t.tipo = 'cnpj'
+              UNION ALL SELECT * FROM fiscolib.cpf_valida(t.numero) WHERE t.tipo = 'cpf') AS r;
 
 -- LATIN1: the same texts arrive from the client in UTF-8 and are stored one
 -- byte each; answers and messages come back in the database's encoding.
@@ -64,6 +71,12 @@ FROM generate_series(1, 255) AS c, generate_series(1, 3) AS p,
                        ELSE '07313384946' || chr(c) END AS ie) AS t;
 SELECT nome, prefixos FROM fiscolib.formas('GO');
 SELECT fiscolib.formata(g, 'MG') IS NOT NULL AS formatada FROM fiscolib.gera('MG', NULL, 1, 3) AS g;
+SELECT numero, r.motivo, r.posicao, r.encontrado, r.mensagem, fiscolib.cnpj_formata(numero) AS formata,
+       convert_to(r::text, 'LATIN1') IS NOT NULL AS valida_em_latin1
+FROM (VALUES ('12.ABC.345/01DE-35'), ('12.ABC.345/01DE-3é'), ('12.ÀBC.345/01DE-35'), ('12.abc.345/01DE-35')) AS t(numero),
+     fiscolib.cnpj_valida(numero) AS r;
+SELECT fiscolib.cpf_consiste(chr(c) || '52998224725') AS veredito, count(*)
+FROM generate_series(128, 255) AS c GROUP BY 1;
 \set VERBOSITY default
 SELECT fiscolib.gera('SÃ');
 SELECT fiscolib.e_valida('1', 'SP', 'atuaïs');
@@ -83,12 +96,14 @@ SELECT ie, fiscolib.consiste(ie, 'AC') AS atuais, fiscolib.consiste(ie, 'AC', 'e
 FROM (VALUES ('01.004.823/001-12'), ('01.004.823/001-1é'), ('€0100482300112'), ('010048230011€'),
              ('010048230011é')) AS t(ie);
 SELECT r.uf, r.mensagem FROM fiscolib.valida('0100482300112', '€C') AS r;
+SELECT r.motivo, r.posicao, r.encontrado, r.mensagem FROM fiscolib.documento_valida('529.982.€47-25') AS r;
 SELECT (fiscolib.valida(repeat('é€', 3000), 'AC', 'exportadas')).comprimento,
        (fiscolib.valida(repeat('.', 9000) || '€', 'SP')).posicao;
 -- A byte WIN1252 leaves undefined has no character: the server's conversion
 -- refuses it.
 \set VERBOSITY default
 SELECT fiscolib.consiste(E'0100482300112\x81', 'AC');
+SELECT fiscolib.cnpj_e_valido(E'12ABC34501DE35\x81');
 \set VERBOSITY sqlstate
 \c :base
 DROP DATABASE fiscolib_win1252;

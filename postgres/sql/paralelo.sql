@@ -42,6 +42,31 @@ SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf)) AS validas,
 FROM paralela;
 SET max_parallel_workers_per_gather = 2;
 
+-- CNPJ and CPF in the workers too, with the answers of a serial scan.
+CREATE TABLE paralela_documento AS
+SELECT CASE WHEN i % 3 = 0 THEN left(g, -1) || translate(right(g, 1), '0123456789', '1234567890')
+            WHEN i % 3 = 1 THEN fiscolib.documento_formata(g)
+            ELSE g END AS numero
+FROM (SELECT g, row_number() OVER () AS i
+      FROM (SELECT fiscolib.cnpj_gera(20000, 5, true) UNION ALL SELECT fiscolib.cnpj_gera(20000, 5)
+            UNION ALL SELECT fiscolib.cpf_gera(20000, 5)) AS x(g)) AS y;
+ANALYZE paralela_documento;
+SELECT pg_temp.trabalhadores('SELECT count(*) FILTER (WHERE fiscolib.cnpj_e_valido(numero)) FROM paralela_documento') > 0
+  AS em_paralelo;
+SELECT count(*) FILTER (WHERE fiscolib.cnpj_e_valido(numero)) AS cnpjs,
+       count(*) FILTER (WHERE fiscolib.cpf_consiste(numero) = 0) AS cpfs,
+       count(*) FILTER (WHERE (fiscolib.documento_valida(numero)).motivo = 'DIGITO') AS digitos,
+       count(DISTINCT fiscolib.documento_normaliza(numero)) AS normalizados
+FROM paralela_documento;
+SET max_parallel_workers_per_gather = 0;
+SELECT count(*) FILTER (WHERE fiscolib.cnpj_e_valido(numero)) AS cnpjs,
+       count(*) FILTER (WHERE fiscolib.cpf_consiste(numero) = 0) AS cpfs,
+       count(*) FILTER (WHERE (fiscolib.documento_valida(numero)).motivo = 'DIGITO') AS digitos,
+       count(DISTINCT fiscolib.documento_normaliza(numero)) AS normalizados
+FROM paralela_documento;
+SET max_parallel_workers_per_gather = 2;
+DROP TABLE paralela_documento;
+
 -- An error raised in a worker reaches the client with its SQLSTATE.
 \set VERBOSITY sqlstate
 SELECT count(*) FILTER (WHERE fiscolib.e_valida(ie, uf, 'nenhuma')) FROM paralela;

@@ -172,6 +172,20 @@ isento to 0"
     NR == 5 && substr($0, 1, 8) != "123\347;SP;" { print rotulo ": line 5, the Latin-1 byte: " $0; erro = 1 }
     END { if (NR != 5) { print rotulo ": " NR " lines written, not 5"; erro = 1 } exit erro }' "$bin/saida.csv" >&2 ||
     falhou "$rotulo: the batch output is not the expected one"
+
+  # An accented column name, typed in UTF-8, finds its column in a UTF-8 and
+  # in a Latin-1 header; the output stays in the file's encoding.
+  local codificacao
+  for codificacao in utf-8 latin1; do
+    printf 'c\xc3\xb3digo;Inscri\xc3\xa7\xc3\xa3o Estadual;UF\r\n1;0100482300112;AC\r\n' | iconv -f utf-8 -t "$codificacao" \
+      >"$bin/acentos.csv"
+    rc=0
+    (cd "$bin" && timeout 120 wine fiscolib.exe consiste --arquivo acentos.csv --coluna-inscricao "Inscrição Estadual" \
+      --coluna-uf uf </dev/null >saida.csv 2>erros.txt) || rc=$?
+    [ "$rc" -eq 0 ] || falhou "$rotulo: a $codificacao header, the column by its accented name: exit $rc: $(cat "$bin/erros.txt")"
+    iconv -f "$codificacao" -t utf-8 "$bin/saida.csv" | tr -d '\r' | grep -qx '1;0100482300112;AC;0;válida' ||
+      falhou "$rotulo: a $codificacao header: $(od -c "$bin/saida.csv" | head -5)"
+  done
 }
 
 # The bundles: a zip per width, unpacked as a user does, everything it lists

@@ -16,15 +16,16 @@
 namespace fiscolib::teste {
 namespace {
 
-// Every call of the interface on one request, in both rule sets.
+// Every call of the interface on one request, in both rule sets and every
+// encoding.
 void TodasAsChamadas(const Pedido& p) {
   const char* i = p.inscricao.data();
   const std::size_t ni = p.inscricao.size();
   const char* u = p.uf.data();
   const std::size_t nu = p.uf.size();
-  char saida[256];
+  char saida[512];
   std::size_t n = 0;
-  for (const std::uint32_t opcoes : {kAtuais, kExportadas}) {
+  for (const std::uint32_t opcoes : {0x0u, 0x1u, 0x2u, 0x3u, 0x4u, 0x5u}) {
     fiscolib_ie_consiste(i, ni, u, nu, opcoes);
     fiscolib_ie_consiste(i, FISCOLIB_IE_TERMINADA, u, FISCOLIB_IE_TERMINADA, opcoes);
     fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
@@ -35,6 +36,12 @@ void TodasAsChamadas(const Pedido& p) {
     const std::size_t tam[] = {ni};
     const std::size_t tamUf[] = {nu};
     fiscolib_ie_consiste_lote(1, &i, tam, &u, tamUf, opcoes, &codigo);
+    const std::size_t inicios[] = {0, ni};
+    const std::size_t iniciosUf[] = {0, nu};
+    fiscolib_ie_consiste_contiguo(1, i, inicios, u, iniciosUf, opcoes, &codigo);
+    fiscolib_ie_valida_contiguo(1, i, inicios, u, iniciosUf, opcoes, &codigo, &r);
+    fiscolib_ie_aceitacao aceitas[27];
+    if ((opcoes & kExportadas) == 0) fiscolib_ie_ufs_que_aceitam(i, ni, opcoes, aceitas, 27);
   }
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   fiscolib_ie_formata(i, ni, u, nu, saida, sizeof saida, &n, &r);
@@ -45,6 +52,9 @@ void TodasAsChamadas(const Pedido& p) {
 TEST(AlocacaoIe, NoCallAllocates) {
   const std::vector<Pedido> corpus = CorpusIe();
   const Pedido megabyte{std::string(1u << 20, '.'), "SP"};
+  std::string megabyteUtf8;
+  for (int k = 0; k < (1 << 18); ++k) megabyteUtf8 += "€";
+  const Pedido largo{megabyteUtf8, "São Paulo, e muito mais do que cabe num campo"};
   const Pedido vazio{"", ""};
   const std::vector<FormaDe> formas = TodasAsFormas();
 
@@ -57,6 +67,7 @@ TEST(AlocacaoIe, NoCallAllocates) {
   contando = true;
   for (const Pedido& p : corpus) TodasAsChamadas(p);
   TodasAsChamadas(megabyte);
+  TodasAsChamadas(largo);
   TodasAsChamadas(vazio);
   for (const auto& [uf, f] : formas) {
     std::uint64_t semente = 3;
@@ -69,6 +80,7 @@ TEST(AlocacaoIe, NoCallAllocates) {
     fiscolib_ie_quantas_formas(uf.data(), uf.size());
   }
   fiscolib_ie_motivo_nome(FISCOLIB_IE_MOTIVO_DIGITO);
+  fiscolib_ie_motivo_identificador(FISCOLIB_IE_MOTIVO_DIGITO);
   fiscolib_ie_versao();
   contando = false;
   EXPECT_EQ(alocacoes, 0u) << "over " << corpus.size() << " requests";

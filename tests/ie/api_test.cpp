@@ -414,27 +414,30 @@ TEST(Lote, ContiguousRowsAnswerAsOneCallEach) {
   }
 }
 
-// A 1.0 caller's array: the stride is its struct's size, and nothing is
-// written past each element's end.
-TEST(Lote, ContiguousResultsOfAnOlderStruct) {
+// A caller's array of another struct size: the stride is that size (a 1.0
+// struct's, an odd one, a later and longer one), and nothing is written past
+// what each element holds of this version's struct.
+TEST(Lote, ContiguousResultsOfOtherStructSizes) {
   const Contiguos c = Corpus();
   const std::size_t n = c.linhas.size();
-  constexpr std::size_t kPasso = offsetof(fiscolib_ie_resultado, posicao_longa);
-  static_assert(kPasso % alignof(fiscolib_ie_resultado) == 0);
-  std::vector<std::uint64_t> memoria((n * kPasso + 64) / sizeof(std::uint64_t) + 1, 0xA5A5A5A5A5A5A5A5u);
-  auto* base = reinterpret_cast<unsigned char*>(memoria.data());
-  reinterpret_cast<fiscolib_ie_resultado*>(base)->tamanho = kPasso;
-  ASSERT_EQ(fiscolib_ie_valida_contiguo(n, c.inscricoes.data(), c.ii.data(), c.ufs.data(), c.iu.data(), kAtuais,
-                                        nullptr, reinterpret_cast<fiscolib_ie_resultado*>(base)),
-            FISCOLIB_IE_OK);
-  for (std::size_t k = 0; k < n; ++k) {
-    fiscolib_ie_resultado um = FISCOLIB_IE_RESULTADO_INICIAL;
-    um.tamanho = kPasso;
-    fiscolib_ie_valida(c.linhas[k].inscricao.data(), c.linhas[k].inscricao.size(), c.linhas[k].uf.data(),
-                       c.linhas[k].uf.size(), kAtuais, &um);
-    EXPECT_EQ(std::memcmp(base + k * kPasso, &um, kPasso), 0) << k;
+  for (const std::size_t passo : {offsetof(fiscolib_ie_resultado, posicao_longa), std::size_t{20},
+                                  sizeof(fiscolib_ie_resultado) + 8}) {
+    const std::size_t escrito = std::min(passo, sizeof(fiscolib_ie_resultado));
+    std::vector<unsigned char> memoria(n * passo + 64, 0xA5);
+    std::memcpy(memoria.data(), &passo, sizeof passo);
+    ASSERT_EQ(fiscolib_ie_valida_contiguo(n, c.inscricoes.data(), c.ii.data(), c.ufs.data(), c.iu.data(), kAtuais,
+                                          nullptr, reinterpret_cast<fiscolib_ie_resultado*>(memoria.data())),
+              FISCOLIB_IE_OK);
+    for (std::size_t k = 0; k < n; ++k) {
+      alignas(fiscolib_ie_resultado) unsigned char um[sizeof(fiscolib_ie_resultado) + 8] = {};
+      std::memcpy(um, &passo, sizeof passo);
+      fiscolib_ie_valida(c.linhas[k].inscricao.data(), c.linhas[k].inscricao.size(), c.linhas[k].uf.data(),
+                         c.linhas[k].uf.size(), kAtuais, reinterpret_cast<fiscolib_ie_resultado*>(um));
+      EXPECT_EQ(std::memcmp(memoria.data() + k * passo, um, escrito), 0) << passo << " " << k;
+      for (std::size_t i = escrito; i < passo; ++i) EXPECT_EQ(memoria[k * passo + i], 0xA5) << passo << " " << k;
+    }
+    for (std::size_t i = n * passo; i < memoria.size(); ++i) EXPECT_EQ(memoria[i], 0xA5) << passo << " " << i;
   }
-  for (std::size_t i = n * kPasso; i < n * kPasso + 64; ++i) EXPECT_EQ(base[i], 0xA5) << i;
 }
 
 TEST(Lote, ContiguousMisuse) {

@@ -240,6 +240,13 @@ TEST(Codificacao, EveryByteEverywhereGivesValidText) {
 // 32-bit one saturates, and the message says the whole one. The text is
 // a sparse mapping of zero pages, the number written at its end.
 TEST(Codificacao, PositionsPast2To31) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "2 GiB lidos byte a byte sob o sanitizador: a saturação é testada à parte";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "2 GiB lidos byte a byte sob o sanitizador: a saturação é testada à parte";
+#endif
+#endif
   constexpr std::size_t kZeros = (std::size_t{1} << 31) + 5;
   const std::string_view numero = "01004823001X2";
   const std::size_t tamanho = kZeros + numero.size();

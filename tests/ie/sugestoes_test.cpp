@@ -175,6 +175,12 @@ TEST(Sugestoes, NewSeriesOrTypoMessages) {
        "prefixo 19 não emitido por GO (aceitos 10, 11, 15 ou 20 a 29); os dígitos verificadores também não conferem"},
       {"19.000.000-8", "go", kAtuais, FISCOLIB_IE_SERIE_NAO_CONFERE,
        "prefixo 19 não emitido por GO (aceitos 10, 11, 15 ou 20 a 29); os dígitos verificadores também não conferem"},
+      // Fixed digits past the first: where they stand in the text given.
+      {"P-11100424.3/002", "SP", kAtuais, FISCOLIB_IE_SERIE_NAO_CONFERE,
+       "dígito 1 na posição 3 não emitido por SP (aceitos 0); os dígitos verificadores também não conferem"},
+      {"29040000000", "TO", kAtuais, FISCOLIB_IE_SERIE_NAO_CONFERE,
+       "dígitos 04 na posição 3 não emitidos por TO (aceitos 01, 02, 03 ou 99); os dígitos verificadores também não "
+       "conferem"},
       // The exported rules keep their wording.
       {"0831338494604", "DF", kExportadas, FISCOLIB_IE_SERIE_NAO_CONFERIDA, "prefixo errado: encontrado 08, aceitos 07"},
   };

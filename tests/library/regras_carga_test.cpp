@@ -1,6 +1,6 @@
-// FISCOLIB_REGRAS, read once when the library is loaded: "atuais" makes the
-// export answer with today's rules (masks accepted), still 0, 1 or 2; unset,
-// empty or "exportadas" change nothing; any other value is reported on
+// FISCOLIB_REGRAS, read once when the library is loaded: "atuais" (in any
+// case) makes the export answer with today's rules (masks accepted), still
+// 0, 1 or 2; unset, empty or "exportadas" change nothing; any other value is reported on
 // standard error and changes nothing. Each load happens in a child process,
 // through dlopen as a caller that cannot be rebuilt loads the library.
 #include <dlfcn.h>
@@ -63,14 +63,17 @@ class RegrasNaCarga : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(RegrasNaCarga, AtuaisSwitchesTheExportToTodaysRules) {
-  EXPECT_EXIT(CarregaCom("atuais", true), ::testing::ExitedWithCode(0),
-              ::testing::AllOf(::testing::HasSubstr("answers checked"),
-                               ::testing::Not(::testing::HasSubstr("FISCOLIB_REGRAS"))));
+TEST_F(RegrasNaCarga, AtuaisInAnyCaseSwitchesTheExportToTodaysRules) {
+  for (const char* valor : {"atuais", "Atuais", "ATUAIS"}) {
+    EXPECT_EXIT(CarregaCom(valor, true), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::HasSubstr("answers checked"),
+                                 ::testing::Not(::testing::HasSubstr("FISCOLIB_REGRAS"))))
+        << valor;
+  }
 }
 
 TEST_F(RegrasNaCarga, UnsetEmptyOrExportadasChangeNothing) {
-  for (const char* valor : {static_cast<const char*>(nullptr), "", "exportadas"}) {
+  for (const char* valor : {static_cast<const char*>(nullptr), "", "exportadas", "Exportadas"}) {
     EXPECT_EXIT(CarregaCom(valor, false), ::testing::ExitedWithCode(0),
                 ::testing::AllOf(::testing::HasSubstr("answers checked"),
                                  ::testing::Not(::testing::HasSubstr("FISCOLIB_REGRAS"))))
@@ -79,7 +82,7 @@ TEST_F(RegrasNaCarga, UnsetEmptyOrExportadasChangeNothing) {
 }
 
 TEST_F(RegrasNaCarga, AnUnknownValueIsReportedAndIgnored) {
-  for (const char* valor : {"ATUAIS", "atuais ", "1", "sim"}) {
+  for (const char* valor : {"atuais ", "atual", "1", "sim"}) {
     EXPECT_EXIT(CarregaCom(valor, false), ::testing::ExitedWithCode(0),
                 ::testing::AllOf(::testing::HasSubstr("FISCOLIB_REGRAS"), ::testing::HasSubstr(valor),
                                  ::testing::HasSubstr("answers checked")))

@@ -54,6 +54,14 @@ TEST(Cli, OneRegistrationUnderBothRuleSets) {
                  // After --, a registration may start with "-" (a mask character today).
                  {{"consiste", "--", "-0100482300112", "AC"}, 0, "0 válida"},
                  {{"consiste", "--regras", "exportadas", "--", "-0100482300112", "AC"}, 1, "1 inválida"},
+                 // As the batch writes a record, for a program that reads one format.
+                 {{"consiste", "--motivo", "0100482300113", "AC"},
+                  1,
+                  "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13"},
+                 {{"consiste", "--formato", "codigo", "01A0482300112", "AC"}, 2, "2\n"},
+                 {{"consiste", "--formato", "jsonl", "--motivo", "--", "-0100482300113", "AC"},
+                  1,
+                  "{\"inscricao\":\"-0100482300113\",\"uf\":\"AC\",\"ie_codigo\":1,"},
              });
 }
 
@@ -63,13 +71,16 @@ TEST(Cli, FormataGivesTheMaskOrTheReason) {
                  {{"formata", "0100482300112", "AC"}, 0, "01.004.823/001-12\n"},
                  {{"formata", "1234567850", "PR"}, 0, "123.45678-50\n"},
                  {{"formata", "--regras", "exportadas", "0100482300112", "AC"}, 0, "01.004.823/001-12\n"},
+                 {{"normaliza", "01.004.823/001-12", "AC"}, 0, "0100482300112\n"},
+                 {{"normaliza", "P-01100424.3/002", "SP"}, 0, "P011004243002\n"},
              });
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"formata", "0100482300113", "AC"}, {"formata", "x", "AC"}, {"formata", "0100482300112", "ZZ"}}) {
+           {"formata", "0100482300113", "AC"}, {"formata", "x", "AC"}, {"formata", "0100482300112", "ZZ"},
+           {"normaliza", "0100482300113", "AC"}}) {
     const auto r = Executa(p, args);
     EXPECT_EQ(r.saida, 1) << args[1];
     EXPECT_EQ(r.out, "") << args[1];
-    EXPECT_NE(r.err.find("fiscolib formata: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("fiscolib " + args[0] + ": "), std::string::npos) << r.err;
   }
   const auto r = Executa(p, {"formata", "0100482300113", "AC"});
   EXPECT_NE(r.err.find("dígito verificador errado na posição 13"), std::string::npos) << r.err;
@@ -132,6 +143,7 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
       {"consiste", "--", "1", "AC", "3"},
       {"consiste", "--regras", "novas", "1", "AC"},
       {"consiste", "--threads", "4", "1", "AC"},  // batch options with one number
+      {"consiste", "--arquivo", "x.csv", "1", "AC"},
       {"formata", "1"},
       {"gera"},
       {"gera", "SP", "--quantidade", "x"},
@@ -147,16 +159,43 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
   }
 }
 
+// Each usage error says what is wrong, in Portuguese.
+TEST(Cli, UsageErrorsSayWhatIsWrong) {
+  const Pasta p;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> kCasos = {
+      {{"consiste", "--coluna-inscricao", "0"}, "--coluna-inscricao: as colunas contam de 1"},
+      {{"consiste", "--coluna-inscricao", "1"}, "--coluna-inscricao e --coluna-uf vão juntas"},
+      {{"consiste", "--threads", "300"}, "--threads: um número inteiro de 1 a 256, não 300"},
+      {{"consiste", "--threads"}, "falta o valor de --threads"},
+      {{"consiste", "--formato", "xml"}, "--formato: use csv, jsonl ou codigo, não xml"},
+      {{"consiste", "--codificacao", "ascii"}, "--codificacao: use utf-8 ou latin1, não ascii"},
+      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere, ou tab; não ;;"},
+      {{"consiste", "--nada"}, "opção desconhecida: --nada"},
+      {{"consiste", "1", "AC", "3"}, "argumentos a mais: 3"},
+      {{"consiste", "--", "1", "AC", "3"}, "argumentos a mais: 3"},
+      {{"formata", "1"}, "falta <UF>"},
+      {{"gera"}, "falta <UF>"},
+      {{"ufs", "SP", "RJ"}, "argumentos a mais: RJ"},
+      {{"nada"}, "comando desconhecido: nada"},
+      {{"consiste", "--arquivo", "/nao/existe.csv"}, "não foi possível abrir /nao/existe.csv: o arquivo ou diretório não existe"},
+  };
+  for (const auto& [args, mensagem] : kCasos) {
+    const auto r = Executa(p, args);
+    EXPECT_NE(r.err.find(mensagem), std::string::npos) << args.back() << ": " << r.err;
+  }
+}
+
 // Every option of a command is in that command's --help.
 TEST(Cli, EveryOptionIsInItsCommandsHelp) {
   const Pasta p;
   const std::vector<std::pair<std::string, std::vector<std::string>>> kAjudas = {
-      {"", {"consiste", "formata", "gera", "ufs", "tabelas", "--version", "--help"}},
+      {"", {"consiste", "formata", "normaliza", "gera", "ufs", "tabelas", "--version", "--help"}},
       {"consiste",
        {"--regras", "--arquivo", "--delimitador", "--ordem", "--coluna-inscricao", "--coluna-uf", "--cabecalho",
-        "--motivo", "--formata", "--formato", "--threads", "--progresso", "--sem-progresso", "--silencioso",
-        "--estrito", "--help"}},
+        "--motivo", "--formata", "--formato", "--codificacao", "--codificacao-saida", "--threads", "--progresso",
+        "--sem-progresso", "--silencioso", "--estrito", "--help"}},
       {"formata", {"--regras", "--help"}},
+      {"normaliza", {"--regras", "--help"}},
       {"gera", {"--forma", "--quantidade", "--semente", "--formata", "--help"}},
       {"ufs", {"--help"}},
       {"tabelas", {"--prefixo", "--help"}},
@@ -169,6 +208,10 @@ TEST(Cli, EveryOptionIsInItsCommandsHelp) {
     EXPECT_EQ(r.saida, 0) << comando << r.err;
     EXPECT_NE(r.out.find("uso: fiscolib"), std::string::npos) << comando;
     for (const std::string& o : opcoes) EXPECT_NE(r.out.find(o), std::string::npos) << comando << " " << o;
+    // Arguments by what they are, not by the names they are registered under.
+    for (const char* interno : {"inscricao_uf", "carregador_tipo", "TEXT", "Needs:", "Excludes:", "REQUIRED"}) {
+      EXPECT_EQ(r.out.find(interno), std::string::npos) << comando << ": " << interno;
+    }
   }
   const auto v = Executa(p, {"--version"});
   EXPECT_EQ(v.saida, 0);

@@ -82,7 +82,8 @@ TEST_F(Lote, BothRuleSets) {
     EXPECT_EQ(a[i].rfind(campos + std::to_string(kAtuais[i]) + ";", 0), 0U) << a[i];
     EXPECT_EQ(e[i].rfind(campos + std::to_string(kExportadas[i]) + ";", 0), 0U) << e[i];
   }
-  EXPECT_EQ(a[4], "0100482300113;AC;1;inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3");
+  EXPECT_EQ(a[4],
+            "0100482300113;AC;1;inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3");
 }
 
 TEST_F(Lote, StandardInputWithDashOrNoArgument) {
@@ -97,17 +98,17 @@ TEST_F(Lote, StandardInputWithDashOrNoArgument) {
 
 TEST_F(Lote, HeaderIsNamedNotJudged) {
   const Execucao com = Consiste({"--cabecalho"}, "inscricao;uf\n0100482300112;AC\n");
-  EXPECT_EQ(com.out, "inscricao;uf;codigo;resultado\n0100482300112;AC;0;válida\n");
+  EXPECT_EQ(com.out, "inscricao;uf;ie_codigo;ie_resultado\n0100482300112;AC;0;válida\n");
   EXPECT_NE(com.err.find("2 linhas lidas: 1 válida, 0 inválidas, 0 com erro, 0 malformadas, 1 de cabeçalho"),
             std::string::npos)
       << com.err;
   const Execucao motivo = Consiste({"--cabecalho", "--motivo", "--formata"}, "inscricao;uf\n0100482300112;AC\n");
   EXPECT_EQ(motivo.out,
-            "inscricao;uf;codigo;resultado;motivo;mensagem;formatada\n"
-            "0100482300112;AC;0;válida;0;válida;01.004.823/001-12\n");
+            "inscricao;uf;ie_codigo;ie_resultado;ie_motivo;ie_mensagem;ie_formatada\n"
+            "0100482300112;AC;0;válida;VALIDA;válida;01.004.823/001-12\n");
   // Without the option the first line is a registration like any other.
   const Execucao sem = Consiste({}, "inscricao;uf\n0100482300112;AC\n");
-  EXPECT_EQ(sem.out.find("inscricao;uf;codigo"), std::string::npos) << sem.out;
+  EXPECT_EQ(sem.out.find("inscricao;uf;ie_codigo"), std::string::npos) << sem.out;
   EXPECT_NE(sem.err.find("2 linhas lidas: 1 válida, 1 inválida"), std::string::npos) << sem.err;
 }
 
@@ -148,7 +149,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
       "\"0100482300112\";\"AC\"\n"     // quotes that are not needed
       "\"01004823\"\"00112\";AC\n"     // a doubled quote inside
       "\"0100;482300112\";AC\n"        // the delimiter inside
-      "\"0100482300112\n\";AC\n"       // a record is one line: LF ends it even inside quotes
+      "\"0100482300112\n\";AC\n"       // a line end inside quotes is the field's
       "123\xE9;SP\n"                   // Latin-1
       "01004\"82300112;AC\n";          // a quote inside an unquoted field
   const Execucao r = Consiste({}, entrada);
@@ -158,8 +159,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
             "\"0100482300112\";\"AC\";0;válida\n"
             "\"01004823\"\"00112\";AC;2;erro\n"
             "\"0100;482300112\";AC;2;erro\n"
-            "\"\"\"0100482300112\";;;malformada\n"
-            "\"\"\";AC\";;;malformada\n"
+            "\"0100482300112\n\";AC;0;válida\n"
             "123\xE9;SP;2;erro\n"
             "01004\"82300112;AC;2;erro\n");
 }
@@ -330,13 +330,13 @@ TEST_F(Lote, ColumnsByNumberOrNameKeepEveryColumn) {
       "3;Curta;Loja 3\r\n";
   const std::string esperado =
       "\xEF\xBB\xBF"
-      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;codigo;resultado;motivo;"
-      "mensagem;formatada\r\n"
+      "codigo;razao_social;fantasia;cnpj;Inscrição Estadual;UF;municipio;cep;telefone;email;ie_codigo;ie_resultado;"
+      "ie_motivo;ie_mensagem;ie_formatada\r\n"
       "1;\"Silva; Souza e Cia\";Loja 1;11.222.333/0001-81;01.004.823/001-12;AC;Rio Branco;69900-000;(68) 9999-0000;"
-      "a@b.br;0;válida;0;válida;01.004.823/001-12\r\n"
+      "a@b.br;0;válida;VALIDA;válida;01.004.823/001-12\r\n"
       "2;Pereira ME;Loja 2;11.222.333/0001-81;0100482300113;ac;Rio Branco;69900-000;(68) 9999-0000;c@d.br;1;"
-      "inválida;9;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
-      "\"3;Curta;Loja 3\";;;malformada;;;\r\n";
+      "inválida;DIGITO;dígito verificador errado na posição 13: esperado 2, encontrado 3;\r\n"
+      "3;Curta;Loja 3;;;;;;;;;malformada;;;\r\n";  // the fields it has, the result in its place
   for (const std::vector<std::string>& colunas : std::vector<std::vector<std::string>>{
            {"--cabecalho", "--coluna-inscricao", "5", "--coluna-uf", "6"},
            {"--coluna-inscricao", "Inscrição Estadual", "--coluna-uf", "UF"},
@@ -431,16 +431,22 @@ TEST_F(Lote, JsonLinesParseBack) {
   }
   const std::map<std::string, std::string> primeiro = {
       {"nome", "Jos\xC3\xA9 \"Z\"\t"}, {"ie", "01.004.823/001-12"}, {"uf", "AC"}, {"coluna4", "x"},
-      {"nome_2", "y"},        {"codigo", "0"},  {"resultado", "válida"}, {"motivo", "0"},
-      {"mensagem", "válida"}, {"formatada", "01.004.823/001-12"}};
+      {"nome_2", "y"},           {"ie_codigo", "0"}, {"ie_resultado", "válida"}, {"ie_motivo", "VALIDA"},
+      {"ie_mensagem", "válida"}, {"ie_posicao", "0"}, {"ie_esperado", ""}, {"ie_encontrado", ""},
+      {"ie_formatada", "01.004.823/001-12"}};
   EXPECT_EQ(objetos[0], primeiro);
   EXPECT_EQ(objetos[1]["nome"], "Jo\xC3\xA3o");
-  EXPECT_EQ(objetos[1]["codigo"], "1");
-  EXPECT_EQ(objetos[1]["motivo"], "9");
-  EXPECT_EQ(objetos[1]["formatada"], "null");
-  EXPECT_EQ(objetos[2]["resultado"], "malformada");
-  EXPECT_EQ(objetos[2]["linha"], "sem colunas");
-  EXPECT_EQ(objetos[2]["codigo"], "null");
+  EXPECT_EQ(objetos[1]["ie_codigo"], "1");
+  EXPECT_EQ(objetos[1]["ie_motivo"], "DIGITO");
+  EXPECT_EQ(objetos[1]["ie_posicao"], "13");
+  EXPECT_EQ(objetos[1]["ie_esperado"], "2");
+  EXPECT_EQ(objetos[1]["ie_encontrado"], "3");
+  EXPECT_EQ(objetos[1]["ie_formatada"], "null");
+  // Malformed: the fields it has, by their names.
+  EXPECT_EQ(objetos[2]["ie_resultado"], "malformada");
+  EXPECT_EQ(objetos[2]["nome"], "sem colunas");
+  EXPECT_EQ(objetos[2]["ie_codigo"], "null");
+  EXPECT_EQ(objetos[2]["ie_malformacao"], "menos campos que as colunas pedidas");
 }
 
 TEST_F(Lote, ExitCodes) {
@@ -584,6 +590,81 @@ TEST_F(Lote, SlowInputGoesOutAsItComes) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(fiscolib::teste::Status(status), 0);
   EXPECT_EQ(fiscolib::teste::Le(out), "0100482300112;AC;0;válida\n0100482300113;AC;1;inválida\n");
+}
+
+// A producer that never pauses long (about 2,000 lines a second): its first
+// lines come out within a second, not once a whole chunk has filled.
+TEST_F(Lote, ASlowProducerSeesItsOutputFollow) {
+  int tubo[2];
+  ASSERT_EQ(pipe2(tubo, O_CLOEXEC), 0);
+  const fs::path out = p_.Dir() / "produtor.csv";
+  const fs::path err = p_.Dir() / "produtor.err";
+  const pid_t pid = fiscolib::teste::Inicia({"consiste", "--threads", "2"}, Onde::DoDescritor(tubo[0]), out, err);
+  ASSERT_GT(pid, 0);
+  close(tubo[0]);
+  const std::string linha = "0100482300112;AC\n";
+  const auto inicio = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::duration> primeira;
+  for (int i = 0; i < 6000 && !primeira; ++i) {
+    ASSERT_EQ(write(tubo[1], linha.data(), linha.size()), static_cast<ssize_t>(linha.size()));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (i % 20 == 0 && fs::file_size(out) > 0) primeira = std::chrono::steady_clock::now() - inicio;
+  }
+  close(tubo[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(primeira.has_value()) << "nothing came out while the producer wrote for 3 s";
+  EXPECT_LT(*primeira, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(*primeira).count() << " ms";
+  EXPECT_EQ(fiscolib::teste::Status(status), 0);
+}
+
+// Records over several lines, many of them, so that some straddle chunks:
+// each comes out whole and once, whatever the thread count, and the reports
+// give the line a malformed record starts on.
+TEST_F(Lote, RecordsAcrossLinesAndChunks) {
+  std::string entrada = "id;endereco;ie;uf\n";
+  std::string esperado = "id;endereco;ie;uf;ie_codigo;ie_resultado\n";
+  for (int i = 0; i < 60000; ++i) {
+    const std::string fim = i % 2 == 0 ? "\n" : "\r\n";
+    const std::string registro = std::to_string(i) + ";\"Rua " + std::to_string(i) + fim + "casa " + fim +
+                                 "fundos\";0100482300112;AC";
+    entrada += registro + fim;
+    esperado += registro + ";0;válida" + fim;
+  }
+  entrada += "x;\"aberta;0100482300112;AC\n1;a;0100482300113;AC\n";
+  esperado += "\"x;\"\"aberta;0100482300112;AC\";;;;;malformada\n1;a;0100482300113;AC;1;inválida\n";
+  for (const char* threads : {"1", "8"}) {
+    const Execucao r = Consiste({"--threads", threads, "--coluna-inscricao", "ie", "--coluna-uf", "uf"}, entrada, "e.csv");
+    EXPECT_EQ(r.saida, 0) << r.err;
+    EXPECT_TRUE(r.out == esperado) << threads << " threads: the records do not come out whole";
+    EXPECT_NE(r.err.find(Caminho("e.csv") + ":180002: linha malformada: aspas sem fecho"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("60003 linhas lidas: 60000 válidas, 1 inválida, 0 com erro, 1 malformada"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// The state code as each rule set reads it: today's drop the blanks around
+// it and take exactly two letters; the exported rules take its first two
+// characters.
+TEST_F(Lote, StateCodesUnderBothRuleSets) {
+  const Execucao versao = fiscolib::teste::Executa(p_, {"--version"});
+  if (versao.out.rfind("fiscolib 1.0.", 0) == 0) GTEST_SKIP() << "the library reads state codes so from 1.1 on";
+  const std::string entrada = "0100482300112; AC\n0100482300112;ACX\n0100482300112;São Paulo\n0100482300112;ac\n";
+  const Execucao atuais = Consiste({"--motivo"}, entrada);
+  const Execucao exportadas = Consiste({"--motivo", "--regras", "exportadas"}, entrada);
+  const auto a = Linhas(atuais.out);
+  const auto e = Linhas(exportadas.out);
+  ASSERT_EQ(a.size(), 4U) << atuais.err;
+  ASSERT_EQ(e.size(), 4U) << exportadas.err;
+  EXPECT_EQ(a[0].substr(0, 21), "0100482300112; AC;0;v") << a[0];
+  EXPECT_EQ(a[1].substr(0, 21), "0100482300112;ACX;1;i") << a[1];
+  EXPECT_NE(a[1].find("ACX"), a[1].rfind("ACX")) << "the message quotes the whole value: " << a[1];
+  EXPECT_NE(a[2].find("São Paulo", 20), std::string::npos) << a[2];
+  EXPECT_EQ(a[3].substr(0, 20), "0100482300112;ac;0;v") << a[3];
+  EXPECT_EQ(e[0].substr(0, 20), "0100482300112; AC;1;") << e[0];  // " A" is no state
+  EXPECT_EQ(e[1].substr(0, 20), "0100482300112;ACX;0;") << e[1];
 }
 
 // A reader that goes away after one line ends the run at once, quietly, as

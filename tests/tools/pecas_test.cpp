@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/execucao.h"
 #include "tools/lote/campos.h"
+#include "tools/lote/codificacao.h"
 #include "tools/lote/formato.h"
 #include "tools/lote/lote.h"
 #include "tools/lote/progresso.h"
@@ -86,6 +88,67 @@ TEST(Pecas, JsonTextIsUtf8WithLatin1Fallback) {
   }
 }
 
+// Where a record ends: its first line, unless that line ends inside quotes
+// and the record reads well across lines; one that cannot tell yet says so.
+TEST(Pecas, RecordEnds) {
+  using fiscolib::cli::lote::FimDoRegistro;
+  using fiscolib::cli::lote::Largura;
+  struct Caso {
+    std::string texto;
+    std::size_t fim;  // where the record ends, or npos: incomplete
+    Largura largura;
+    bool maisDados;
+  };
+  constexpr std::size_t kIncompleto = std::string::npos;
+  const std::vector<Caso> kCasos = {
+      {"a;b\nc;d\n", 3, {2, 2}, true},
+      {"\"a\nb\";c\nd;e\n", 7, {2, 2}, true},                // LF inside quotes
+      {"\"a\r\nb\";c\r\nd;e\n", 9, {2, 2}, true},          // CR LF inside quotes, CR LF after
+      {"\"a\"\"\nb\";c\n", 9, {2, 2}, true},                // a doubled quote before the break
+      {"\"a\nb\";c;d\n", 2, {2, 2}, false},                  // fields too many across lines: the first line
+      {"\"a\nb\"\n", 2, {2, 2}, false},                      // too few
+      {"\"a\nb\"x;c\n", 2, {2, 2}, false},                   // text after the closing quote
+      {"\"a;b\nc;d\n", 4, {2, 2}, false},                     // never closed, input over
+      {"\"a;b\nc;d\n", kIncompleto, {2, 2}, true},            // never closed yet
+      {"\"a\nb\";c", 7, {2, 2}, false},                       // the input ends the record
+      {"x;\"a\nb\";c;d\n", 11, {3, 4}, true},                // within the columns
+      {"a\"b;c\nd;e\n", 5, {2, 2}, true},                     // a quote inside a field is a character
+  };
+  for (const Caso& k : kCasos) {
+    const char* p = k.texto.data();
+    const char* fim = p + k.texto.size();
+    const char* primeiro = std::find(p, fim, '\n');
+    const auto r = FimDoRegistro(p, primeiro, fim, ';', '\n', k.largura, k.maisDados);
+    if (k.fim == kIncompleto) {
+      EXPECT_TRUE(r.incompleto) << k.texto;
+    } else {
+      EXPECT_FALSE(r.incompleto) << k.texto;
+      EXPECT_EQ(static_cast<std::size_t>(r.fim - p), k.fim) << k.texto;
+    }
+  }
+  // Past the size limit inside quotes: the first line alone.
+  const std::string longo = "\"a\n" + std::string(70000, 'x') + "\";b\n";
+  const auto r = FimDoRegistro(longo.data(), longo.data() + 2, longo.data() + longo.size(), ';', '\n', {2, 2}, true);
+  EXPECT_FALSE(r.incompleto);
+  EXPECT_EQ(r.fim, longo.data() + 2);
+}
+
+TEST(Pecas, Latin1AndUtf8) {
+  using fiscolib::cli::lote::Dobra;
+  using fiscolib::cli::lote::EhUtf8;
+  using fiscolib::cli::lote::ParaLatin1;
+  using fiscolib::cli::lote::ParaUtf8;
+  EXPECT_EQ(ParaUtf8("Jos\xE9", true), "Jos\xC3\xA9");
+  EXPECT_EQ(ParaLatin1("Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA6"), "Jos\xE9 ? ...");  // €: none in Latin-1
+  EXPECT_EQ(ParaLatin1("a\xE9" "b"), "a\xE9" "b");  // a byte that is no UTF-8 stays
+  EXPECT_TRUE(EhUtf8("S\xC3\xA3o", false));
+  EXPECT_FALSE(EhUtf8("S\xE3o", false));
+  EXPECT_TRUE(EhUtf8("S\xC3", true));   // cut short where more follows
+  EXPECT_FALSE(EhUtf8("S\xC3", false));
+  EXPECT_EQ(Dobra("  Inscri\xC3\x87\xC3\x83" "O Estadual "), "inscri\xC3\xA7\xC3\xA3o estadual");
+  EXPECT_EQ(Dobra("\xC3\x97"), "\xC3\x97");  // the multiplication sign has no lower case
+}
+
 TEST(Pecas, ProgressFitsTheTerminal) {
   for (unsigned largura = 10; largura <= 200; largura += 7) {
     for (const std::optional<std::uint64_t> total : {std::optional<std::uint64_t>{}, std::optional<std::uint64_t>{1000}}) {
@@ -154,7 +217,7 @@ TEST(Pecas, PipelineWithAStepOfItsOwn) {
   o.threads = 8;
   o.motivo = true;
   o.progresso = fiscolib::cli::lote::Progresso::Nunca;
-  const JuizDeTeste juiz;
+  JuizDeTeste juiz;
   const std::string saida = (p.Dir() / "s.csv").string();
   const std::string erros = (p.Dir() / "e.txt").string();
   const int s = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -59,8 +59,9 @@ Regras DoAmbiente() {
   char valor[64] = "";
   const DWORD n = GetEnvironmentVariableA("FISCOLIB_REGRAS", valor, sizeof valor);
   if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return Regras::Nenhuma;
-  if (std::strcmp(valor, "atuais") == 0) return Regras::Atuais;
-  if (std::strcmp(valor, "exportadas") == 0 || valor[0] == '\0') return Regras::Exportadas;
+  // In any case, as the library reads it.
+  if (_stricmp(valor, "atuais") == 0) return Regras::Atuais;
+  if (_stricmp(valor, "exportadas") == 0 || valor[0] == '\0') return Regras::Exportadas;
   return Regras::Nenhuma;
 }
 
@@ -124,8 +125,10 @@ void ConfereRegras() {
   Confere(Escreve(ini, "; written by fiscolib_regras\r\n[Outra]\r\nRegras=atuais\r\n[Fiscolib]\r\nRegras=atuais\r\n"),
           "Fiscolib.ini written");
   ConfereCarga(dll.c_str(), ou(Regras::Atuais), "Fiscolib.ini with Regras=atuais");
-  Confere(Escreve(ini, "[Fiscolib]\r\nRegras=ATUAIS\r\n"), "Fiscolib.ini rewritten");
-  ConfereCarga(dll.c_str(), ou(Regras::Exportadas), "Fiscolib.ini with Regras=ATUAIS");
+  Confere(Escreve(ini, "[Fiscolib]\r\nRegras=Atuais\r\n"), "Fiscolib.ini rewritten");
+  ConfereCarga(dll.c_str(), ou(Regras::Atuais), "Fiscolib.ini with Regras=Atuais (any case)");
+  Confere(Escreve(ini, "[Fiscolib]\r\nRegras=atual\r\n"), "Fiscolib.ini rewritten");
+  ConfereCarga(dll.c_str(), ou(Regras::Exportadas), "Fiscolib.ini with Regras=atual");
   Confere(Escreve(ini, "[Outra]\r\nRegras=atuais\r\n"), "Fiscolib.ini rewritten");
   ConfereCarga(dll.c_str(), ou(Regras::Exportadas), "Fiscolib.ini without a [Fiscolib] section");
   DeleteFileA(ini.c_str());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/lote/opcoes.h"
+
 namespace fiscolib::cli::lote {
 
 std::string_view TextoMalformacao(Malformacao m) noexcept {
@@ -10,6 +12,7 @@ std::string_view TextoMalformacao(Malformacao m) noexcept {
     case Malformacao::SemDelimitador: return "sem delimitador";
     case Malformacao::CamposDemais: return "mais de dois campos";
     case Malformacao::FaltamCampos: return "menos campos que as colunas pedidas";
+    case Malformacao::AlemDoCabecalho: return "mais campos que o cabeçalho";
     case Malformacao::AspasAbertas: return "aspas sem fecho";
     case Malformacao::TextoAposAspas: return "texto depois das aspas de fecho";
     case Malformacao::ByteNulo: return "byte nulo";
@@ -70,6 +73,58 @@ std::optional<Malformacao> Campos::Separa(std::string_view linha, char d) {
       campos_.emplace_back();
       return std::nullopt;
     }
+  }
+}
+
+FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, char d, char fl, Largura largura,
+                          bool maisDados) noexcept {
+  const FimRegistro primeira{primeiroFim, false};
+  std::size_t campos = 1;
+  // The record ends at e: across lines only with the fields it must have.
+  const auto termina = [&](const char* e) {
+    if (e <= primeiroFim || (campos >= largura.minimo && campos <= largura.maximo)) return FimRegistro{e, false};
+    return primeira;
+  };
+  // The bytes a record may take before its line end: its limit, and a CR.
+  // (A record still open within them is carried whole to the next chunk.)
+  const char* const limite = fim - p > static_cast<std::ptrdiff_t>(kMaxLinha + 1) ? p + kMaxLinha + 1 : fim;
+  const char* i = p;
+  for (;;) {
+    // At a field's start.
+    if (i < limite && *i == '"') {
+      ++i;
+      for (;;) {
+        const auto* aspa = static_cast<const char*>(std::memchr(i, '"', static_cast<std::size_t>(limite - i)));
+        if (aspa == nullptr) {
+          // Still open: more input may close it, within the limit.
+          if (maisDados && limite == fim) return {fim, true};
+          return primeira;
+        }
+        i = aspa + 1;
+        if (i < limite && *i == '"') {
+          ++i;
+          continue;
+        }
+        if (i == limite && maisDados && limite == fim) return {fim, true};  // "" may follow
+        break;
+      }
+      if (i == fim) return termina(fim);
+      if (*i == fl) return termina(i);
+      if (fl == '\n' && *i == '\r' && i + 1 < fim && i[1] == '\n') return termina(i + 1);
+      if (*i != d) return primeira;  // text after the closing quote
+      ++i;
+      ++campos;
+      continue;
+    }
+    // An unquoted field, to the next delimiter or line end.
+    while (i < limite && *i != d && *i != fl) ++i;
+    if (i == limite) {
+      if (limite == fim) return maisDados ? FimRegistro{fim, true} : termina(fim);
+      return primeira;
+    }
+    if (*i == fl) return termina(i);
+    ++i;
+    ++campos;
   }
 }
 

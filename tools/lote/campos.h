@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ enum class Malformacao : unsigned char {
   SemDelimitador,  // one field where two are needed
   CamposDemais,    // more than the two of the two-field form
   FaltamCampos,    // fewer fields than the columns asked for
+  AlemDoCabecalho, // more fields than the header names
   AspasAbertas,
   TextoAposAspas,
   ByteNulo,
@@ -40,6 +42,27 @@ class Campos {
   std::vector<std::string_view> campos_;
   std::string sem_aspas_;
 };
+
+// Where the record that starts at p ends. It is its first line (primeiroFim,
+// that line's end, or fim) unless that line ends inside a quoted field: then
+// it runs on to the first line end after the quote's close, as long as it
+// reads well (nothing but a delimiter or a line end after a closing quote,
+// as many fields as the layout takes) and stays within kMaxLinha bytes; otherwise it is its first line after
+// all, malformed on its own, so that one stray quote costs one line.
+// maisDados: [p, fim) is not the end of the input; a record still open at fim
+// then answers incompleto.
+struct FimRegistro {
+  const char* fim;  // the line end that ends it, or fim
+  bool incompleto;
+};
+// The fields a record must have to be read across lines (else its first
+// line alone is the record).
+struct Largura {
+  std::size_t minimo = 1;
+  std::size_t maximo = SIZE_MAX;
+};
+FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, char delimitador, char fimDeLinha,
+                          Largura largura, bool maisDados) noexcept;
 
 bool PrecisaAspas(std::string_view v, char delimitador) noexcept;
 // Writes v at p as a CSV field, quoted when it must be; p has room for

@@ -41,13 +41,14 @@ IndiceUfs::IndiceUfs(const std::vector<std::string>& ufs) : nomes_(ufs), outra_(
 }
 
 void Contagem::Zera() noexcept {
-  linhas = cabecalho = vazias = malformadas = 0;
+  linhas = quebras = cabecalho = vazias = malformadas = 0;
   porUf = {};
   porMotivo = {};
 }
 
 void Contagem::Soma(const Contagem& o) noexcept {
   linhas += o.linhas;
+  quebras += o.quebras;
   cabecalho += o.cabecalho;
   vazias += o.vazias;
   malformadas += o.malformadas;

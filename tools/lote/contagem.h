@@ -39,7 +39,8 @@ class IndiceUfs {
 };
 
 struct Contagem {
-  std::uint64_t linhas = 0;  // every line read, of every kind
+  std::uint64_t linhas = 0;  // every record read, of every kind (empty lines and the header too)
+  std::uint64_t quebras = 0;  // line ends inside records: the lines read are linhas + quebras
   std::uint64_t cabecalho = 0;
   std::uint64_t vazias = 0;
   std::uint64_t malformadas = 0;

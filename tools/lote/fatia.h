@@ -23,7 +23,7 @@ inline constexpr std::size_t kCapacidadeFatia = 192 * kKiB;
 inline constexpr std::size_t kFolga = kBloco;
 
 struct Aviso {
-  std::uint32_t indice;  // line within the chunk
+  std::uint32_t indice;  // the line the record starts on, within the chunk
   Malformacao motivo;
 };
 

@@ -1,6 +1,7 @@
-// Writing records: CSV (the input line as it came, the result columns
-// appended) or JSON Lines (one object per line, the input fields by their
-// header names, then the result fields).
+// Writing records: CSV (the record as it came, the result columns after
+// it), JSON Lines (one object per record, the input fields by their header
+// names, then the result fields) or the result code alone, in the output's
+// encoding.
 #pragma once
 
 #include <array>
@@ -17,21 +18,53 @@
 
 namespace fiscolib::cli::lote {
 
-// The word a person reads for a result code.
+// The word a person reads for a result code (UTF-8).
 std::string_view Veredito(int codigo) noexcept;
 
-// Writes v as the body of a JSON string; bytes that are not UTF-8 are read
-// as Latin-1. p has room for 6 * v.size() bytes.
-char* EscreveJson(char* p, std::string_view v) noexcept;
+// The names of the result columns, the same in CSV and JSON Lines, and the
+// keys of a malformed record's object. Prefixed, so that a customer file's
+// own "codigo" or "resultado" keeps its place; a header that already has
+// one of them is refused.
+inline constexpr std::string_view kColunaCodigo = "ie_codigo";
+inline constexpr std::string_view kColunaResultado = "ie_resultado";
+inline constexpr std::string_view kColunaMotivo = "ie_motivo";
+inline constexpr std::string_view kColunaMensagem = "ie_mensagem";
+inline constexpr std::string_view kColunaFormatada = "ie_formatada";
+// JSON Lines only, with the reason: where it points, what was expected there
+// and what was found.
+inline constexpr std::string_view kChavePosicao = "ie_posicao";
+inline constexpr std::string_view kChaveEsperado = "ie_esperado";
+inline constexpr std::string_view kChaveEncontrado = "ie_encontrado";
+inline constexpr std::string_view kChaveRegistro = "ie_registro";
+inline constexpr std::string_view kChaveMalformacao = "ie_malformacao";
+// Those the options given write.
+std::vector<std::string_view> ColunasDoResultado(const OpcoesLote& o);
+
+// Writes v as the body of a JSON string, UTF-8: Latin-1 text is converted;
+// in UTF-8 text, a byte that is no UTF-8 is read as Latin-1. p has room for
+// 6 * v.size() bytes.
+char* EscreveJson(char* p, std::string_view v, bool latin1 = false) noexcept;
+
+// How the text goes out.
+struct Textos {
+  bool entradaLatin1 = false;
+  bool saidaLatin1 = false;
+};
 
 class Formatador {
  public:
-  // nomes: the input columns' names, for JSON Lines.
-  Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes);
+  // nomes: the input columns' names, for JSON Lines (as read); colunas: the
+  // number of fields a record has (the header's), 0 when unknown.
+  // motivos: the reasons' identifiers, by code.
+  Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas, Textos textos,
+             std::vector<std::string> motivos = {});
 
-  bool Jsonl() const noexcept { return jsonl_; }
-  // CSV with nothing after the verdict: its columns are copied as a block.
-  bool SoVeredito() const noexcept { return !jsonl_ && !motivo_ && !formata_; }
+  bool Jsonl() const noexcept { return formato_ == Formato::Jsonl; }
+  // CSV with nothing after the verdict, and nothing to convert: a record's
+  // text and its result columns are copied as blocks.
+  bool SoVeredito() const noexcept {
+    return formato_ == Formato::Csv && !motivo_ && !formata_ && !converte_;
+  }
 
   // The line ends, by their index in FimFixo.
   static constexpr std::array<std::string_view, 3> kFins = {"\n", "\r\n", "\r"};
@@ -44,26 +77,42 @@ class Formatador {
   }
   static constexpr std::size_t MaiorFimFixo() noexcept { return sizeof(Fim::bytes); }
 
-  // A record: its line as read (CSV) or its fields (JSON Lines).
-  void Registro(Buffer& b, std::string_view linha, const Campos& campos, const Julgamento& j,
+  // A record: its text as read (CSV) or its fields (JSON Lines).
+  void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento& j,
                 std::string_view fim) const;
-  // The result columns alone, after a line the caller copied.
-  void Resultado(Buffer& b, const Julgamento& j, std::string_view fim) const;
-  void Malformada(Buffer& b, std::string_view texto, Malformacao m, std::string_view fim) const;
+  // A malformed record; campos when it could be split into fields.
+  void Malformada(Buffer& b, std::string_view registro, const Campos* campos, Malformacao m,
+                  std::string_view fim) const;
   void Cabecalho(Buffer& b, std::string_view linha, std::string_view fim) const;
-  // Empty lines stay empty lines in CSV; JSON Lines has no such thing.
+  // Empty lines stay empty lines in CSV and in the codes; JSON Lines has no
+  // such thing.
   void Vazia(Buffer& b, std::string_view fim) const;
+  // Whether Vazia and Cabecalho write a line.
+  bool EscreveVazia() const noexcept { return formato_ != Formato::Jsonl; }
+  bool EscreveCabecalho() const noexcept { return formato_ == Formato::Csv; }
 
  private:
   struct Fim {
     std::array<char, 32> bytes{};
     std::size_t tamanho = 0;
   };
+  // Input text, in the output's encoding.
+  char* Texto(char* p, std::string_view v) const noexcept;
+  // Our own UTF-8 text (words, messages), in the output's encoding.
+  char* Nosso(char* p, std::string_view v) const noexcept;
+  void Resultado(Buffer& b, const Julgamento& j, std::string_view fim) const;
+  char* CamposJson(char* p, const lote::Campos& campos) const noexcept;
+  std::string_view Motivo(int motivo) const noexcept;
+
   const char delimitador_;
-  const bool jsonl_;
+  const Formato formato_;
   const bool motivo_;
   const bool formata_;
+  const Textos textos_;
+  const bool converte_;  // the input's encoding is not the output's
+  const std::size_t colunas_;
   std::vector<std::string> chaves_;  // JSON keys, quoted, with their colon
+  std::vector<std::string> motivos_;
   std::array<std::array<Fim, 3>, 3> fins_{};
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,15 @@ struct Julgamento {
   std::array<char, 2> uf{};  // the state code as read, upper-cased, for the counts
   std::string_view mensagem;   // the reason's message, when asked for
   std::string_view formatada;  // the number in its mask, when asked for and valid
+  // With the message: where the reason points (1-based, in characters; 0
+  // for nowhere), the check digit expected and the character found there.
+  std::int64_t posicao = 0;
+  char esperado = 0;
+  std::string_view encontrado;
   // Room for the two texts above, the worker's own.
   std::array<char, 256> textoMensagem{};
   std::array<char, 64> textoFormatada{};
+  std::array<char, 8> textoEncontrado{};
 };
 
 class Juiz {
@@ -29,11 +36,16 @@ class Juiz {
   // The texts are not NUL-terminated. Fills every field of j; called by many
   // threads at once.
   virtual void Julga(std::string_view inscricao, std::string_view uf, Julgamento& j) const noexcept = 0;
+  // The texts Julga gets are Latin-1 (else UTF-8). Called once, before the
+  // first Julga.
+  virtual void Texto(bool latin1) noexcept { static_cast<void>(latin1); }
   // The state codes, for the counts per state.
   virtual std::vector<std::string> Ufs() const = 0;
   // The reasons' codes run from 0 to QuantosMotivos() - 1.
   virtual int QuantosMotivos() const = 0;
   virtual std::string NomeMotivo(int motivo) const = 0;
+  // Its identifier, as every face names it ("DIGITO").
+  virtual std::string IdentificadorMotivo(int motivo) const { return std::to_string(motivo); }
 };
 
 }  // namespace fiscolib::cli::lote

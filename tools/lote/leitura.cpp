@@ -1,7 +1,10 @@
 #include "tools/lote/leitura.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+
+#include "tools/lote/campos.h"
 
 #include "tools/lote/opcoes.h"
 #include "tools/sistema.h"
@@ -16,6 +19,10 @@ static_assert(kCapacidadeResto > kMaxLinha + 2 && kCapacidadeFatia > kCapacidade
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
+// Input that keeps coming slowly still goes on after this long: a producer
+// never pausing for a whole read's wait sees its lines follow.
+constexpr auto kEsperaMaxima = std::chrono::milliseconds(50);
+
 }  // namespace
 
 Leitor::Leitor(int fd, std::function<bool()> interrompido)
@@ -27,7 +34,9 @@ Leitor::Leitor(int fd, std::function<bool()> interrompido)
 // read failed, or a signal stopped it).
 std::size_t Leitor::LeAte(char* destino, std::size_t n) {
   std::size_t lidos = 0;
+  const auto inicio = std::chrono::steady_clock::now();
   while (lidos < n && !fimEntrada_) {
+    if (aosPoucos_ && (lidos > 0 || linhaInteira_) && std::chrono::steady_clock::now() - inicio >= kEsperaMaxima) break;
     if (interrompido_()) {
       interrompida_ = true;
       fimEntrada_ = true;
@@ -55,7 +64,7 @@ std::size_t Leitor::LeAte(char* destino, std::size_t n) {
   return lidos;
 }
 
-Codificacao Leitor::Inicio() {
+MarcaDeOrdem Leitor::Inicio() {
   char* const r = resto_.get();
   // As far as the first line end at least: the header and the line end in
   // use are told from it.
@@ -67,14 +76,14 @@ Codificacao Leitor::Inicio() {
   }
   restoLido_ = tamanhoResto_;
   const std::string_view inicio{r, tamanhoResto_};
-  if (inicio.starts_with("\xFF\xFE")) return Codificacao::Utf16Le;
-  if (inicio.starts_with("\xFE\xFF")) return Codificacao::Utf16Be;
-  Codificacao c = Codificacao::Comum;
+  if (inicio.starts_with("\xFF\xFE")) return MarcaDeOrdem::Utf16Le;
+  if (inicio.starts_with("\xFE\xFF")) return MarcaDeOrdem::Utf16Be;
+  MarcaDeOrdem c = MarcaDeOrdem::Nenhuma;
   if (inicio.starts_with(kBom)) {
     // Kept out of the first field; the output starts with it again.
     tamanhoResto_ -= kBom.size();
     std::memmove(r, r + kBom.size(), tamanhoResto_);
-    c = Codificacao::Utf8Bom;
+    c = MarcaDeOrdem::Utf8;
   }
   // CR alone ends the lines only of a file that has no LF at all.
   const std::string_view texto{r, tamanhoResto_};
@@ -116,6 +125,30 @@ std::uint64_t Leitor::PulaLinha(char ultimo, std::string_view& fim) {
   return lidos;
 }
 
+// The end of the last whole record in buf before corte (just past its line
+// end): records that hold no quote end at their line end; the others are
+// followed to their end.
+std::size_t Leitor::CorteDeRegistro(const char* buf, std::size_t corte, std::size_t usado) const noexcept {
+  std::size_t s = 0;
+  if (primeira_ && cabecalho_) {
+    const void* fim = std::memchr(buf, fimDeLinha_, corte);
+    s = static_cast<std::size_t>(static_cast<const char*>(fim) - buf) + 1;
+  }
+  while (s < corte) {
+    const auto* aspa = static_cast<const char*>(std::memchr(buf + s, '"', corte - s));
+    if (aspa == nullptr) break;
+    // The start of the line the quote is in: a record start, since no
+    // quote comes between s and it.
+    std::size_t r = static_cast<std::size_t>(aspa - buf);
+    while (r > s && buf[r - 1] != fimDeLinha_) --r;
+    const auto* primeiroFim = static_cast<const char*>(std::memchr(aspa, fimDeLinha_, corte - static_cast<std::size_t>(aspa - buf)));
+    const FimRegistro fim = FimDoRegistro(buf + r, primeiroFim, buf + usado, delimitador_, fimDeLinha_, largura_, true);
+    if (fim.incompleto) return r;
+    s = static_cast<std::size_t>(fim.fim - buf) + 1;
+  }
+  return corte;
+}
+
 bool Leitor::Proxima(Fatia& f) {
   if (interrompida_ || erro_ != 0) return false;
   if (fimEntrada_ && tamanhoResto_ == 0) return false;
@@ -137,6 +170,8 @@ bool Leitor::Proxima(Fatia& f) {
   if (!fimEntrada_) {
     std::size_t corte = usado;
     while (corte > 0 && buf[corte - 1] != fimDeLinha_) --corte;
+    if (corte > 0 && std::memchr(buf, '"', corte) != nullptr) corte = CorteDeRegistro(buf, corte, usado);
+    primeira_ = false;
     const std::size_t cauda = usado - corte;
     f.tamanho = corte;
     if (cauda > kMaxLinha + 1) {

@@ -1,6 +1,6 @@
-// Reading: the input into chunks of whole lines. At the start it tells the
-// encoding by the byte-order mark and the line end in use (LF, CR LF, or CR
-// alone as old Mac files have).
+// Reading: the input into chunks of whole records. At the start it tells
+// the byte-order mark and the line end in use (LF, CR LF, or CR alone as old
+// Mac files have).
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,32 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/lote/campos.h"
 #include "tools/lote/fatia.h"
 
 namespace fiscolib::cli::lote {
 
-enum class Codificacao { Comum, Utf8Bom, Utf16Le, Utf16Be };
+enum class MarcaDeOrdem { Nenhuma, Utf8, Utf16Le, Utf16Be };  // the byte-order mark at the start
 
 class Leitor {
  public:
   // interrompido: polled when a read is cut short by a signal.
   Leitor(int fd, std::function<bool()> interrompido);
 
-  // Reads the start of the input; call once, before Proxima.
-  Codificacao Inicio();
+  // Reads the start of the input: as far as the first line end at least, and
+  // as much more as comes at once, up to 128 KiB; call once, before Proxima.
+  MarcaDeOrdem Inicio();
+  // What Inicio read (past a byte-order mark): the encoding is told from it.
+  std::string_view Lido() const noexcept { return {resto_.get(), tamanhoResto_}; }
+  bool Acabou() const noexcept { return fimEntrada_; }
+  // From now on chunks end at record ends: a quoted field may hold line
+  // ends (see FimDoRegistro). The first line is the header, always one line,
+  // when cabecalho.
+  void PorRegistros(char delimitador, Largura largura, bool cabecalho) noexcept {
+    delimitador_ = delimitador;
+    largura_ = largura;
+    cabecalho_ = cabecalho;
+  }
   // '\n' (with or without a CR before it), or '\r'.
   char FimDeLinha() const noexcept { return fimDeLinha_; }
   // The first line as read by Inicio (without its end); nullopt when it is
@@ -38,6 +51,7 @@ class Leitor {
  private:
   std::size_t LeAte(char* destino, std::size_t n);
   std::uint64_t PulaLinha(char ultimo, std::string_view& fim);
+  std::size_t CorteDeRegistro(const char* buf, std::size_t corte, std::size_t usado) const noexcept;
 
   const int fd_;
   const std::function<bool()> interrompido_;
@@ -50,6 +64,10 @@ class Leitor {
   bool interrompida_ = false;
   int erro_ = 0;
   char fimDeLinha_ = '\n';
+  char delimitador_ = ';';
+  Largura largura_;
+  bool cabecalho_ = false;
+  bool primeira_ = true;
 };
 
 }  // namespace fiscolib::cli::lote

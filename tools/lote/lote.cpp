@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/lote/campos.h"
+#include "tools/lote/codificacao.h"
 #include "tools/lote/contagem.h"
 #include "tools/lote/escrita.h"
 #include "tools/lote/formato.h"
@@ -46,26 +47,22 @@ void Diz(int fd, std::string_view s) noexcept {
 
 bool Interrompido() { return sistema::Interrompido() != 0; }
 
-// The index of a column in the header's names: exact, or else ignoring the
-// case of ASCII letters and blanks around the name.
-std::optional<std::size_t> PorNome(const std::vector<std::string>& nomes, std::string_view nome) {
+// The indexes of a column in the header's names (UTF-8): exact, or else
+// as Dobra compares them.
+std::vector<std::size_t> PorNome(const std::vector<std::string>& nomes, std::string_view dado) {
+  // A name typed on a Latin-1 terminal reads as Latin-1.
+  const std::string utf8 = ParaUtf8(dado, !EhUtf8(dado, false));
+  const std::string_view nome = utf8;
+  std::vector<std::size_t> achados;
   for (std::size_t i = 0; i < nomes.size(); ++i) {
-    if (nomes[i] == nome) return i;
+    if (nomes[i] == nome) achados.push_back(i);
   }
-  const auto limpa = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    std::string r(s);
-    for (char& c : r) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return r;
-  };
-  const std::string alvo = limpa(nome);
+  if (!achados.empty()) return achados;
+  const std::string alvo = Dobra(nome);
   for (std::size_t i = 0; i < nomes.size(); ++i) {
-    if (limpa(nomes[i]) == alvo) return i;
+    if (Dobra(nomes[i]) == alvo) achados.push_back(i);
   }
-  return std::nullopt;
+  return achados;
 }
 
 // JSON keys: the header's names, with a name for the empty ones and a
@@ -85,7 +82,7 @@ std::vector<std::string> Chaves(std::vector<std::string> nomes) {
 
 class Execucao {
  public:
-  Execucao(const OpcoesLote& o, const Juiz& juiz, int entrada, std::string nome, std::optional<std::uint64_t> tamanho,
+  Execucao(const OpcoesLote& o, Juiz& juiz, int entrada, std::string nome, std::optional<std::uint64_t> tamanho,
            int saida, int erros)
       : o_(o),
         juiz_(juiz),
@@ -102,21 +99,31 @@ class Execucao {
   }
 
   int Executa() {
-    const Codificacao codificacao = leitor_.Inicio();
-    if (codificacao == Codificacao::Utf16Le || codificacao == Codificacao::Utf16Be) {
-      const char* qual = codificacao == Codificacao::Utf16Le ? "UTF-16LE" : "UTF-16BE";
+    const MarcaDeOrdem marca = leitor_.Inicio();
+    if (marca == MarcaDeOrdem::Utf16Le || marca == MarcaDeOrdem::Utf16Be) {
+      const char* qual = marca == MarcaDeOrdem::Utf16Le ? "UTF-16LE" : "UTF-16BE";
       Diz(Junta({nome_, " está em ", qual,
                  " (a marca de ordem de bytes o diz); converta para UTF-8 antes, por exemplo: iconv -f ", qual,
                  " -t UTF-8 ", o_.arquivo == "-" ? std::string_view("arquivo.csv") : std::string_view(o_.arquivo),
                  " > arquivo-utf8.csv"}));
       return kSaidaDados;
     }
+    Textos textos;
+    textos.entradaLatin1 = EntradaLatin1(marca);
+    textos.saidaLatin1 = o_.codificacaoSaida == Codificacao::Automatico ? textos.entradaLatin1
+                                                                        : o_.codificacaoSaida == Codificacao::Latin1;
+    latin1_ = textos.entradaLatin1;
     if (const int r = Planeja(); r != 0) return r;
+    juiz_.Texto(textos.entradaLatin1);
+    leitor_.PorRegistros(o_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
 
-    formato_.emplace(o_, nomes_);
-    const char fimSaida = o_.formato == Formato::Jsonl ? '\n' : plano_.fimDeLinha;
+    std::vector<std::string> identificadores;
+    for (int m = 0; m < juiz_.QuantosMotivos(); ++m) identificadores.push_back(juiz_.IdentificadorMotivo(m));
+    formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos, std::move(identificadores));
+    const char fimSaida = o_.formato == Formato::Csv ? plano_.fimDeLinha : '\n';
     escritor_.emplace(saida_, fimSaida);
-    if (codificacao == Codificacao::Utf8Bom && o_.formato == Formato::Csv) escritor_->Grava(kBom, 0);
+    // The mark stays with the UTF-8 it marks.
+    if (marca == MarcaDeOrdem::Utf8 && !textos.saidaLatin1 && o_.formato == Formato::Csv) escritor_->Grava(kBom, 0);
 
     const unsigned workers = std::clamp(o_.threads != 0 ? o_.threads : sistema::Nucleos(), 1U, kMaxThreads);
     anel_ = std::make_unique<Anel>(std::min(2 * workers + 2, kMaxFatias));
@@ -142,13 +149,29 @@ class Execucao {
  private:
   void Diz(const std::string& texto) const { lote::Diz(erros_, Junta({"fiscolib consiste: ", texto, "\n"})); }
 
-  // How lines are read, from the options and the header.
+  // The input's encoding: as asked, else UTF-8 when it has the mark or when
+  // what the start holds is UTF-8 throughout (ASCII is), else Latin-1.
+  bool EntradaLatin1(MarcaDeOrdem marca) const {
+    switch (o_.codificacao) {
+      case Codificacao::Latin1: return true;
+      case Codificacao::Utf8: return false;
+      case Codificacao::Automatico: break;
+    }
+    if (marca == MarcaDeOrdem::Utf8) return false;
+    return !EhUtf8(leitor_.Lido(), !leitor_.Acabou());
+  }
+
+  // The header's text, for a person: UTF-8.
+  std::string Texto(std::string_view s) const { return ParaUtf8(s, latin1_); }
+
+  // How records are read, from the options and the header.
   int Planeja() {
     plano_.delimitador = o_.delimitador;
     plano_.fimDeLinha = leitor_.FimDeLinha();
     plano_.porColunas = o_.PorColunas();
     plano_.cabecalho = o_.TemCabecalho();
-    std::vector<std::string> cabecalho;
+    std::vector<std::string> cabecalho;  // as read
+    std::vector<std::string> nomes;      // in UTF-8
     if (plano_.cabecalho) {
       const auto primeira = leitor_.PrimeiraLinha();
       if (!primeira) {
@@ -160,25 +183,56 @@ class Execucao {
         Diz(Junta({nome_, ": cabeçalho malformado: ", TextoMalformacao(*m)}));
         return kSaidaDados;
       }
-      for (std::size_t i = 0; i < campos.Quantos(); ++i) cabecalho.emplace_back(campos[i]);
+      for (std::size_t i = 0; i < campos.Quantos(); ++i) {
+        cabecalho.emplace_back(campos[i]);
+        nomes.push_back(Texto(campos[i]));
+      }
+      // The result's names are ours alone: a file that has one already would
+      // come out with it twice.
+      for (const std::string_view nosso : ColunasDoResultado(o_)) {
+        for (const std::string& n : nomes) {
+          if (Dobra(n) == nosso) {
+            Diz(Junta({nome_, ": o cabeçalho já tem uma coluna \"", n,
+                       "\", um dos nomes que o resultado acrescenta; renomeie-a antes"}));
+            return kSaidaUso;
+          }
+        }
+      }
+      if (plano_.porColunas) plano_.colunas = nomes.size();
     }
     if (plano_.porColunas) {
+      const auto lista = [&] {
+        std::string s;
+        for (const std::string& n : nomes) s += Junta({s.empty() ? "" : ", ", "\"", n, "\""});
+        return s;
+      };
       const auto resolve = [&](const Coluna& c, const char* opcao, std::size_t& indice) {
         if (c.numero != 0) {
           indice = c.numero - 1;
           return true;
         }
-        if (const auto i = PorNome(cabecalho, c.nome)) {
-          indice = *i;
+        const std::vector<std::size_t> achados = PorNome(nomes, c.nome);
+        if (achados.size() == 1) {
+          indice = achados[0];
           return true;
         }
-        std::string nomes;
-        for (const std::string& n : cabecalho) nomes += Junta({nomes.empty() ? "" : ", ", n});
-        Diz(Junta({opcao, ": não há coluna \"", c.nome, "\" no cabeçalho de ", nome_, " (colunas: ", nomes, ")"}));
+        if (achados.empty()) {
+          Diz(Junta({opcao, ": não há coluna \"", ParaUtf8(c.nome, !EhUtf8(c.nome, false)), "\" no cabeçalho de ",
+                     nome_, " (colunas: ", lista(), ")"}));
+        } else {
+          Diz(Junta({opcao, ": o cabeçalho de ", nome_, " tem ", std::to_string(achados.size()), " colunas \"",
+                     c.nome, "\" (", std::to_string(achados[0] + 1), "ª e ", std::to_string(achados[1] + 1),
+                     "ª); dê o número da coluna"}));
+        }
         return false;
       };
       if (!resolve(o_.colunaInscricao, "--coluna-inscricao", plano_.inscricao) ||
           !resolve(o_.colunaUf, "--coluna-uf", plano_.uf)) {
+        return kSaidaUso;
+      }
+      if (plano_.inscricao == plano_.uf) {
+        Diz(Junta({"--coluna-inscricao e --coluna-uf dão a mesma coluna (a ", std::to_string(plano_.inscricao + 1),
+                   "ª); a inscrição e a UF vêm de colunas diferentes"}));
         return kSaidaUso;
       }
     } else {
@@ -280,7 +334,7 @@ class Execucao {
       if (avisados_++ >= kMaxAvisos) break;
       texto += nome_;
       texto += ':';
-      texto += std::to_string(total_.linhas + a.indice + 1);
+      texto += std::to_string(total_.linhas + total_.quebras + a.indice + 1);
       texto += ": linha malformada: ";
       texto += TextoMalformacao(a.motivo);
       texto += '\n';
@@ -334,7 +388,7 @@ class Execucao {
   }
 
   const OpcoesLote& o_;
-  const Juiz& juiz_;
+  Juiz& juiz_;
   const std::string nome_;
   const std::optional<std::uint64_t> tamanho_;
   const int erros_;
@@ -343,6 +397,7 @@ class Execucao {
   const IndiceUfs ufs_;
   std::vector<std::string> motivos_;
   Plano plano_;
+  bool latin1_ = false;  // the input's encoding
   std::vector<std::string> nomes_;
   std::optional<Formatador> formato_;
   std::unique_ptr<Anel> anel_;
@@ -359,11 +414,39 @@ class Execucao {
 
 }  // namespace
 
-int ConsisteLote(const OpcoesLote& opcoes, const Juiz& juiz, int saida, int erros) {
+int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
+                     std::string& saida) {
+  const bool latin1 = !EhUtf8(inscricao, false) || !EhUtf8(uf, false);
+  juiz.Texto(latin1);
+  const bool ufPrimeiro = opcoes.ordem == Ordem::UfInscricao;
+  // The record as a line of the two-field form would hold it.
+  std::string linha(2 * (inscricao.size() + uf.size()) + 8, '\0');
+  char* p = linha.data();
+  p = EscreveCampo(p, ufPrimeiro ? uf : inscricao, opcoes.delimitador);
+  *p++ = opcoes.delimitador;
+  p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, opcoes.delimitador);
+  linha.resize(static_cast<std::size_t>(p - linha.data()));
+  Campos campos;
+  if (campos.Separa(linha, opcoes.delimitador)) return -1;
+  std::vector<std::string> identificadores;
+  for (int m = 0; m < juiz.QuantosMotivos(); ++m) identificadores.push_back(juiz.IdentificadorMotivo(m));
+  const Formatador f(opcoes, ufPrimeiro ? std::vector<std::string>{"uf", "inscricao"}
+                                        : std::vector<std::string>{"inscricao", "uf"},
+                     2, Textos{latin1, latin1}, std::move(identificadores));
+  Julgamento j;
+  juiz.Julga(inscricao, uf, j);
+  Buffer b;
+  f.Registro(b, linha, campos, j, "\n");
+  saida = b.Texto();
+  return j.codigo;
+}
+
+int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
   const bool padrao = opcoes.arquivo == "-";
   const int entrada = padrao ? sistema::kEntrada : sistema::Abre(opcoes.arquivo);
   if (entrada < 0) {
-    Diz(erros, Junta({"fiscolib consiste: não foi possível abrir ", opcoes.arquivo, ": ", sistema::Erro(-entrada), "\n"}));
+    Diz(erros, Junta({"fiscolib consiste: não foi possível abrir ", opcoes.arquivo, ": ", sistema::Erro(-entrada),
+                      "\n"}));
     return kSaidaSemEntrada;
   }
   struct Fecha {

@@ -3,20 +3,24 @@
 // JSON Lines in input order.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "tools/codigos.h"
 #include "tools/lote/juiz.h"
 #include "tools/lote/opcoes.h"
 
 namespace fiscolib::cli::lote {
 
-inline constexpr int kSaidaUso = 64;          // EX_USAGE
-inline constexpr int kSaidaDados = 65;        // the data is malformed (EX_DATAERR)
-inline constexpr int kSaidaSemEntrada = 66;   // the input cannot be opened (EX_NOINPUT)
-inline constexpr int kSaidaSoftware = 70;     // an internal failure (EX_SOFTWARE)
-inline constexpr int kSaidaES = 74;           // a read or write failed (EX_IOERR)
-
 // Runs the batch and answers the exit code: 0 when every line was read and
 // written, whatever the verdicts (unless opcoes.estrito). Output and reports
 // go to the descriptors given.
-int ConsisteLote(const OpcoesLote& opcoes, const Juiz& juiz, int saida, int erros);
+int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros);
+
+// One registration and its state code as the batch writes a record of two
+// fields (opcoes' format, reason and mask): the text into saida; answers
+// the result code, or -1 for text no record can hold (a NUL).
+int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
+                     std::string& saida);
 
 }  // namespace fiscolib::cli::lote

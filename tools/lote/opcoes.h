@@ -14,7 +14,10 @@ inline constexpr unsigned kMaxThreads = 256;
 
 enum class Ordem { InscricaoUf, UfInscricao };
 enum class Progresso { Automatico, Sempre, Nunca };
-enum class Formato { Csv, Jsonl };
+enum class Formato { Csv, Jsonl, Codigo };  // Codigo: the result code alone, one line per record
+// A text encoding: of the input (Automatico: told from its start), or of
+// the output (Automatico: the input's).
+enum class Codificacao { Automatico, Utf8, Latin1 };
 
 // A column named by its number (from 1) or by its name in the header.
 struct Coluna {
@@ -35,6 +38,8 @@ struct OpcoesLote {
   bool motivo = false;     // the reason's code and message after the verdict
   bool formata = false;    // the number in its mask after them
   Formato formato = Formato::Csv;
+  Codificacao codificacao = Codificacao::Automatico;
+  Codificacao codificacaoSaida = Codificacao::Automatico;
   unsigned threads = 0;  // 0: one per core
   Progresso progresso = Progresso::Automatico;
   bool silencioso = false;  // no report per malformed line

@@ -1,6 +1,8 @@
 #include "tools/lote/trabalhador.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "tools/lote/opcoes.h"
 
@@ -24,7 +26,8 @@ Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, const Ju
       ufs_(ufs),
       cheia_(std::move(cheia)),
       rapido_(!plano.porColunas && formato.SoVeredito()),
-      ufPrimeiro_(plano.inscricao == 1) {}
+      ufPrimeiro_(plano.inscricao == 1),
+      largura_(plano.LarguraDoRegistro()) {}
 
 void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.saida.Limpa();
@@ -36,7 +39,27 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
   std::memset(fim, 0, kFolga);
   char* inicio = base;
   Varredura v;
-  std::uint32_t indice = 0;
+  std::uint32_t indice = 0;  // records
+  std::uint32_t linha = 0;   // lines
+  // A record written already that holds line ends runs up to this one.
+  const char* ate = nullptr;
+  const auto registro = [&](char* ultimo) {
+    const bool cabecalho = primeira && plano_.cabecalho && indice == 0;
+    char* fimRegistro = ultimo;
+    if (v.outras && !cabecalho) {
+      fimRegistro = const_cast<char*>(
+          FimDoRegistro(inicio, ultimo, fim, plano_.delimitador, plano_.fimDeLinha, largura_, false).fim);
+    }
+    Registro(f, linha, inicio, fimRegistro, v, cabecalho);
+    ++indice;
+    ++linha;
+    if (fimRegistro != ultimo) {
+      const auto quebras = static_cast<std::uint32_t>(std::count(ultimo, fimRegistro, plano_.fimDeLinha));
+      linha += quebras;
+      f.contagem.quebras += quebras;
+      ate = fimRegistro;
+    }
+  };
   for (char* bloco = base; bloco < fim; bloco += kBloco) {
     Marcas m = Marca(bloco, plano_.fimDeLinha, plano_.delimitador);
     std::uint64_t dentro = ~std::uint64_t{0};  // the bits of the data in this block
@@ -47,22 +70,25 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
     std::uint64_t desde = dentro;  // the bits of the current line in this block
     for (std::uint64_t nl = m.fim; nl != 0; nl &= nl - 1) {
       const int k = std::countr_zero(nl);
-      v.Soma(bloco, m, desde & ((std::uint64_t{1} << k) - 1));
-      Linha(f, indice, inicio, bloco + k, v, primeira && plano_.cabecalho && indice == 0);
-      ++indice;
-      if (f.saida.Tamanho() >= kLimiteSaida || f.avisos.size() >= kLimiteAvisos) cheia_(f);
-      inicio = bloco + k + 1;
-      v = {};
-      desde = k == 63 ? 0 : dentro & (~std::uint64_t{0} << (k + 1));
+      char* const aqui = bloco + k;
+      if (ate == nullptr) {
+        v.Soma(bloco, m, desde & ((std::uint64_t{1} << k) - 1));
+        registro(aqui);
+        if (f.saida.Tamanho() >= kLimiteSaida || f.avisos.size() >= kLimiteAvisos) cheia_(f);
+      } else if (aqui == ate) {
+        ate = nullptr;
+      }
+      if (ate == nullptr) {
+        inicio = aqui + 1;
+        v = {};
+        desde = k == 63 ? 0 : dentro & (~std::uint64_t{0} << (k + 1));
+      }
     }
     v.Soma(bloco, m, desde);
   }
-  if (inicio < fim) {
-    Linha(f, indice, inicio, fim, v, primeira && plano_.cabecalho && indice == 0);
-    ++indice;
-  }
+  if (inicio < fim && ate == nullptr) registro(fim);
   if (f.longa) {
-    Malformada(f, indice, Malformacao::Longa, {}, f.fimLonga);
+    Malformada(f, linha, Malformacao::Longa, {}, nullptr, f.fimLonga);
     ++indice;
   }
   f.contagem.linhas = indice;
@@ -73,8 +99,9 @@ inline void Trabalhador::Conta(Fatia& f) noexcept {
   f.contagem.Conta(ufs_.Indice(j.uf[0], j.uf[1]), j.codigo, j.motivo);
 }
 
-// The line [p, fim): fim at its line end, or at the end of the input.
-void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho) {
+// The record [p, fim): fim at its line end, or at the end of the input. v
+// holds what the scan saw of its first line.
+void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho) {
   std::size_t tipoFim = plano_.fimDeLinha == '\r' ? 2 : 0;
   if (tipoFim == 0 && fim > p && fim[-1] == '\r') {
     --fim;
@@ -104,31 +131,32 @@ void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, cons
     return;
   }
   if (n > kMaxLinha) {
-    Malformada(f, indice, Malformacao::Longa, {}, terminador);
+    Malformada(f, indice, Malformacao::Longa, {}, nullptr, terminador);
     return;
   }
   const std::string_view linha{p, n};
   if (n == 0) {
     ++f.contagem.vazias;
     formato_.Vazia(f.saida, terminador);
-    if (!formato_.Jsonl()) ++f.registros;
+    if (formato_.EscreveVazia()) ++f.registros;
     return;
   }
   if (cabecalho) {
     ++f.contagem.cabecalho;
     formato_.Cabecalho(f.saida, linha, terminador);
-    if (!formato_.Jsonl()) ++f.registros;
+    if (formato_.EscreveCabecalho()) ++f.registros;
     return;
   }
   Julgamento& j = julgamento_;
   if (rapido_ && !v.outras) {
+    campos_.SeparaSimples(linha, plano_.delimitador);
     Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
-               terminador);
+               &campos_, terminador);
     return;
   }
   if (v.outras) {
     if (const auto m = campos_.Separa(linha, plano_.delimitador)) {
-      Malformada(f, indice, *m, linha, terminador);
+      Malformada(f, indice, *m, linha, nullptr, terminador);
       return;
     }
   } else {
@@ -140,20 +168,30 @@ void Trabalhador::Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, cons
     erro = quantos < 2 ? Malformacao::SemDelimitador : Malformacao::CamposDemais;
   } else if (plano_.porColunas && (quantos <= plano_.inscricao || quantos <= plano_.uf)) {
     erro = Malformacao::FaltamCampos;
+  } else if (plano_.colunas != 0 && quantos > plano_.colunas) {
+    erro = Malformacao::AlemDoCabecalho;
   }
   if (erro) {
-    Malformada(f, indice, *erro, linha, terminador);
+    Malformada(f, indice, *erro, linha, &campos_, terminador);
     return;
   }
   juiz_.Julga(campos_[plano_.inscricao], campos_[plano_.uf], j);
-  formato_.Registro(f.saida, linha, campos_, j, terminador);
+  if (plano_.colunas > quantos && !formato_.Jsonl()) {
+    // A short record (trailing empty fields left out, as some programs
+    // write them): its result columns still go under their names.
+    std::string completo(linha);
+    completo.append(plano_.colunas - quantos, plano_.delimitador);
+    formato_.Registro(f.saida, completo, campos_, j, terminador);
+  } else {
+    formato_.Registro(f.saida, linha, campos_, j, terminador);
+  }
   ++f.registros;
   Conta(f);
 }
 
 void Trabalhador::Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto,
-                             std::string_view fim) {
-  formato_.Malformada(f.saida, texto, m, fim);
+                             const Campos* campos, std::string_view fim) {
+  formato_.Malformada(f.saida, texto, campos, m, fim);
   ++f.registros;
   f.avisos.push_back({indice, m});
   ++f.contagem.malformadas;

@@ -1,7 +1,8 @@
-// A worker's part: every line of one chunk judged by the validation step
+// A worker's part: every record of one chunk judged by the validation step
 // and written, in order, into that chunk's output.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,12 @@ struct Plano {
   std::size_t inscricao = 0;  // field indexes, from 0
   std::size_t uf = 1;
   bool cabecalho = false;  // the first line of the input names the columns
+  std::size_t colunas = 0;  // the header's fields: a record may have no more; 0 when unknown
+  // The fields a record has, for one that spans lines.
+  Largura LarguraDoRegistro() const noexcept {
+    if (!porColunas) return {2, 2};
+    return {std::max(inscricao, uf) + 1, colunas != 0 ? colunas : SIZE_MAX};
+  }
 };
 
 class Trabalhador {
@@ -37,8 +44,10 @@ class Trabalhador {
   void Processa(Fatia& f, bool primeira);
 
  private:
-  void Linha(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho);
-  void Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto, std::string_view fim);
+  // A record [p, fim); indice: the line it starts on, within the chunk.
+  void Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho);
+  void Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto, const Campos* campos,
+                  std::string_view fim);
   void Conta(Fatia& f) noexcept;
 
   const Plano plano_;
@@ -49,6 +58,7 @@ class Trabalhador {
   // Two fields and nothing after the verdict: the line is copied whole.
   const bool rapido_;
   const bool ufPrimeiro_;
+  const Largura largura_;
   Campos campos_;
   Julgamento julgamento_;
 };
