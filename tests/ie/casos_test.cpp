@@ -89,8 +89,8 @@ TEST(ArquivosDeCasos, AllReadAndEveryReasonInBothRuleSets) {
   std::set<std::string> lidos(casos::kArquivos.begin(), casos::kArquivos.end());
   for (const auto& e : std::filesystem::directory_iterator(FISCOLIB_CASOS)) {
     const std::filesystem::path p = e.path();
-    // The generator's numbers and the CNPJ and CPF cases have tests of their own.
-    if (p.extension() != ".tsv" || p.stem() == "gera" || p.stem() == "documentos") continue;
+    // The generator's numbers and the CNPJ and CPF files have tests of their own.
+    if (p.extension() != ".tsv" || p.stem() == "gera" || p.stem().string().starts_with("documentos")) continue;
     EXPECT_TRUE(lidos.count(p.stem().string())) << p << " is read by no test";
   }
   std::set<std::string> vistos[2];
