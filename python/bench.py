@@ -6,9 +6,16 @@ with the package installed (see the README). Exits 3 when a goal is not met.
 
 Rows: N registrations (1,000,000 by default) of all 27 states from a fixed
 seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
-stray letter, ISENTO, blanks around. Each figure is the best of R runs.
+stray letter, ISENTO, blanks around. Each figure is the best of R runs; the
+two figures of a goal are run in turn (the one-thread batch and the C call
+2 x R times), so that a change in a shared machine's load weighs on both.
 
 Goals:
+  consiste_lote, one thread, per row
+                         <= 1.3 x the C library's batch call alone
+                            (fiscolib_ie_consiste_contiguo) on the same rows
+                            already laid end to end, what the binding adds
+                            being the reading of the Python objects;
   consiste_lote per row  <= 0.05 x the pure-Python floor per row: a loop that
                             does only len(x) and one weighted sum modulo 11
                             over the same rows, the least any validator
@@ -21,6 +28,7 @@ Goals:
 from __future__ import annotations
 
 import argparse
+import array
 import gc
 import platform
 import random
@@ -94,6 +102,16 @@ def lote_1(inscricoes, ufs) -> None:
     fiscolib.consiste_lote(inscricoes, ufs, threads=1)
 
 
+def contiguas(inscricoes: list[str], ufs: list[str]) -> tuple[bytes, array.array[int], bytes, array.array[int]]:
+    """The rows laid end to end, as the C batch call takes them."""
+    inicios = array.array("Q", [0])
+    uf_inicios = array.array("Q", [0])
+    for x, u in zip(inscricoes, ufs):
+        inicios.append(inicios[-1] + len(x.encode()))
+        uf_inicios.append(uf_inicios[-1] + len(u.encode()))
+    return "".join(inscricoes).encode(), inicios, "".join(ufs).encode(), uf_inicios
+
+
 def melhor(funcao, inscricoes, ufs, repeticoes: int) -> float:
     """Best time per row, in nanoseconds."""
     funcao(inscricoes[:1000], ufs[:1000])  # imports and first-call costs out of the way
@@ -108,6 +126,23 @@ def melhor(funcao, inscricoes, ufs, repeticoes: int) -> float:
     return min(tempos) / len(inscricoes)
 
 
+def melhores(funcoes, inscricoes, ufs, repeticoes: int) -> list[float]:
+    """Best time per row of each, in nanoseconds, their runs taken in turn so
+    that a change in the machine's load weighs on all of them alike."""
+    for funcao in funcoes:
+        funcao(inscricoes[:1000], ufs[:1000])
+    tempos: list[list[int]] = [[] for _ in funcoes]
+    for _ in range(repeticoes):
+        for funcao, t in zip(funcoes, tempos):
+            gc.collect()
+            gc.disable()
+            inicio = time.perf_counter_ns()
+            funcao(inscricoes, ufs)
+            t.append(time.perf_counter_ns() - inicio)
+            gc.enable()
+    return [min(t) / len(inscricoes) for t in tempos]
+
+
 def main() -> int:
     args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     args.add_argument("--linhas", type=int, default=1_000_000)
@@ -119,14 +154,24 @@ def main() -> int:
     print(f"fiscolib {fiscolib.__version__} (rules {fiscolib.versao_regras()}), Python {platform.python_version()} "
           f"({sys.executable}), {platform.machine()}, {len(inscricoes):,} rows, best of {r}")
 
+    # The C call's rows laid end to end once, outside the timing.
+    contiguas_todas = contiguas(inscricoes, ufs)
+    contiguas_1000 = contiguas(inscricoes[:1000], ufs[:1000])
+
+    def c_contiguo(a: list[str], b: list[str]) -> None:
+        fiscolib._fiscolib._consiste_contiguo(*(contiguas_todas if len(a) == len(inscricoes) else contiguas_1000),
+                                              "atuais")
+
     figuras = {
         "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
         "consiste_lote, list, per row": melhor(lote, inscricoes, ufs, r),
-        "consiste_lote, list, one thread, per row": melhor(lote_1, inscricoes, ufs, r),
-        "str.startswith(x, uf), per call": melhor(chamadas_startswith, inscricoes, ufs, r),
-        "consiste(x, uf), per call": melhor(chamadas_consiste, inscricoes, ufs, r),
-        "valida(x, uf), per call": melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2)),
     }
+    (figuras["consiste_lote, list, one thread, per row"],
+     figuras["C batch call alone (contiguous), one thread, per row"]) = melhores([lote_1, c_contiguo], inscricoes,
+                                                                                 ufs, 2 * r)
+    (figuras["str.startswith(x, uf), per call"],
+     figuras["consiste(x, uf), per call"]) = melhores([chamadas_startswith, chamadas_consiste], inscricoes, ufs, r)
+    figuras["valida(x, uf), per call"] = melhor(chamadas_valida, inscricoes, ufs, max(1, r // 2))
     try:
         import numpy as np
     except ImportError:
@@ -150,7 +195,10 @@ def main() -> int:
     por_linha = figuras["consiste_lote, list, per row"]
     builtin = figuras["str.startswith(x, uf), per call"]
     chamada = figuras["consiste(x, uf), per call"]
+    um = figuras["consiste_lote, list, one thread, per row"]
+    c = figuras["C batch call alone (contiguous), one thread, per row"]
     metas = [
+        ("consiste_lote one thread <= 1.3 x C batch call", um / c, 1.3),
         ("consiste_lote per row <= 0.05 x pure-Python floor", por_linha / piso, 0.05),
         ("consiste per call <= 2 x str.startswith call", chamada / builtin, 2.0),
     ]

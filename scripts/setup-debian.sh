@@ -37,5 +37,6 @@ apt-get install -y -qq --no-install-recommends \
   emscripten chromium \
   python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-build \
   python3-numpy python3-pandas python3-pytest python3-hypothesis python3-mypy \
+  python3-dask python3-distributed \
   >/dev/null
 echo "setup: done"

@@ -23,6 +23,7 @@ passos=(
   scripts/ci/fdw.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
+  scripts/ci/dask.sh
   scripts/ci/licenca.sh
 )
 for passo in "${passos[@]}"; do

@@ -1,5 +1,6 @@
 // Per-call time of consiste and valida, and per-row time of consisteLote, in
-// Node over 100,000 generated inputs of all 27 states, each next to its floor:
+// Node over 100,000 generated inputs of all 27 states, and the same of
+// cnpj.consiste and cnpj.consisteLote over as many CNPJs, each next to its floor:
 // for the single calls, a plain-JavaScript loop over the same strings that
 // takes each one's length and one weighted sum modulo 11, the least a
 // check-digit rule can do; for the batch, the core's own batch call over the
@@ -9,7 +10,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import os from "node:os";
 
-import { consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
+import { cnpj, consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
 
 const N = Number(process.env.FISCOLIB_BENCH_N || 100000);
 const REPETICOES = 15;
@@ -47,12 +48,44 @@ function corpus() {
 }
 
 const { inscricoes, estados } = corpus();
+
+// CNPJs as a register holds them: numeric and alphanumeric, half masked, one
+// in ten with a wrong check digit, one in twenty in lower case.
+function corpusCnpj() {
+  const numeros = [
+    ...cnpj.gera({ quantidade: Math.ceil(N / 2), semente: 20261224 }),
+    ...cnpj.gera({ quantidade: Math.ceil(N / 2), semente: 20261225, alfanumerico: true }),
+  ].slice(0, N);
+  const lista = numeros.map((n, i) => {
+    switch (i % 20) {
+      case 0:
+        return n.slice(0, -1) + ((Number(n.at(-1)) + 1) % 10);
+      case 1:
+        return cnpj.formata(n).toLowerCase();
+      case 2:
+        return n.slice(0, -2) + "1" + n.at(-1);
+      default:
+        return i % 2 === 0 ? cnpj.formata(n) : n;
+    }
+  });
+  // Shuffled by a fixed stream, so that numeric and alphanumeric alternate.
+  let x = 0x2545f491;
+  for (let i = lista.length - 1; i > 0; i--) {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    const j = (x >>> 0) % (i + 1);
+    [lista[i], lista[j]] = [lista[j], lista[i]];
+  }
+  return JSON.parse(JSON.stringify(lista));
+}
+const cnpjs = corpusCnpj();
 const PESOS = [2, 3, 4, 5, 6, 7, 8, 9];
 
-function piso() {
+function pisoDe(textos) {
   let acc = 0;
-  for (let k = 0; k < inscricoes.length; k++) {
-    const s = inscricoes[k];
+  for (let k = 0; k < textos.length; k++) {
+    const s = textos[k];
     let soma = 0;
     for (let i = 0; i < s.length; i++) {
       soma += s.charCodeAt(i) * PESOS[i & 7];
@@ -61,6 +94,8 @@ function piso() {
   }
   return acc;
 }
+const piso = () => pisoDe(inscricoes);
+const pisoCnpj = () => pisoDe(cnpjs);
 
 function porChamada() {
   let acc = 0;
@@ -81,6 +116,16 @@ function validaPorChamada() {
 function lote() {
   return consisteLote(inscricoes, estados)[inscricoes.length - 1];
 }
+
+function cnpjPorChamada() {
+  let acc = 0;
+  for (let k = 0; k < cnpjs.length; k++) {
+    acc += cnpj.consiste(cnpjs[k]);
+  }
+  return acc;
+}
+
+const cnpjLote = () => cnpj.consisteLote(cnpjs)[cnpjs.length - 1];
 
 // The floor of the batch: the same rows through the module built by `npm run
 // build` (build/fiscolib.wasm), instantiated here with the texts already in
@@ -121,14 +166,40 @@ async function nucleoSo() {
     });
   }
   const UTF8 = 0x2;
+  const CNPJ = 1;
   const ini = Array.from(m32.subarray(pInicios >> 2, (pInicios >> 2) + n + 1));
   const uIni = Array.from(m32.subarray(pUfInicios >> 2, (pUfInicios >> 2) + n + 1));
+  // The CNPJs the same way, after them (memory may grow: the views above are done with).
+  const docs = cnpjs.map((s) => codificador.encode(s));
+  const nd = docs.length;
+  const d = e.malloc(5 * nd + 4 + bytes(docs));
+  const dInicios = d;
+  const dCodigos = d + 4 * (nd + 1);
+  const dTextos = dCodigos + nd;
+  const d8 = new Uint8Array(e.memory.buffer);
+  const d32 = new Uint32Array(e.memory.buffer);
+  d32[dInicios >> 2] = 0;
+  let qd = 0;
+  docs.forEach((b, i) => {
+    d8.set(b, dTextos + qd);
+    qd += b.length;
+    d32[(dInicios >> 2) + i + 1] = qd;
+  });
+  const dIni = Array.from(d32.subarray(dInicios >> 2, (dInicios >> 2) + nd + 1));
   return {
     lote: () => e.fiscolib_ie_consiste_contiguo(n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos),
     porChamada: () => {
       let acc = 0;
       for (let i = 0; i < n; i++) {
         acc += e.fiscolib_ie_consiste(pTextos + ini[i], ini[i + 1] - ini[i], pUfs + uIni[i], uIni[i + 1] - uIni[i], UTF8);
+      }
+      return acc;
+    },
+    cnpjLote: () => e.fiscolib_documento_consiste_contiguo(nd, dTextos, dInicios, CNPJ, UTF8, dCodigos),
+    cnpjPorChamada: () => {
+      let acc = 0;
+      for (let i = 0; i < nd; i++) {
+        acc += e.fiscolib_documento_consiste(dTextos + dIni[i], dIni[i + 1] - dIni[i], CNPJ, UTF8);
       }
       return acc;
     },
@@ -160,9 +231,12 @@ const linhas = [
   ...(nucleo ? [["(core alone, per call)", nucleo.porChamada, "plain JS", piso, undefined]] : []),
   ["valida", validaPorChamada, "plain JS", piso, undefined],
   ...(nucleo ? [["consisteLote (per row)", lote, "core alone", nucleo.lote, 1.25]] : []),
+  ["cnpj.consiste", cnpjPorChamada, "plain JS", pisoCnpj, 3],
+  ...(nucleo ? [["(core alone, per CNPJ)", nucleo.cnpjPorChamada, "plain JS", pisoCnpj, undefined]] : []),
+  ...(nucleo ? [["cnpj.consisteLote (per row)", cnpjLote, "core alone", nucleo.cnpjLote, 1.25]] : []),
 ];
 
-console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states, Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
+console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states (and ${cnpjs.length} CNPJs), Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
 console.log("| call | ns per input | floor | floor ns | x floor | goal | verdict |");
 console.log("|---|---|---|---|---|---|---|");
 let todas = nucleo !== null;

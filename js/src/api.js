@@ -1,9 +1,10 @@
-// The JavaScript face of fiscolib-ie. Every verdict, message and name comes
+// The JavaScript face of fiscolib-ie and, at the end, of fiscolib-documento
+// (CNPJ and CPF). Every verdict, message and name comes
 // from the library's core compiled to WebAssembly; this file only turns
 // JavaScript values into the C interface's texts and its results into
 // objects. The build wraps it three ways (ES module, CommonJS module, classic
 // script) after the lines that define WASM_BASE64, the module's bytes, and E,
-// where the fields of the C structs lie (checked against the header then).
+// where the fields of the C structs lie (checked against the headers then).
 //
 // Strings cross as UTF-8 written straight into the module's memory, and the
 // core is told so (FISCOLIB_IE_UTF8): positions and lengths count characters,
@@ -428,6 +429,83 @@ function linhas(v, nome) {
   return Array.from(v);
 }
 
+// The batch's machinery: the rows of `lista` in blocks of up to LINHAS rows
+// and UNIDADES UTF-16 units (at least one row), each block's texts laid end
+// to end in aTexto with their offsets at pInicios, then handed to the core in
+// one call: chamada(rows, pInicios, pSegundas, pCodigos). A second column
+// (consisteLote's state codes) is laid beside in aUf, offsets at pSegundas:
+// one text for every row (`uma`, a string or null) or one a row (`outras`);
+// without one, both null and `semSegunda` true. The verdicts, one a row.
+function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
+  const n = lista.length;
+  const codigos = new Int8Array(n);
+  const pInicios = aIndices.p;
+  const pSegundas = pInicios + 4 * (LINHAS + 1);
+  const pCodigos = pSegundas + 4 * (LINHAS + 1);
+  const b = pInicios >> 2;
+  const bu = pSegundas >> 2;
+  const unica = outras === null;
+  if (!semSegunda) {
+    garante(aUf, 2 * LINHAS, 0);
+  }
+  m32[b] = 0;
+  m32[bu] = 0;
+  noLote = true;
+  try {
+    for (let i = 0; i < n; ) {
+      // The texts are joined, their offsets counted in UTF-16 units (right
+      // when they are all ASCII, as a rule) and written at once; the second
+      // column, two letters as a rule, byte by byte.
+      const lim = Math.min(n, i + LINHAS);
+      let junto = "";
+      let unidades = 0;
+      let q = 0;
+      let fim = i;
+      for (; fim < lim; fim++) {
+        const s = typeof lista[fim] === "string" ? lista[fim] : texto(lista[fim], nome);
+        let u = "";
+        if (!semSegunda) {
+          const v = unica ? uma : outras[fim];
+          u = typeof v === "string" ? v : texto(v, nomeSegunda);
+        }
+        unidades += s.length + u.length;
+        if (unidades > UNIDADES && fim > i) {
+          break;
+        }
+        junto += s;
+        m32[b + fim - i + 1] = junto.length;
+        if (!semSegunda) {
+          let c0, c1;
+          if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
+            m8[aUf.p + q] = c0;
+            m8[aUf.p + q + 1] = c1;
+            q += 2;
+          } else {
+            q += escreve(aUf, u, q);
+          }
+          m32[bu + fim - i + 1] = q;
+        }
+      }
+      const juntos = fim - i > 1;
+      garante(aTexto, juntos ? 3 * junto.length : 0, 0);
+      const destino = m8.subarray(aTexto.p, aTexto.p + aTexto.cap);
+      if (!juntos || codificador.encodeInto(junto, destino).written !== junto.length) {
+        for (let j = i, k = 0; j < fim; j++) {
+          k += escreve(aTexto, lista[j] ?? "", k);
+          m32[b + j - i + 1] = k;
+        }
+      }
+      verifica(chamada(fim - i, pInicios, pSegundas, pCodigos));
+      codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
+      i = fim;
+    }
+  } finally {
+    noLote = false;
+    solta(aTexto, aUf);
+  }
+  return codigos;
+}
+
 function consisteLote(inscricoes, ufs, opcoes) {
   exige();
   const op = opcoesDe(opcoes);
@@ -439,65 +517,9 @@ function consisteLote(inscricoes, ufs, opcoes) {
     const quantas = n + " inscrições e " + listaUf.length + " UFs";
     throw new RangeError("fiscolib: " + quantas + ": dê uma UF por inscrição, ou uma só para todas");
   }
-  const codigos = new Int8Array(n);
-  const pInicios = aIndices.p;
-  const pUfInicios = pInicios + 4 * (LINHAS + 1);
-  const pCodigos = pUfInicios + 4 * (LINHAS + 1);
-  const b = pInicios >> 2;
-  const bu = pUfInicios >> 2;
-  garante(aUf, 2 * LINHAS, 0);
-  m32[b] = 0;
-  m32[bu] = 0;
-  noLote = true;
-  try {
-    for (let i = 0; i < n; ) {
-      // A block: up to LINHAS rows and UNIDADES units, at least one row.
-      // The registrations are joined, their offsets counted in UTF-16 units
-      // (right when they are all ASCII, as a rule) and written at once; the
-      // state codes, two letters as a rule, byte by byte.
-      const lim = Math.min(n, i + LINHAS);
-      let junto = "";
-      let unidades = 0;
-      let q = 0;
-      let fim = i;
-      for (; fim < lim; fim++) {
-        const s = typeof lista[fim] === "string" ? lista[fim] : texto(lista[fim], "cada inscrição");
-        const v = unica ? ufs : listaUf[fim];
-        const u = typeof v === "string" ? v : texto(v, "cada UF");
-        unidades += s.length + u.length;
-        if (unidades > UNIDADES && fim > i) {
-          break;
-        }
-        junto += s;
-        m32[b + fim - i + 1] = junto.length;
-        let c0, c1;
-        if (u.length === 2 && q + 2 <= aUf.cap && (c0 = u.charCodeAt(0)) < 128 && (c1 = u.charCodeAt(1)) < 128) {
-          m8[aUf.p + q] = c0;
-          m8[aUf.p + q + 1] = c1;
-          q += 2;
-        } else {
-          q += escreve(aUf, u, q);
-        }
-        m32[bu + fim - i + 1] = q;
-      }
-      const juntos = fim - i > 1;
-      garante(aTexto, juntos ? 3 * junto.length : 0, 0);
-      const destino = m8.subarray(aTexto.p, aTexto.p + aTexto.cap);
-      if (!juntos || codificador.encodeInto(junto, destino).written !== junto.length) {
-        for (let j = i, k = 0; j < fim; j++) {
-          k += escreve(aTexto, lista[j] ?? "", k);
-          m32[b + j - i + 1] = k;
-        }
-      }
-      verifica(exp.fiscolib_ie_consiste_contiguo(fim - i, aTexto.p, pInicios, aUf.p, pUfInicios, op, pCodigos));
-      codigos.set(new Int8Array(memoria.buffer, pCodigos, fim - i), i);
-      i = fim;
-    }
-  } finally {
-    noLote = false;
-    solta(aTexto, aUf);
-  }
-  return codigos;
+  return emBlocos(lista, "cada inscrição", false, unica ? ufs : null, listaUf, "cada UF", (k, pInicios, pUfs, pCodigos) =>
+    exp.fiscolib_ie_consiste_contiguo(k, aTexto.p, pInicios, aUf.p, pUfs, op, pCodigos),
+  );
 }
 
 function ufsQueAceitam(inscricao) {
@@ -548,7 +570,125 @@ function versao() {
   return { biblioteca: textoC(exp.fiscolib_ie_versao()), regras: textoC(exp.fiscolib_ie_versao_regras()) };
 }
 
+// CNPJ and CPF (fiscolib-documento): one namespace per kind the core takes,
+// `documento` being either by its length. Texts cross as UTF-8, as above.
+const DOCUMENTO = { documento: 0, cnpj: 1, cpf: 2 };
+const NOMES_TIPO = ["", "cnpj", "cpf"];
+const ALFANUMERICO = 0x8;
+const DOC_INVALIDO = -3;
+const D = E.fiscolib_documento_resultado;
+let motivosDoc = null;
+
+function motivoDoc(m) {
+  motivosDoc ??= Array.from({ length: exp.fiscolib_documento_quantos_motivos() }, (_, i) =>
+    textoC(exp.fiscolib_documento_motivo_identificador(i)),
+  );
+  return motivosDoc[m] ?? String(m);
+}
+
+function federal(nome) {
+  const qual = DOCUMENTO[nome];
+  const rotulo = nome === "documento" ? "o documento" : "o " + nome.toUpperCase();
+
+  function consiste(numero) {
+    if (exp === null || noLote) {
+      exige();
+    }
+    const n = escreve(aTexto, typeof numero === "string" ? numero : texto(numero, rotulo), 0);
+    const r = exp.fiscolib_documento_consiste(aTexto.p, n, qual, UTF8);
+    if (aTexto.cap > RETIDO) {
+      solta(aTexto);
+    }
+    return verifica(r);
+  }
+
+  function valida(numero) {
+    exige();
+    const p = pResultado;
+    const codigo = comEntrada(texto(numero, rotulo), "", (n) => {
+      m8.fill(0, p, p + D.sizeof);
+      m32[p >> 2] = D.sizeof;
+      return verifica(exp.fiscolib_documento_valida(aTexto.p, n, qual, UTF8, p));
+    });
+    const esperado = m8[p + D.esperado];
+    return {
+      codigo,
+      motivo: motivoDoc(le32(p + D.motivo)),
+      mensagem: verifica(comSaida((s, cap, k) => exp.fiscolib_documento_mensagem(p, s, cap, k))),
+      tipo: NOMES_TIPO[le32(p + D.tipo)] ?? "",
+      alfanumerico: le32(p + D.alfanumerico) !== 0,
+      posicao: le64(p + D.posicao),
+      comprimento: le64(p + D.comprimento),
+      esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
+      encontrado: cadeia(p + D.encontrado, 8),
+    };
+  }
+
+  // formata and normaliza: null when the number is not valid.
+  function transforma(funcao, numero) {
+    exige();
+    const r = comEntrada(texto(numero, rotulo), "", (n) =>
+      comSaida((s, cap, k) => exp[funcao](aTexto.p, n, qual, UTF8, s, cap, k, 0)),
+    );
+    return r === DOC_INVALIDO ? null : verifica(r);
+  }
+
+  function consisteLote(numeros) {
+    exige();
+    const lista = linhas(numeros, "os números");
+    return emBlocos(lista, "cada número", true, null, null, "", (k, pInicios, _, pCodigos) =>
+      exp.fiscolib_documento_consiste_contiguo(k, aTexto.p, pInicios, qual, UTF8, pCodigos),
+    );
+  }
+
+  const api = {
+    consiste,
+    valida,
+    eValido: (numero) => consiste(numero) === 0,
+    formata: (numero) => transforma("fiscolib_documento_formata", numero),
+    normaliza: (numero) => transforma("fiscolib_documento_normaliza", numero),
+    consisteLote,
+  };
+  if (nome !== "documento") {
+    // Numbers from a seed, as gera's: {quantidade, semente} and, for a CNPJ,
+    // alfanumerico (at least one letter among the first twelve).
+    api.gera = (opcoes) => {
+      exige();
+      const o = opcoes ?? {};
+      if (typeof o !== "object") {
+        throw new TypeError("fiscolib: as opções de " + nome + ".gera são um objeto {quantidade, semente" +
+          (nome === "cnpj" ? ", alfanumerico}" : "}"));
+      }
+      let bits = 0;
+      if (o.alfanumerico != null) {
+        if (nome === "cpf") {
+          throw new TypeError("fiscolib: o CPF só tem algarismos: cpf.gera não tem a opção alfanumerico");
+        }
+        if (typeof o.alfanumerico !== "boolean") {
+          throw new TypeError("fiscolib: alfanumerico deve ser true ou false, não " + tipo(o.alfanumerico));
+        }
+        bits = o.alfanumerico ? ALFANUMERICO : 0;
+      }
+      const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
+      const semente = sementeDe(o.semente);
+      m32[pSemente >> 2] = Number(semente & 0xffffffffn);
+      m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
+      const lista = new Array(vezes);
+      for (let i = 0; i < vezes; i++) {
+        lista[i] = verifica(comSaida((s, cap, c) => exp.fiscolib_documento_gera(qual, bits, pSemente, s, cap, c)));
+      }
+      return o.quantidade === undefined ? lista[0] : lista;
+    };
+  }
+  return Object.freeze(api);
+}
+
+const cnpj = federal("cnpj");
+const cpf = federal("cpf");
+const documento = federal("documento");
+
 // prettier-ignore
 const api = {
   pronto, consiste, valida, eValida, formata, normaliza, gera, consisteLote, ufsQueAceitam, ufs, formas, versao,
+  cnpj, cpf, documento,
 };

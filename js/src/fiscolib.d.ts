@@ -1,5 +1,6 @@
 // Types of the fiscolib package: inscrição estadual with today's rules and
-// the exported rules, reasons, masks and a generator.
+// the exported rules, reasons, masks and a generator; CNPJ (numeric and
+// alphanumeric) and CPF in the namespaces cnpj, cpf and documento.
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
@@ -104,6 +105,66 @@ export interface Versao {
 
 type Linhas = ArrayLike<Texto> | Iterable<Texto>;
 
+/** The reason of a CNPJ or CPF verdict. */
+export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO";
+
+export interface ResultadoDocumento {
+  codigo: Codigo;
+  motivo: MotivoDocumento;
+  /** The reason in Portuguese, e.g. "dígito verificador errado na posição 18: esperado 5, encontrado 6". */
+  mensagem: string;
+  /** The kind judged; "" when asked for either and the length fits neither (or a character came first). */
+  tipo: "cnpj" | "cpf" | "";
+  /** A CNPJ that holds a letter. */
+  alfanumerico: boolean;
+  /** 1-based position, in characters of the text as given (masks included); 0 when the reason has none. */
+  posicao: number;
+  /** Characters read, without mask characters. */
+  comprimento: number;
+  /** The check digit expected ("DIGITO"), else "". */
+  esperado: string;
+  /** The character found ("CARACTERE", "MINUSCULA", "DIGITO"), else "". */
+  encontrado: string;
+}
+
+export interface OpcoesGeraDocumento {
+  /** As gera's: 0 to 2^63 - 1, default 0. */
+  semente?: number | bigint | null;
+}
+
+export interface OpcoesGeraCnpj extends OpcoesGeraDocumento {
+  /** An alphanumeric CNPJ: at least one letter among the first 12 characters. */
+  alfanumerico?: boolean | null;
+}
+
+/** The functions of `documento`: the kind by the length (11 a CPF, 14 a CNPJ). */
+export interface Documento {
+  /** The verdict alone: 0 valid, 1 invalid, 2 error (a character not allowed, a lower-case letter). */
+  consiste(numero: Texto): Codigo;
+  /** The verdict and its reason. */
+  valida(numero: Texto): ResultadoDocumento;
+  /** consiste(numero) === 0. */
+  eValido(numero: Texto): boolean;
+  /** A valid number in its mask ("12.ABC.345/01DE-35", "123.456.789-09"); null when it is not valid. */
+  formata(numero: Texto): string | null;
+  /** A valid number's characters alone; null when it is not valid. */
+  normaliza(numero: Texto): string | null;
+  /** The verdict of each row. */
+  consisteLote(numeros: Linhas): Int8Array;
+}
+
+/** `cpf`: a CPF's functions and a generator of valid CPFs. */
+export interface DocumentoCpf extends Documento {
+  gera(opcoes?: OpcoesGeraDocumento & { quantidade?: undefined }): string;
+  gera(opcoes: OpcoesGeraDocumento & { quantidade: number }): string[];
+}
+
+/** `cnpj`: a CNPJ's functions and a generator, numeric or alphanumeric. */
+export interface DocumentoCnpj extends Documento {
+  gera(opcoes?: OpcoesGeraCnpj & { quantidade?: undefined }): string;
+  gera(opcoes: OpcoesGeraCnpj & { quantidade: number }): string[];
+}
+
 export interface Fiscolib {
   pronto(): Promise<Fiscolib>;
   consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Codigo;
@@ -118,6 +179,9 @@ export interface Fiscolib {
   ufs(): string[];
   formas(uf: string): Forma[];
   versao(): Versao;
+  cnpj: DocumentoCnpj;
+  cpf: DocumentoCpf;
+  documento: Documento;
 }
 
 /** Loads the WebAssembly module (embedded: no network). Resolves to the API. */
@@ -145,6 +209,12 @@ export function ufs(): string[];
 /** A state's forms under today's rules, the current ones first; RangeError for an unknown state. */
 export function formas(uf: string): Forma[];
 export function versao(): Versao;
+/** CNPJ, numeric or alphanumeric: letters A-Z in the first 12 characters, capitals only. */
+export const cnpj: DocumentoCnpj;
+/** CPF: 11 digits. */
+export const cpf: DocumentoCpf;
+/** A CNPJ or a CPF, by its length: for a column that holds either. */
+export const documento: Documento;
 
 declare const fiscolib: Fiscolib;
 export default fiscolib;

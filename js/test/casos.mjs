@@ -120,3 +120,26 @@ export function fixos() {
     numero: texto(l.numero),
   }));
 }
+
+// The CNPJ and CPF cases (documentos.tsv): {onde, grupo, tipo ("cnpj", "cpf",
+// "qualquer"), texto, codigo, motivo, posicao, esperado, mensagem,
+// normalizada, formatada, nota}, the text a string of one character per byte.
+export function documentos() {
+  return tabela(join(pasta, "documentos.tsv")).map((l) => {
+    const posicao = texto(l.posicao ?? null);
+    return {
+      onde: `documentos.tsv:${l.linha}`,
+      grupo: texto(l.grupo ?? null),
+      tipo: texto(l.tipo),
+      texto: latin1(l.texto),
+      codigo: Number(texto(l.codigo)),
+      motivo: texto(l.motivo ?? null),
+      posicao: posicao === "" ? null : Number(posicao),
+      esperado: texto(l.esperado ?? null),
+      mensagem: texto(l.mensagem ?? null),
+      normalizada: texto(l.normalizada ?? null),
+      formatada: texto(l.formatada ?? null),
+      nota: texto(l.nota ?? null),
+    };
+  });
+}

@@ -7,6 +7,8 @@ const fiscolib = require("../dist/index.cjs");
 test("require() before pronto(): every call says to wait", () => {
   assert.throws(() => fiscolib.consiste("0100482300112", "AC"), /pronto\(\)/);
   assert.throws(() => fiscolib.consisteLote([], "AC"), /pronto\(\)/);
+  assert.throws(() => fiscolib.cnpj.consiste("12ABC34501DE35"), /pronto\(\)/);
+  assert.throws(() => fiscolib.documento.consisteLote([]), /pronto\(\)/);
 });
 
 test("after pronto(), the same answers as the ES module", async () => {
@@ -29,6 +31,11 @@ test("after pronto(), the same answers as the ES module", async () => {
     );
   }
   assert.deepEqual(fiscolib.gera("SP", { semente: 9, quantidade: 3 }), esm.gera("SP", { semente: 9, quantidade: 3 }));
+  for (const n of ["12.ABC.345/01DE-35", "12abc34501de35", "529.982.247-25", "1234567890123"]) {
+    assert.deepEqual(fiscolib.documento.valida(n), esm.documento.valida(n));
+  }
+  const opcoes = { semente: 9, quantidade: 3, alfanumerico: true };
+  assert.deepEqual(fiscolib.cnpj.gera(opcoes), esm.cnpj.gera(opcoes));
   // Concurrent loads share one instance.
   const [a, b] = await Promise.all([fiscolib.pronto(), fiscolib.pronto()]);
   assert.equal(a, b);

@@ -1,7 +1,8 @@
 // The demo page in Debian's headless Chromium, opened from file:// as a person
 // would: typing registrations, switching rule sets and generating examples
 // from the keyboard, checking what the page shows against the library's own
-// answers in Node. Leaves a screenshot in <root>/build/js/demo.png.
+// answers in Node; the same for the CNPJ and CPF field. Leaves a screenshot in
+// <root>/build/js/demo.png.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -88,9 +89,9 @@ async function escolheUf(uf) {
   await page.select("#uf", uf);
 }
 
-async function digita(texto) {
-  await page.click("#inscricao", { clickCount: 3 });
-  await page.focus("#inscricao");
+async function digita(texto, campo = "#inscricao") {
+  await page.click(campo, { clickCount: 3 });
+  await page.focus(campo);
   await page.keyboard.down("Control");
   await page.keyboard.press("KeyA");
   await page.keyboard.up("Control");
@@ -237,11 +238,122 @@ describe("demo page", () => {
       assert.equal(await page.evaluate(() => document.activeElement.id), "inscricao");
     }
   });
+});
 
+describe("demo page: the CNPJ and CPF field", () => {
+  async function doc() {
+    return page.evaluate(() => ({
+      valor: document.getElementById("documento").value,
+      codigo: document.getElementById("veredito-documento").dataset.codigo,
+      veredito: document.getElementById("veredito-documento").textContent,
+      motivo: document.getElementById("motivo-documento").textContent,
+      invalido: document.getElementById("documento").getAttribute("aria-invalid"),
+      cursor: document.getElementById("documento").selectionStart,
+    }));
+  }
+  const maiuscula = (t) => t.charAt(0).toUpperCase() + t.slice(1);
+
+  // typed, shown in the field, verdict, reason's identifier
+  const digitados = [
+    ["12ABC34501DE35", "12.ABC.345/01DE-35", "0", "VALIDO"],
+    ["00000000000191", "00.000.000/0001-91", "0", "VALIDO"],
+    ["52998224725", "529.982.247-25", "0", "VALIDO"],
+    ["12.ABC.345/01DE-35", "12.ABC.345/01DE-35", "0", "VALIDO"],
+    // Lower case is kept as typed and refused with the library's reason.
+    ["12abc34501de35", "12.abc.345/01de-35", "2", "MINUSCULA"],
+    ["12ABC34501DE36", "12.ABC.345/01DE-36", "1", "DIGITO"],
+    ["12ABC34501DEA5", "12.ABC.345/01DE-A5", "2", "CARACTERE"],
+    ["11111111111", "111.111.111-11", "1", "REPETIDO"],
+    ["1234567890123", "12.345.678/9012-3", "1", "COMPRIMENTO"],
+    ["12ABC#34501DE35", "12.ABC.#34/501D-E35", "2", "CARACTERE"],
+  ];
+  for (const [texto, valor, codigo, motivo] of digitados) {
+    test(`typing ${texto}`, async () => {
+      await digita(texto, "#documento");
+      const v = await doc();
+      assert.equal(v.valor, valor);
+      const r = fiscolib.documento.valida(v.valor);
+      assert.deepEqual([v.codigo, r.motivo], [codigo, motivo], v.veredito + " / " + v.motivo);
+      assert.equal(v.codigo, String(r.codigo));
+      assert.equal(v.invalido, codigo === "0" ? "false" : "true");
+      if (codigo === "0") {
+        assert.equal(v.valor, fiscolib.documento.formata(texto));
+        assert.equal(v.veredito, maiuscula(r.mensagem));
+        assert.equal(v.motivo, "");
+      } else {
+        assert.equal(v.motivo, maiuscula(r.mensagem) + ".");
+      }
+    });
+  }
+
+  test("a lower-case letter is named, with the capital to type", async () => {
+    await digita("12abc34501de35", "#documento");
+    const v = await doc();
+    assert.equal(v.motivo, "Letra minúscula na posição 4: 'a' (o CNPJ usa letras maiúsculas: 'A').");
+    const nota = await page.$eval("#nota-documento", (e) => e.textContent);
+    assert.match(nota, /minúscula não é convertida/);
+  });
+
+  // typed one character at a time, the field after each
+  const passoAPasso = [
+    ["12ABC34501DE35", ["1", "12", "12.A", "12.AB", "12.ABC", "12.ABC.3", "12.ABC.34", "12.ABC.345", "12.ABC.345/0",
+      "12.ABC.345/01", "12.ABC.345/01D", "12.ABC.345/01DE", "12.ABC.345/01DE-3", "12.ABC.345/01DE-35"]],
+    ["52998224725", ["5", "52", "529", "529.9", "529.98", "529.982", "529.982.2", "529.982.24", "529.982.247",
+      "529.982.247-2", "529.982.247-25"]],
+    // Past 11 digits a CPF's mask gives way to a CNPJ's.
+    ["11222333000181", ["1", "11", "112", "112.2", "112.22", "112.223", "112.223.3", "112.223.33", "112.223.330",
+      "112.223.330-0", "112.223.330-00", "11.222.333/0001", "11.222.333/0001-8", "11.222.333/0001-81"]],
+  ];
+  for (const [texto, esperados] of passoAPasso) {
+    test(`the mask while typing ${texto}`, async () => {
+      await digita("", "#documento");
+      const vistos = [];
+      for (const c of texto) {
+        await page.keyboard.type(c);
+        vistos.push((await doc()).valor);
+      }
+      assert.deepEqual(vistos, esperados);
+      assert.equal((await doc()).codigo, "0");
+    });
+  }
+
+  test("a character typed in the middle keeps the caret after it", async () => {
+    await digita("12ABC34501DE5", "#documento");
+    assert.equal((await doc()).valor, "12.ABC.345/01DE-5");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.type("3");
+    const v = await doc();
+    assert.deepEqual([v.valor, v.cursor, v.codigo], ["12.ABC.345/01DE-35", 17, "0"]);
+  });
+
+  test("the generate button, from the keyboard, fills in a valid number of the kind chosen", async () => {
+    const vistos = new Set();
+    for (const [tipo, veredito] of [["cnpj-alfanumerico", "Válido (CNPJ alfanumérico)"], ["cnpj", "Válido (CNPJ)"], ["cpf", "Válido (CPF)"]]) {
+      await page.select("#tipo-exemplo", tipo);
+      for (let i = 0; i < 3; i++) {
+        await page.focus("#tipo-exemplo");
+        await page.keyboard.press("Tab");
+        assert.equal(await page.evaluate(() => document.activeElement.id), "gera-documento");
+        await page.keyboard.press("Enter");
+        const v = await doc();
+        assert.deepEqual([v.codigo, v.veredito], ["0", veredito], tipo + ": " + v.valor + " " + v.motivo);
+        assert.equal(v.valor, fiscolib.documento.formata(v.valor));
+        assert.equal(await page.evaluate(() => document.activeElement.id), "documento");
+        vistos.add(v.valor);
+      }
+    }
+    // A fresh seed each time.
+    assert.equal(vistos.size, 9);
+  });
+});
+
+// Both fields filled in, after every test above: the page's errors are checked then.
+describe("demo page, at the end", () => {
   test("screenshot", async () => {
     await escolheUf("SP");
     await regras("atuais");
     await digita("110042490115");
+    await digita("12abc34501de35", "#documento");
     mkdirSync(dirname(captura), { recursive: true });
     await page.screenshot({ path: captura, fullPage: true });
     assert.deepEqual(errosDaPagina, []);
@@ -266,6 +378,9 @@ describe("from a static server", () => {
     '  gera: gera("MG", { quantidade: 3, semente: 123 }),\n' +
     '  lote: Array.from(consisteLote(["110042490114", "x", "0100482300112"], ["SP", "SP", "AC"])),\n' +
     "  padrao: typeof fiscolib.valida,\n" +
+    '  cnpj: [fiscolib.cnpj.valida("12.ABC.345/01DE-36").mensagem, fiscolib.cpf.formata("52998224725")],\n' +
+    '  geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],\n' +
+    '  loteDoc: Array.from(fiscolib.documento.consisteLote(["12ABC34501DE35", "12abc34501de35", "52998224724", null])),\n' +
     "};\n" +
     "</script>";
 
@@ -313,6 +428,9 @@ describe("from a static server", () => {
         gera: fiscolib.gera("MG", { quantidade: 3, semente: 123 }),
         lote: [0, 2, 0],
         padrao: "function",
+        cnpj: ["dígito verificador errado na posição 18: esperado 5, encontrado 6", "529.982.247-25"],
+        geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],
+        loteDoc: [0, 2, 1, 1],
       });
     } finally {
       await aba.close();

@@ -95,21 +95,27 @@ def test_gera_cada_forma():
 
 
 def test_gera_semente():
-    assert fiscolib.gera("SP", quantidade=5, semente=2**64 + 3) == fiscolib.gera("SP", quantidade=5, semente=3)
-    assert fiscolib.gera("SP", quantidade=5, semente=-1) == fiscolib.gera("SP", quantidade=5, semente=2**64 - 1)
+    # Seeds from 0 to 2**63 - 1, a missing one being 0, so that a call repeats.
+    assert fiscolib.gera("SP", quantidade=5) == fiscolib.gera("SP", quantidade=5, semente=0)
+    assert fiscolib.gera("SP", semente=2**63 - 1) != fiscolib.gera("SP", semente=0)
     # The state advances: five at once are five drawn one after the other.
     assert fiscolib.gera("SP", quantidade=5, semente=9)[:1] == fiscolib.gera("SP", semente=9)
-    assert fiscolib.gera("SP", quantidade=50, semente=None) != fiscolib.gera("SP", quantidade=50, semente=None)
-    assert fiscolib.gera("SP", quantidade=0) == []
+    assert len(set(fiscolib.gera("SP", quantidade=50, semente=3))) > 40
+    assert len(fiscolib.gera("SP", quantidade=1_000_000, semente=1)) == 1_000_000
 
 
 @pytest.mark.parametrize("chamada, erro, mensagem", [
     (lambda: fiscolib.gera("XX"), ValueError, "UF desconhecida"),
     (lambda: fiscolib.gera("", quantidade=1), ValueError, "UF desconhecida"),
     (lambda: fiscolib.gera("SP", "nenhuma"), ValueError, "forma desconhecida"),
-    (lambda: fiscolib.gera("SP", quantidade=-1), ValueError, "quantidade"),
+    (lambda: fiscolib.gera("SP", quantidade=0), ValueError, "quantidade deve ser de 1 a 1000000, não 0"),
+    (lambda: fiscolib.gera("SP", quantidade=1_000_001), ValueError, "quantidade"),
     (lambda: fiscolib.gera("SP", quantidade=1.5), TypeError, "quantidade"),
+    (lambda: fiscolib.gera("SP", quantidade=True), TypeError, "quantidade"),
+    (lambda: fiscolib.gera("SP", semente=-1), ValueError, "semente"),
+    (lambda: fiscolib.gera("SP", semente=2**63), ValueError, "semente"),
     (lambda: fiscolib.gera("SP", semente="x"), TypeError, "semente"),
+    (lambda: fiscolib.gera("SP", semente=1.0), TypeError, "semente"),
     (lambda: fiscolib.gera("SP", "a\0b"), ValueError, ""),
 ])
 def test_gera_erros(chamada, erro, mensagem):
@@ -128,7 +134,7 @@ def test_exemplos_da_documentacao():
     assert modulo.failed == 0 and modulo.attempted > 20
     finder = doctest.DocTestFinder()
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
-    for funcao in (fiscolib.consiste, fiscolib.eh_valida):
+    for funcao in (fiscolib.consiste, fiscolib.e_valida):
         for teste in finder.find(funcao, funcao.__name__, globs=vars(fiscolib)):
             runner.run(teste)
     resumo = runner.summarize(verbose=False)

@@ -74,10 +74,11 @@ CAMPOS = [
      {"posicao": 19, "esperado": "2", "encontrado": "3", "comprimento": 13, "uf": "AC", "forma": "13 dígitos"}),
     (" - 00.187.634/580-00", "AC", "atuais", {"motivo": Motivo.PREFIXO, "prefixo": "00", "aceitos": "01"}),
     ("1234.5", "BA", "atuais", {"motivo": Motivo.COMPRIMENTO, "comprimento": 5, "comprimentos": (8, 9)}),
-    ("12.3é", "SP", "atuais", {"motivo": Motivo.CARACTERE, "posicao": 5, "encontrado": "é", "esperado": ""}),
+    ("12.3é", "SP", "atuais", {"motivo": Motivo.CARACTERE, "posicao": 5, "encontrado": "é", "esperado": "",
+                               "mensagem": "caractere não permitido na posição 5: 'é'"}),
     ("01.004.823/001-12", "AC", "atuais", {"motivo": Motivo.VALIDA, "valida": True, "mensagem": "válida",
                                            "encontrado": "", "comprimentos": (), "prefixo": "", "aceitos": ""}),
-    ("0100482300112", "\xe1c", "exportadas", {"motivo": Motivo.UF_DESCONHECIDA, "uf": "\xe1C"}),
+    ("0100482300112", "\xe1c", "exportadas", {"motivo": Motivo.UF_DESCONHECIDA, "uf": "\xe1c"}),
     ("29050123453", "TO", "exportadas", {"motivo": Motivo.FAIXA, "aceitos": "01, 02, 03 ou 99", "valida": False}),
 ]
 
@@ -86,4 +87,9 @@ CAMPOS = [
 def test_campos_do_resultado(inscricao, uf, regras, campos):
     r = fiscolib.valida(inscricao, uf, regras)
     assert {k: getattr(r, k) for k in campos} == campos, r
-    assert fiscolib.valida(inscricao.encode("latin-1"), uf.encode("latin-1"), regras) == r
+    # As bytes, the same answer; a byte beyond ASCII is reported as the byte
+    # (and a state code that names no state as given).
+    como_bytes = fiscolib.valida(inscricao.encode("latin-1"), uf.encode("latin-1"), regras)
+    texto = [k for k in r._fields if k not in ("mensagem", "encontrado", "uf")]
+    iguais = r._fields if (inscricao + uf).isascii() else texto
+    assert [getattr(como_bytes, k) for k in iguais] == [getattr(r, k) for k in iguais]

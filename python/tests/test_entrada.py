@@ -1,53 +1,87 @@
-"""What the functions take: str, bytes, None, characters outside Latin-1,
-keyword arguments, and what they refuse."""
+"""What the functions take: str (as its characters), bytes (as bytes), missing
+values, keyword arguments, and what they refuse."""
 
+import numpy as np
+import pandas as pd
 import pytest
 
 import fiscolib
 from fiscolib import Motivo
 
-FUNCOES = [fiscolib.consiste, fiscolib.eh_valida, fiscolib.valida]
+FUNCOES = [fiscolib.consiste, fiscolib.e_valida, fiscolib.valida]
 
 
-def test_str_e_bytes_iguais():
+def test_str_e_bytes_iguais_em_ascii():
     for texto, uf in [("01.004.823/001-12", "AC"), ("P-01100424.3/002", "SP"), ("1234567-49", "BA"),
-                      ("01\xe9004823", "AC"), ("  isento\r\n", "rs")]:
+                      ("01A004823", "AC"), ("  isento\r\n", "rs"), ("0100482300112", "XX")]:
         for regras in ("atuais", "exportadas"):
             r = fiscolib.valida(texto, uf, regras)
-            assert fiscolib.valida(texto.encode("latin-1"), uf.encode(), regras) == r
-            assert fiscolib.valida(bytearray(texto.encode("latin-1")), uf, regras) == r
+            assert fiscolib.valida(texto.encode(), uf.encode(), regras) == r
+            assert fiscolib.valida(bytearray(texto.encode()), uf, regras) == r
 
 
-def test_none_le_como_vazio():
+@pytest.mark.parametrize("valor", [None, float("nan"), pd.NA, np.nan, np.float64("nan")])
+def test_ausentes_leem_como_vazio(valor):
     for regras in ("atuais", "exportadas"):
-        assert fiscolib.valida(None, "AC", regras) == fiscolib.valida("", "AC", regras)
-        assert fiscolib.valida("0100482300112", None, regras) == fiscolib.valida("0100482300112", "", regras)
-    assert fiscolib.valida(None, None).motivo == Motivo.UF_VAZIA
+        assert fiscolib.valida(valor, "AC", regras) == fiscolib.valida("", "AC", regras)
+        assert fiscolib.valida("0100482300112", valor, regras) == fiscolib.valida("0100482300112", "", regras)
+        assert fiscolib.consiste(valor, "AC", regras) == fiscolib.consiste("", "AC", regras)
+        assert fiscolib.e_valida(valor, valor, regras) is False
+    assert fiscolib.valida(valor, valor).motivo == Motivo.UF_VAZIA
 
 
 @pytest.mark.parametrize("texto, posicao, caractere", [
+    ("01é0482300112", 3, "é"),
     ("01Ŝ0482300112", 3, "Ŝ"),
     ("0100482300112€", 14, "€"),
     ("😀0100482300112", 1, "😀"),
     ("01.004.823/001-1\u0662", 17, "\u0662"),  # an Arabic-Indic digit is no digit here
 ])
-def test_fora_do_latin1_caractere_invalido(texto, posicao, caractere):
+def test_caractere_dado_na_sua_posicao(texto, posicao, caractere):
     r = fiscolib.valida(texto, "AC")
     assert (r.codigo, r.motivo, r.posicao, r.encontrado) == (2, Motivo.CARACTERE, posicao, caractere)
+    assert caractere in r.mensagem and str(posicao) in r.mensagem
     assert fiscolib.consiste(texto, "AC") == 2
-    # The exported rules read it as a byte that is no digit.
-    substituto = texto.encode("latin-1", errors="replace")
-    assert fiscolib.consiste(texto, "AC", "exportadas") == fiscolib.consiste(substituto, "AC", "exportadas")
-    assert fiscolib.consiste(texto, "AC", "exportadas") != 0
+    # The exported rules read the text as Latin-1, each character outside it as one '?'.
+    latin1 = texto.encode("latin-1", errors="replace")
+    assert fiscolib.consiste(texto, "AC", "exportadas") == fiscolib.consiste(latin1, "AC", "exportadas")
 
 
-def test_latin1_fora_do_ascii_e_caractere():
-    r = fiscolib.valida("01é0482300112", "AC")
-    assert (r.codigo, r.motivo, r.posicao, r.encontrado) == (2, Motivo.CARACTERE, 3, "é")
-    assert fiscolib.valida(b"01\xe90482300112", "AC").encontrado == "é"
+def test_bytes_sao_bytes():
+    # A byte that is no ASCII character is reported as the byte, in valid text.
+    r = fiscolib.valida(b"01\xe90482300112", "AC")
+    assert (r.codigo, r.motivo, r.posicao, r.encontrado) == (2, Motivo.CARACTERE, 3, "")
+    assert "0xE9" in r.mensagem
+    # A str's character is reported as given even where its bytes would not be.
+    assert fiscolib.valida("01é0482300112", "AC").encontrado == "é"
+    assert fiscolib.valida("01é0482300112".encode(), "AC").posicao == 3
 
 
-def test_uf_fora_do_latin1():
+@pytest.mark.parametrize("texto, posicao", [
+    ("01\ud8000482300112", 3),        # a lone high surrogate
+    ("0100482300112\udfff", 14),      # a lone low surrogate, at the end
+    ("\udc80\ud800", 1),
+])
+def test_surrogate_sozinho_e_ufffd(texto, posicao):
+    r = fiscolib.valida(texto, "AC")
+    assert (r.codigo, r.motivo, r.posicao, r.encontrado) == (2, Motivo.CARACTERE, posicao, "\ufffd")
+    for campo in r:
+        if isinstance(campo, str):
+            campo.encode("utf-8")  # valid text out
+    assert fiscolib.consiste(texto, "AC") == 2
+    assert fiscolib.consiste_lote([texto], ["AC"]).tolist() == [2]
+    assert fiscolib.valida("0100482300112", "A\ud800").motivo == Motivo.UF_DESCONHECIDA
+
+
+def test_par_de_surrogates_e_um_caractere():
+    # Two code points that make a UTF-16 pair read as the one character.
+    r = fiscolib.valida("\ud83d\ude000100482300112", "AC")
+    assert (r.posicao, r.encontrado) == (1, "😀")
+
+
+def test_uf_fora_do_ascii():
+    r = fiscolib.valida("0100482300112", "São Paulo")
+    assert (r.motivo, r.uf) == (Motivo.UF_DESCONHECIDA, "São Paulo") and "São Paulo" in r.mensagem
     assert fiscolib.valida("0100482300112", "Aĉ").motivo == Motivo.UF_DESCONHECIDA
     assert fiscolib.consiste("0100482300112", "😀", "exportadas") == 1
 
@@ -62,20 +96,25 @@ def test_nul_no_texto():
 def test_textos_enormes():
     for regras in ("atuais", "exportadas"):
         assert fiscolib.consiste("1" * 1_000_000, "SP", regras) == 1
-        assert fiscolib.consiste("0100482300112", "AC" * 500_000, regras) == 0
+    # A state code is two letters today; the exported rules read its first two.
+    assert fiscolib.valida("0100482300112", "AC" * 500_000).motivo == Motivo.UF_DESCONHECIDA
+    assert fiscolib.consiste("0100482300112", "AC" * 500_000, "exportadas") == 0
+    assert fiscolib.valida("1" * 10_000_000 + "x", "SP").posicao == 10_000_001
     assert fiscolib.valida("Ŝ" * 1_000_000, "SP").posicao == 1
     assert fiscolib.consiste("Ŝ" * 1_000_000, "SP", "exportadas") == fiscolib.consiste("?" * 1_000_000, "SP", "exportadas")
 
 
 def test_argumentos_por_nome():
     assert fiscolib.consiste(inscricao="0100482300112", uf="AC", regras="exportadas") == 0
-    assert fiscolib.eh_valida("0100482300112", uf="AC")
+    assert fiscolib.e_valida("0100482300112", uf="AC")
     assert fiscolib.valida("0100482300112", regras="exportadas", uf="AC").codigo == 0
 
 
 @pytest.mark.parametrize("funcao", FUNCOES)
 @pytest.mark.parametrize("chamada, erro, mensagem", [
     (lambda f: f(123, "SP"), TypeError, "inscricao deve ser str, bytes ou None, não int"),
+    (lambda f: f(1.5, "SP"), TypeError, "inscricao deve ser str, bytes ou None, não float"),
+    (lambda f: f("123", 35), TypeError, "uf deve ser str, bytes ou None, não int"),
     (lambda f: f("123", ["SP"]), TypeError, "uf deve ser str, bytes ou None, não list"),
     (lambda f: f("123", "SP", "antigas"), ValueError, "regras deve ser 'atuais' ou 'exportadas', não 'antigas'"),
     (lambda f: f("123", "SP", regras=0), ValueError, "regras"),
@@ -85,9 +124,9 @@ def test_argumentos_errados(funcao, chamada, erro, mensagem):
         chamada(funcao)
 
 
-# consiste and eh_valida are the extension's own functions: their argument
+# consiste and e_valida are the extension's own functions: their argument
 # errors are the extension's.
-@pytest.mark.parametrize("funcao", [fiscolib.consiste, fiscolib.eh_valida])
+@pytest.mark.parametrize("funcao", [fiscolib.consiste, fiscolib.e_valida])
 @pytest.mark.parametrize("chamada, erro, mensagem", [
     (lambda f: f("123"), TypeError, "requer o argumento 'uf'"),
     (lambda f: f("123", "SP", "atuais", 1), TypeError, "no máximo 3"),

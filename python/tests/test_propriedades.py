@@ -6,7 +6,7 @@ from hypothesis import strategies as st
 import fiscolib
 
 UFS = st.sampled_from(fiscolib.UFS)
-SEMENTES = st.integers(min_value=0, max_value=2**64 - 1)
+SEMENTES = st.integers(min_value=0, max_value=2**63 - 1)
 TEXTOS = st.one_of(st.none(), st.text(max_size=40), st.binary(max_size=40),
                    st.text(alphabet="0123456789./- PpIiSsEeNnTtOo\t\r\n", max_size=20))
 
@@ -35,7 +35,7 @@ def test_gera_sempre_valida(uf, semente, data):
 @given(numeros_validos())
 def test_normaliza_formata_valido(par):
     texto, uf = par
-    assert fiscolib.eh_valida(texto, uf)
+    assert fiscolib.e_valida(texto, uf)
     assert fiscolib.normaliza(fiscolib.formata(texto, uf), uf) == fiscolib.normaliza(texto, uf)
     assert fiscolib.formata(fiscolib.normaliza(texto, uf), uf) == fiscolib.formata(texto, uf)
 

@@ -1,4 +1,4 @@
-"""The README's pandas example, run as printed over a small registry."""
+"""The package README's pandas example, run as printed over a small registry."""
 
 import contextlib
 import io
@@ -8,7 +8,7 @@ from casos import RAIZ
 
 
 def test_exemplo_pandas_do_readme(tmp_path, monkeypatch):
-    readme = (RAIZ / "README.md").read_text(encoding="utf-8")
+    readme = (RAIZ / "python" / "README.md").read_text(encoding="utf-8")
     blocos = re.findall(r"\n```python\n(.*?)\n```", readme, re.S)
     exemplo = next(b for b in blocos if "read_csv" in b)
     (tmp_path / "clientes.csv").write_text(

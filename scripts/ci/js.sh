@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The JavaScript package: the core built to WebAssembly with Debian's emcc,
-# the API tested in Node (ES module, CommonJS, TypeScript declarations, the
-# packed tarball), the demo page in headless Chromium (screenshot in
-# build/js/demo.png), and a short run of the benchmark.
+# The JavaScript package: the core (state registrations, CNPJ and CPF) built
+# to WebAssembly with Debian's emcc, the API tested in Node (ES module,
+# CommonJS, TypeScript declarations, the packed tarball), the demo page in
+# headless Chromium (screenshot in build/js/demo.png), and a short run of the
+# benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

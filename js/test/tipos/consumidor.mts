@@ -10,8 +10,13 @@ import fiscolib, {
   pronto,
   ufsQueAceitam,
   valida,
+  cnpj,
+  cpf,
+  documento,
   type Motivo,
+  type MotivoDocumento,
   type Resultado,
+  type ResultadoDocumento,
 } from "fiscolib";
 
 await pronto();
@@ -28,6 +33,20 @@ const um: string = gera("SP", { semente: 1n });
 const varios: string[] = gera("SP", { quantidade: 3, forma: "produtor-rural" });
 const lote: Int8Array = consisteLote(["1", null], ["SP", "MG"]);
 const lote2: Int8Array = fiscolib.consisteLote(new Set(["1"]), "SP");
+const rd: ResultadoDocumento = cnpj.valida("12.ABC.345/01DE-35");
+const md: MotivoDocumento = documento.valida(null).motivo;
+const td: "cnpj" | "cpf" | "" = rd.tipo;
+const alfa: boolean = rd.alfanumerico && cpf.eValido("52998224725");
+const umCnpj: string = cnpj.gera({ alfanumerico: true, semente: 3n });
+const cpfs: string[] = cpf.gera({ quantidade: 2 });
+const mascara: string | null = documento.formata("52998224725") ?? fiscolib.cnpj.normaliza(umCnpj);
+const loteDoc: Int8Array = documento.consisteLote(new Set(["52998224725", null]));
+// @ts-expect-error a CPF has no letters
+cpf.gera({ alfanumerico: true });
+// @ts-expect-error documento generates nothing: say which kind
+documento.gera();
+// @ts-expect-error a CNPJ reason is not a state registration's
+const mv: Motivo = rd.motivo;
 // @ts-expect-error unknown rule set
 consiste("1", "SP", { regras: "antigas" });
 // @ts-expect-error a number is not a state code
@@ -37,3 +56,4 @@ gera("SP", { semente: "1" });
 // @ts-expect-error gera with quantidade returns an array
 const errado: string = gera("SP", { quantidade: 2 });
 export { c, m, motivo, serie, b, estados, fonte, f, um, varios, lote, lote2, errado };
+export { rd, md, td, alfa, umCnpj, cpfs, mascara, loteDoc, mv };

@@ -16,14 +16,15 @@ Two rule sets, chosen with ``regras``:
 
 Verdicts are 0 (valid), 1 (invalid: wrong length, prefix or check digit, empty,
 unknown state) and 2 (error: a character no rule takes, an empty state code).
-Text is ``str`` or ``bytes``; a ``str`` is read as Latin-1, a character outside
-Latin-1 being an invalid character; ``None`` reads as the empty text.
+Text is ``str`` (read as its characters: a ``'€'`` is reported as ``'€'``, at
+its position in the text) or ``bytes`` (read as bytes); missing values (None,
+NaN, ``pandas.NA``) read as the empty text; a number is a TypeError.
 
 >>> consiste('01.004.823/001-12', 'AC')
 0
 >>> valida('01.004.823/001-13', 'AC').motivo
 <Motivo.DIGITO: 9>
->>> eh_valida('P-01100424.3/002', 'SP')
+>>> e_valida('P-01100424.3/002', 'SP')
 True
 >>> formata('0100482300112', 'AC')
 '01.004.823/001-12'
@@ -42,53 +43,39 @@ fiscolib.InscricaoInvalida: ...
 from __future__ import annotations
 
 import enum
-import os
 import sys
 from typing import TYPE_CHECKING, Any, Iterable, NamedTuple, Union
 
 from . import _fiscolib as _c
-from ._fiscolib import consiste, eh_valida, versao, versao_regras
+from ._fiscolib import consiste, e_valida, versao, versao_regras
 
 if TYPE_CHECKING:
     import numpy
 
 __all__ = [
-    "Forma", "InscricaoInvalida", "Motivo", "Resultado", "UFS",
-    "consiste", "consiste_lote", "eh_valida", "formas", "formata", "gera",
-    "normaliza", "valida", "versao", "versao_regras",
+    "Aceitacao", "Forma", "InscricaoInvalida", "Motivo", "Resultado", "UFS",
+    "consiste", "consiste_lote", "e_valida", "formas", "formata", "gera",
+    "normaliza", "threads_padrao", "ufs_que_aceitam", "valida", "versao", "versao_regras",
 ]
 
 __version__: str = _c.versao()
 
 Texto = Union[str, bytes, bytearray, None]
 
-UFS: tuple[str, ...] = _c._ufs()
+UFS: tuple[str, ...] = tuple(_c._ufs())
 """The 27 state codes, in alphabetical order."""
 
+# The former name of e_valida, kept for the code that uses it.
+eh_valida = e_valida
 
-class Motivo(enum.IntEnum):
-    """Why a registration got its verdict (the C library's reason codes)."""
+Motivo = enum.IntEnum("Motivo", [(nome, i) for i, nome in enumerate(_c._motivos())])  # type: ignore[misc]
+Motivo.__doc__ = """Why a registration got its verdict: the C library's reasons, by their
+identifiers (VALIDA, ISENTA, UF_VAZIA, UF_DESCONHECIDA, VAZIA, CARACTERE,
+COMPRIMENTO, PREFIXO, FAIXA, DIGITO) and numbers."""
+Motivo.__module__ = __name__
 
-    VALIDA = _c.MOTIVO_VALIDA
-    """Valid; ``Resultado.forma`` names the form that matched."""
-    ISENTA = _c.MOTIVO_ISENTA
-    """The exemption marker ISENTO."""
-    UF_VAZIA = _c.MOTIVO_UF_VAZIA
-    """An empty state code (verdict 2)."""
-    UF_DESCONHECIDA = _c.MOTIVO_UF_DESCONHECIDA
-    """The state code names no state (verdict 1)."""
-    VAZIA = _c.MOTIVO_VAZIA
-    """An empty registration."""
-    CARACTERE = _c.MOTIVO_CARACTERE
-    """A character no rule takes, at ``posicao`` (``encontrado``)."""
-    COMPRIMENTO = _c.MOTIVO_COMPRIMENTO
-    """A wrong length: ``comprimento`` found, ``comprimentos`` accepted."""
-    PREFIXO = _c.MOTIVO_PREFIXO
-    """Wrong fixed digits: ``prefixo`` found, ``aceitos`` what the state takes."""
-    FAIXA = _c.MOTIVO_FAIXA
-    """A number outside the range the state takes (``aceitos``)."""
-    DIGITO = _c.MOTIVO_DIGITO
-    """A wrong check digit at ``posicao``: ``esperado``, ``encontrado``."""
+# FISCOLIB_IE_SERIE_*, by number.
+_SERIES = ("nao_conferida", "confere", "nao_confere")
 
 
 class Resultado(NamedTuple):
@@ -103,9 +90,9 @@ class Resultado(NamedTuple):
     """0 valid, 1 invalid, 2 error."""
     motivo: Motivo
     mensagem: str
-    """The reason in Portuguese, e.g. "dígito verificador errado na posição 17: ..."."""
+    """The reason in Portuguese, built by the library, e.g. "dígito verificador errado na posição 17: ..."."""
     posicao: int
-    """1-based position in the text as given; 0 when the reason has none."""
+    """1-based position, in characters of the text as given, of what the reason points at; 0 for nothing."""
     esperado: str
     """The check digit expected (DIGITO), else ""."""
     encontrado: str
@@ -113,15 +100,22 @@ class Resultado(NamedTuple):
     forma: str
     """The form that matched (VALIDA) or that judged, else ""."""
     uf: str
-    """The state code as read: its first two characters, upper-cased."""
+    """The state code as read, upper-cased."""
     comprimento: int
-    """The length found (today's rules: without mask characters)."""
+    """The length found, in characters (today's rules: without mask characters)."""
     comprimentos: tuple[int, ...]
     """The lengths the state accepts (COMPRIMENTO), else ()."""
     prefixo: str
     """The fixed characters found (PREFIXO), else ""."""
     aceitos: str
     """What the state takes there (PREFIXO, FAIXA), else ""."""
+    serie: str
+    """PREFIXO, FAIXA: whether the check digits match ("confere"), do not
+    ("nao_confere"), or were not computed ("nao_conferida")."""
+    zeros: int
+    """COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would."""
+    completada: str
+    """COMPRIMENTO: the number with those zeros, else ""."""
 
     @property
     def valida(self) -> bool:
@@ -129,13 +123,14 @@ class Resultado(NamedTuple):
         return self.codigo == 0
 
 
-_MOTIVOS = tuple(sorted(Motivo))
+_MOTIVOS: tuple[Motivo, ...] = tuple(Motivo(i) for i in range(len(Motivo)))
 _novo_resultado = tuple.__new__
 
 
-def _resultado(campos: tuple[Any, ...]) -> Resultado:
+def _resultado(c: tuple[Any, ...]) -> Resultado:
     # Straight from the fields the extension gives, in Resultado's order.
-    return _novo_resultado(Resultado, (campos[0], _MOTIVOS[campos[1]]) + campos[2:])
+    serie = _SERIES[c[12]] if 0 <= c[12] < len(_SERIES) else _SERIES[0]
+    return _novo_resultado(Resultado, (c[0], _MOTIVOS[c[1]]) + c[2:12] + (serie,) + c[13:])
 
 
 class InscricaoInvalida(ValueError):
@@ -196,27 +191,35 @@ def normaliza(inscricao: Texto, uf: Texto) -> str:
     raise InscricaoInvalida(_resultado(saida))
 
 
+SEMENTE_MAXIMA = 2**63 - 1
+QUANTIDADE_MAXIMA = 1_000_000
+
+
+def _inteiro(valor: object, nome: str, minimo: int, maximo: int) -> int:
+    if isinstance(valor, bool) or not isinstance(valor, int):
+        raise TypeError(f"{nome} deve ser int, não {type(valor).__name__}")
+    if not minimo <= valor <= maximo:
+        raise ValueError(f"{nome} deve ser de {minimo} a {maximo}, não {valor}")
+    return valor
+
+
 def gera(uf: Texto, forma: str | None = None, quantidade: int = 1, semente: int | None = None) -> list[str]:
-    """``quantidade`` valid numbers of the state, unmasked.
+    """``quantidade`` (1 to 1,000,000) valid numbers of the state, unmasked.
 
     ``forma`` is the code of one of the state's forms (see :func:`formas`);
-    None is the form the state issues today. The same ``semente`` gives the
-    same numbers on every platform; None draws one. Raises ValueError for a
-    state or form that does not exist.
+    None is the form the state issues today. ``semente`` is from 0 to
+    2**63 - 1 (None is 0): the same seed gives the same numbers on every
+    platform and in every face. Raises ValueError for a state or form that
+    does not exist, or a number out of range.
 
-    >>> [eh_valida(n, 'SP') for n in gera('SP', quantidade=3)]
+    >>> [e_valida(n, 'SP') for n in gera('SP', quantidade=3)]
     [True, True, True]
     >>> gera('AC', semente=42) == gera('AC', semente=42)
     True
     """
-    if isinstance(quantidade, bool) or not isinstance(quantidade, int):
-        raise TypeError(f"quantidade deve ser int, não {type(quantidade).__name__}")
-    if semente is None:
-        semente = int.from_bytes(os.urandom(8), "little")
-    elif isinstance(semente, bool) or not isinstance(semente, int):
-        raise TypeError(f"semente deve ser int ou None, não {type(semente).__name__}")
-    numeros, _ = _c._gera(uf, forma, quantidade, semente & 0xFFFF_FFFF_FFFF_FFFF)
-    return numeros
+    quantidade = _inteiro(quantidade, "quantidade", 1, QUANTIDADE_MAXIMA)
+    semente = 0 if semente is None else _inteiro(semente, "semente", 0, SEMENTE_MAXIMA)
+    return _c._gera(uf, forma, quantidade, semente)
 
 
 class Forma(NamedTuple):
@@ -235,10 +238,16 @@ class Forma(NamedTuple):
     """What the leading digits may be; "" when free."""
     exemplo: str
     """A valid number in this form, masked."""
+    fonte: str
+    """Where the rule comes from."""
+    vigencia: str
+    """The date it applies from."""
 
 
 def formas(uf: Texto) -> list[Forma]:
     """The state's forms under today's rules, the current ones first.
+
+    Raises ValueError for an unknown state.
 
     >>> formas('AC')[0].mascara
     '##.###.###/###-##'
@@ -246,9 +255,44 @@ def formas(uf: Texto) -> list[Forma]:
     return [Forma(*f) for f in _c._formas(uf)]
 
 
+class Aceitacao(NamedTuple):
+    """A state whose today's rules take a number, and the form that matched."""
+
+    uf: str
+    forma: str
+    """The form's name."""
+    codigo: str
+    """The form's code, for :func:`gera`."""
+
+
+def ufs_que_aceitam(inscricao: Texto) -> list[Aceitacao]:
+    """Every state whose today's rules take the number, in alphabetical order.
+
+    >>> [a.uf for a in ufs_que_aceitam('01.004.823/001-12')]
+    ['AC']
+    """
+    return [Aceitacao(*a) for a in _c._ufs_que_aceitam(inscricao)]
+
+
+def _em_tarefa_dask() -> bool:
+    """Whether this thread runs a task of a Dask distributed worker, which
+    runs several at once: distributed's own state, seen only when it is
+    loaded."""
+    trabalhador = sys.modules.get("distributed.worker")
+    estado = getattr(trabalhador, "thread_state", None)
+    return getattr(estado, "execution_state", None) is not None
+
+
+def threads_padrao(linhas: int) -> int:
+    """The threads :func:`consiste_lote` uses for that many rows when not told:
+    1 inside a Dask worker's task; else one per 50,000 rows, no more than the
+    CPUs this process may use (its affinity and its cgroup's CPU quota)."""
+    return 1 if _em_tarefa_dask() else _c._threads(linhas)
+
+
 def _coluna(valores: Any, nome: str) -> Any:
-    """A batch column as the extension reads it: a list or tuple, a 1-D NumPy
-    array of objects or of fixed-width strings."""
+    """A batch column as the extension reads it: a list or tuple, a NumPy
+    array of fixed-width strings, or one text for every row (``ufs``)."""
     if isinstance(valores, (list, tuple)):
         return valores
     if isinstance(valores, (str, bytes, bytearray)):
@@ -258,13 +302,15 @@ def _coluna(valores: Any, nome: str) -> Any:
         valores = valores.to_numpy()
     np = sys.modules.get("numpy")
     if np is not None and isinstance(valores, np.ndarray):
+        # The array itself, not what a subclass says of it.
+        valores = valores.view(np.ndarray)
         if valores.ndim != 1:
             raise ValueError(f"{nome} deve ter uma dimensão, não {valores.ndim}")
         if valores.dtype.kind in "SU":
             return np.ascontiguousarray(valores, dtype=valores.dtype.newbyteorder("="))
-        # Objects as they are; any other dtype (all-NaN floats, say) as objects.
+        # Objects in place; anything else (all-NaN floats, say) as objects.
         return valores if valores.dtype.kind == "O" else valores.astype(object)
-    return tuple(valores)
+    return valores
 
 
 def consiste_lote(
@@ -276,32 +322,27 @@ def consiste_lote(
     """The verdicts (0, 1, 2) of a whole batch, in one call.
 
     ``inscricoes`` and ``ufs`` are of equal length: lists, tuples, NumPy
-    arrays of strings, pandas Series or any iterable; ``ufs`` may also be one
-    state code (str, bytes or None) for every row. Missing values (None, NaN,
-    ``pandas.NA``) read as empty texts. The texts are read with the GIL held,
-    then validated by the C library with the GIL released; a large batch is
-    spread over up to 8 threads (``threads`` to choose, 1 for one). Returns a
-    NumPy ``int8`` array when NumPy can be imported, else a list. Raises
-    ValueError when the lengths differ.
+    arrays, pandas Series (object, ``string`` or ``category``) or any
+    iterable; ``ufs`` may also be one state code for every row. Each row is
+    read as :func:`consiste` reads it; missing values (None, NaN,
+    ``pandas.NA``) are empty texts. The texts are read with the GIL held,
+    then validated with it released, on ``threads`` threads (None:
+    :func:`threads_padrao`). Returns a NumPy ``int8`` array when NumPy can be
+    imported, else a list. Raises ValueError when the lengths differ.
 
     >>> list(consiste_lote(['110.042.490.114', '110.042.490.115'], 'SP'))
     [0, 1]
     """
     if threads is None:
-        threads = 0
+        threads = 1 if _em_tarefa_dask() else 0
     elif isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
         raise ValueError(f"threads deve ser um inteiro positivo ou None, não {threads!r}")
-    coluna_inscricoes = _coluna(inscricoes, "inscricoes")
     coluna_ufs = ufs if ufs is None or isinstance(ufs, (str, bytes)) else _coluna(ufs, "ufs")
     pd = sys.modules.get("pandas")
     ausente = pd.NA if pd is not None else None
-    n = len(coluna_inscricoes)
+    codigos = _c._consiste_lote(_coluna(inscricoes, "inscricoes"), coluna_ufs, regras, threads, ausente)
     try:
         import numpy as np
     except ImportError:
-        saida = bytearray(n)
-        _c._consiste_lote(coluna_inscricoes, coluna_ufs, regras, saida, threads, ausente)
-        return list(saida)
-    codigos = np.empty(n, dtype=np.int8)
-    _c._consiste_lote(coluna_inscricoes, coluna_ufs, regras, codigos, threads, ausente)
-    return codigos
+        return list(codigos)
+    return np.frombuffer(codigos, dtype=np.int8)

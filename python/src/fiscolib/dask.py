@@ -1,0 +1,74 @@
+"""Validation of a Dask DataFrame where its partitions live.
+
+Each partition (a pandas DataFrame) goes through :func:`fiscolib.consiste_lote`
+on the worker that holds it, with ``map_partitions`` and its ``meta``; the
+package itself needs no Dask (this module imports none: it only calls the
+DataFrame's own methods). Every worker needs the package installed, the same
+wheel for the same Python everywhere.
+
+>>> import dask.dataframe as dd, fiscolib.dask        # doctest: +SKIP
+>>> ddf = dd.read_csv("cadastro-*.csv", dtype=str)   # doctest: +SKIP
+>>> codigos = fiscolib.dask.consiste(ddf, "ie", "uf")  # doctest: +SKIP
+>>> (codigos != 0).sum().compute()                   # doctest: +SKIP
+
+Inside a worker's task, the batch takes one thread (the worker already runs
+a task per thread); ``threads=`` overrides it.
+"""
+
+from __future__ import annotations
+
+import importlib
+from typing import Any
+
+import fiscolib
+
+__all__ = ["consiste", "valida"]
+
+
+def _pandas() -> Any:
+    # pandas comes with Dask's DataFrames; imported here so that the module
+    # loads without it.
+    return importlib.import_module("pandas")
+
+
+def _consiste_particao(df: Any, inscricao: str, uf: str, regras: str, threads: int | None) -> Any:
+    pd = _pandas()
+    codigos = fiscolib.consiste_lote(df[inscricao], df[uf], regras, threads)
+    return pd.Series(codigos, index=df.index, name="codigo", dtype="int8")
+
+
+def _valida_particao(df: Any, inscricao: str, uf: str, regras: str) -> Any:
+    pd = _pandas()
+    resultados = [fiscolib.valida(i, u, regras) for i, u in zip(df[inscricao].tolist(), df[uf].tolist())]
+    return pd.DataFrame(
+        {
+            "codigo": pd.Series([r.codigo for r in resultados], index=df.index, dtype="int8"),
+            "motivo": pd.Series([r.motivo.name for r in resultados], index=df.index, dtype=object),
+            "mensagem": pd.Series([r.mensagem for r in resultados], index=df.index, dtype=object),
+        }
+    )
+
+
+def consiste(ddf: Any, inscricao: str, uf: str, regras: str = "atuais", threads: int | None = None) -> Any:
+    """The verdicts (0, 1, 2) of columns ``inscricao`` and ``uf`` of a Dask
+    DataFrame, as a Dask Series of ``int8`` named ``codigo``, partitioned and
+    indexed as ``ddf`` (lazy: ``.compute()`` or ``.persist()`` it). The
+    columns may be ``object`` or ``string`` (missing values read as empty)."""
+    pd = _pandas()
+    meta = pd.Series([], name="codigo", dtype="int8")
+    return ddf.map_partitions(_consiste_particao, inscricao, uf, regras, threads, meta=meta)
+
+
+def valida(ddf: Any, inscricao: str, uf: str, regras: str = "atuais") -> Any:
+    """The verdict and its reason per row, as a Dask DataFrame with columns
+    ``codigo`` (``int8``), ``motivo`` (the reason's identifier, "DIGITO") and
+    ``mensagem``, partitioned and indexed as ``ddf``."""
+    pd = _pandas()
+    meta = pd.DataFrame(
+        {
+            "codigo": pd.Series([], dtype="int8"),
+            "motivo": pd.Series([], dtype=object),
+            "mensagem": pd.Series([], dtype=object),
+        }
+    )
+    return ddf.map_partitions(_valida_particao, inscricao, uf, regras, meta=meta)

@@ -1,0 +1,101 @@
+"""Inputs whose declared shape lies, and batches that must answer row for row
+as the single calls do: the batch reads what is there, sizes its answer from
+what it read, and never reads past it."""
+
+import numpy as np
+import pytest
+
+import fiscolib
+
+LINHAS = ["0100482300112", "0100482300113", "01A0482300112", None]
+UFS = ["AC"] * 4
+ESPERADOS = [0, 1, 2, 1]
+
+
+class ListaQueMente(list):
+    def __len__(self):
+        return 1000
+
+    def __iter__(self):
+        return iter(["x"] * 1000)
+
+    def __getitem__(self, i):
+        return "x"
+
+
+class ListaQueEncolhe(list):
+    def __len__(self):
+        return 0
+
+
+class ArrayForjado(np.ndarray):
+    # What a subclass says of its memory: a huge shape at a null address.
+    @property
+    def __array_interface__(self):
+        return {"shape": (10**9,), "typestr": "|O", "data": (0, False), "strides": (8,), "version": 3}
+
+
+@pytest.mark.parametrize("classe", [ListaQueMente, ListaQueEncolhe])
+def test_lista_com_len_que_mente(classe):
+    inscricoes = classe(LINHAS)
+    assert fiscolib.consiste_lote(inscricoes, UFS).tolist() == ESPERADOS
+    assert fiscolib.consiste_lote(inscricoes, classe(UFS)).tolist() == ESPERADOS
+    assert fiscolib.consiste_lote(inscricoes, "AC").tolist() == ESPERADOS
+    with pytest.raises(ValueError, match=r"tamanhos diferentes \(4 e 3\)"):
+        fiscolib.consiste_lote(inscricoes, classe(UFS[:3]))
+
+
+@pytest.mark.parametrize("dtype", [object, "U13", "S13"])
+def test_array_com_interface_forjada(dtype):
+    base = np.array([x or "" for x in LINHAS], dtype=dtype)
+    forjado = base.view(ArrayForjado)
+    assert forjado.__array_interface__["shape"] == (10**9,)
+    assert fiscolib.consiste_lote(forjado, UFS).tolist() == ESPERADOS
+    assert fiscolib.consiste_lote(base, forjado.astype(object).view(ArrayForjado)[:0].tolist() + UFS).tolist() == ESPERADOS
+
+
+def test_buffer_que_nao_e_de_textos():
+    with pytest.raises(TypeError, match="largura fixa"):
+        fiscolib.consiste_lote(memoryview(b"0100482300112"), "AC")
+    with pytest.raises(TypeError, match="largura fixa"):
+        fiscolib.consiste_lote(memoryview(bytes(6)).cast("c", (2, 3)), "AC")
+
+
+@pytest.mark.parametrize("regras", ["atuais", "exportadas"])
+def test_bytes_e_str_misturados_como_um_a_um(regras):
+    # One batch with str and bytes rows beyond ASCII: each row is read as its
+    # own type says, as a call on its own reads it.
+    inscricoes = ["20123456😀", "20123456😀".encode(), "20123456é".encode("latin-1"), "20123456é",
+                  "2012345é".encode(), b"201234567", "201234567", None, bytearray(b"20123456\xff")]
+    ufs = ["RN", b"RN", "RN", b"RN", "rn", "RN", "RN", "RN", "RN"]
+    esperados = [fiscolib.consiste(i, u, regras) for i, u in zip(inscricoes, ufs)]
+    assert fiscolib.consiste_lote(inscricoes, ufs, regras).tolist() == esperados
+    assert fiscolib.consiste_lote(inscricoes * 40_000, ufs * 40_000, regras, threads=3).tolist() == esperados * 40_000
+    s = np.array([i for i in inscricoes if isinstance(i, bytes)])
+    assert fiscolib.consiste_lote(s, "RN", regras).tolist() == [fiscolib.consiste(i, "RN", regras) for i in s]
+
+
+def test_numeros_no_lote_sao_erro_de_tipo():
+    for valor in (7, 7.5, np.int64(7), True):
+        with pytest.raises(TypeError, match=r"inscricoes\[1\] deve ser str, bytes ou None"):
+            fiscolib.consiste_lote(["0100482300112", valor], "AC")
+
+
+def test_chamada_contigua_recusa_posicoes_fora_dos_textos():
+    import array
+
+    contiguo = fiscolib._fiscolib._consiste_contiguo
+    assert list(contiguo(b"0100482300112", array.array("Q", [0, 13]), b"AC", array.array("Q", [0, 2]), "atuais")) == [0]
+    for inicios, uf_inicios in (([0, 14], [0, 2]), ([0, 13], [0, 3]), ([5, 3], [0, 2]), ([], [])):
+        with pytest.raises(ValueError):
+            contiguo(b"0100482300112", array.array("Q", inicios), b"AC", array.array("Q", uf_inicios), "atuais")
+
+
+def test_mensagens_de_erro_sao_texto_valido():
+    # The value is quoted, cut short, and the message stays valid text.
+    for chamada in (lambda: fiscolib.formas("😀" * 500), lambda: fiscolib.gera("\ud800" * 50),
+                    lambda: fiscolib.consiste("1", "SP", "é" * 1000)):
+        with pytest.raises(ValueError) as e:
+            chamada()
+        assert len(str(e.value)) < 300
+        str(e.value).encode("utf-8")
