@@ -65,6 +65,84 @@ TEST(Cli, OneRegistrationUnderBothRuleSets) {
              });
 }
 
+// Help for fixing a number, never a changed verdict: lost leading zeros
+// (numbers seen in real files) come back completed, a prefix not issued says
+// whether the check digits match, and a number without its state gets the
+// states that take it.
+TEST(Cli, ReasonsThatHelpFixTheData) {
+  const Pasta p;
+  struct Zeros {
+    std::string inscricao, uf, completada;
+  };
+  const Zeros kZeros[] = {{"845434800121", "DF", "0845434800121"},
+                          {"82591229", "ES", "082591229"},
+                          {"84127902", "ES", "084127902"},
+                          {"70066515", "CE", "070066515"},
+                          {"39105610079", "MG", "0039105610079"}};
+  std::string lote = "inscricao;uf\n";
+  for (const Zeros& z : kZeros) {
+    const auto r = Executa(p, {"consiste", z.inscricao, z.uf});
+    EXPECT_EQ(r.saida, 1) << z.inscricao;
+    EXPECT_NE(r.out.find("seria válida: " + z.completada + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Executa(p, {"consiste", z.completada, z.uf}).saida, 0) << z.completada;
+    lote += z.inscricao + ";" + z.uf + "\n";
+  }
+  // In the batch, beside the verdict: --formata's ie_completada.
+  const auto b = Executa(p, {"consiste", "--cabecalho", "--formata", "--arquivo", p.Arquivo("z.csv", lote).string()});
+  ASSERT_EQ(b.saida, 0) << b.err;
+  const auto linhas = Linhas(b.out);
+  ASSERT_EQ(linhas.size(), 6U);
+  EXPECT_EQ(linhas[0], "inscricao;uf;ie_codigo;ie_resultado;ie_formatada;ie_completada");
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(linhas[i + 1], kZeros[i].inscricao + ";" + kZeros[i].uf + ";1;inválida;;" + kZeros[i].completada);
+  }
+
+  // A prefix GO does not issue: the check digits right, or wrong.
+  const auto certo = Executa(p, {"consiste", "190000007", "GO"});
+  const auto errado = Executa(p, {"consiste", "190000008", "GO"});
+  EXPECT_EQ(certo.saida, 1);
+  EXPECT_EQ(errado.saida, 1);
+  EXPECT_NE(certo.out.find("prefixo 19 não emitido por GO"), std::string::npos) << certo.out;
+  EXPECT_NE(certo.out.find("os dígitos verificadores conferem: pode ser uma série nova"), std::string::npos)
+      << certo.out;
+  EXPECT_NE(errado.out.find("os dígitos verificadores também não conferem"), std::string::npos) << errado.out;
+  // The batch counts the first apart, by state.
+  const auto serie = Executa(
+      p, {"consiste", "--arquivo", p.Arquivo("s.csv", "190000007;GO\n190000008;GO\n200000004;GO\n").string()});
+  EXPECT_NE(serie.err.find("possível série nova: 1 linha recusada só pelo prefixo, com os dígitos verificadores "
+                           "conferindo (GO 1)"),
+            std::string::npos)
+      << serie.err;
+
+  // No state: the states whose rules take the number, each with its mask
+  // and form; none, and where the lost zeros would make it valid.
+  const auto ac = Executa(p, {"consiste", "0100482300112"});
+  EXPECT_EQ(ac.saida, 0) << ac.err;
+  EXPECT_EQ(ac.out, "0 válida em 1 UF:\nAC  01.004.823/001-12  (forma: 13 dígitos)\n");
+  const auto varias = Executa(p, {"consiste", "243012349"});
+  EXPECT_EQ(varias.saida, 0);
+  for (const char* uf : {"\nAL  ", "\nCE  ", "\nSE  "}) EXPECT_NE(varias.out.find(uf), std::string::npos) << varias.out;
+  const auto nenhuma = Executa(p, {"consiste", "70066515"});
+  EXPECT_EQ(nenhuma.saida, 1);
+  EXPECT_EQ(nenhuma.out.rfind("1 inválida: nenhuma UF a aceita\n", 0), 0U) << nenhuma.out;
+  EXPECT_NE(nenhuma.out.find("\nCE  07.006.651-5"), std::string::npos) << nenhuma.out;
+  EXPECT_EQ(Executa(p, {"consiste", "123"}).saida, 1);
+  EXPECT_EQ(Executa(p, {"consiste", "12A"}).saida, 2);
+  // In the batch, a record whose state is empty: ie_ufs, with the reason.
+  const auto semUf = Executa(
+      p, {"consiste", "--motivo", "--arquivo", p.Arquivo("u.csv", "0100482300112;\n0100482300112;AC\n123;\n").string()});
+  EXPECT_EQ(semUf.out, "0100482300112;;2;erro;UF_VAZIA;UF vazia;AC\n0100482300112;AC;0;válida;VALIDA;válida;\n"
+                       "123;;2;erro;UF_VAZIA;UF vazia;\n");
+
+  // Each form's source and date, and the rule set's.
+  const auto go = Executa(p, {"ufs", "go"});
+  EXPECT_EQ(go.saida, 0);
+  EXPECT_NE(go.out.find("\n9-digitos:\n  fonte: IN nº 946/09-GSF"), std::string::npos) << go.out;
+  EXPECT_NE(go.out.find("\n  vigência: 2023-01-13\n"), std::string::npos) << go.out;
+  EXPECT_NE(go.out.find("\nregras atuais de "), std::string::npos) << go.out;
+  EXPECT_NE(Executa(p, {"ufs", "AC"}).out.find("vigência: não encontrado"), std::string::npos);
+}
+
 TEST(Cli, FormataGivesTheMaskOrTheReason) {
   const Pasta p;
   Confere(p, {
@@ -189,11 +267,17 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
 TEST(Cli, EveryOptionIsInItsCommandsHelp) {
   const Pasta p;
   const std::vector<std::pair<std::string, std::vector<std::string>>> kAjudas = {
-      {"", {"consiste", "formata", "normaliza", "gera", "ufs", "tabelas", "--version", "--help"}},
+      {"", {"consiste", "formata", "normaliza", "gera", "cnpj", "cpf", "documento", "ufs", "tabelas", "--version",
+            "--help"}},
       {"consiste",
        {"--regras", "--arquivo", "--delimitador", "--ordem", "--coluna-inscricao", "--coluna-uf", "--cabecalho",
         "--motivo", "--formata", "--formato", "--codificacao", "--codificacao-saida", "--threads", "--progresso",
-        "--sem-progresso", "--silencioso", "--estrito", "--help"}},
+        "--sem-progresso", "--silencioso", "--estrito", "--coluna-cnpj", "--coluna-cpf", "--coluna-documento",
+        "--help"}},
+      {"cnpj", {"--motivo", "--formata", "--normaliza", "--formato", "--gera", "--alfanumerico", "--quantidade",
+                "--semente", "--help"}},
+      {"cpf", {"--motivo", "--formata", "--normaliza", "--formato", "--gera", "--quantidade", "--semente", "--help"}},
+      {"documento", {"--motivo", "--formata", "--normaliza", "--formato", "--help"}},
       {"formata", {"--regras", "--help"}},
       {"normaliza", {"--regras", "--help"}},
       {"gera", {"--forma", "--quantidade", "--semente", "--formata", "--help"}},
@@ -230,6 +314,9 @@ TEST(Cli, AnAnswerThatCannotBeWrittenExits74) {
       {"consiste", "--formato", "jsonl", "--arquivo", lote},
       {"formata", "0100482300112", "AC"},
       {"gera", "SP", "--quantidade", "3"},
+      {"consiste", "243012349"},
+      {"cnpj", "12.ABC.345/01DE-35"},
+      {"cpf", "--gera", "--quantidade", "3"},
       {"ufs"},
       {"tabelas"},
       {"tabelas", "CarregaUFs"},
