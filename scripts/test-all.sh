@@ -23,14 +23,17 @@ passos=(
   scripts/ci/fdw.sh
   scripts/ci/js.sh
   scripts/ci/python.sh
+  "scripts/ci/faces.sh c,cli,python,pg,js"
   scripts/ci/dask.sh
   scripts/ci/licenca.sh
 )
 for passo in "${passos[@]}"; do
-  if [ -f "$passo" ]; then
+  # A step may carry its arguments after the script's name.
+  read -r -a partes <<<"$passo"
+  if [ -f "${partes[0]}" ]; then
     echo "=== $passo"
     inicio=$SECONDS
-    bash "$passo"
+    bash "${partes[@]}"
     echo "=== $passo: ok ($((SECONDS - inicio)) s)"
   fi
 done
