@@ -50,7 +50,8 @@ TEST(ComandoDocumento, SharedCasesThroughTheCommand) {
   for (const auto& l : t.linhas) {
     const std::string tipo = celula(l, "tipo");
     const std::string texto = celula(l, "texto");
-    const std::string onde = "documentos.tsv:" + std::to_string(l.numero) + " (" + celula(l, "nota") + ")";
+    std::string onde = "documentos.tsv:";
+    onde.append(std::to_string(l.numero)).append(" (").append(celula(l, "nota")).append(")");
     if (texto.find('\0') != std::string::npos) continue;  // no argument holds a NUL
     const std::string comando = tipo == "qualquer" ? "documento" : tipo;
     const int codigo = std::stoi(celula(l, "codigo"));
@@ -71,7 +72,9 @@ TEST(ComandoDocumento, SharedCasesThroughTheCommand) {
       const auto linha = Executa(p, {comando, "--", texto});
       EXPECT_EQ(linha.saida, codigo) << onde;
       const std::string palavra = codigo == 0 ? "" : codigo == 1 ? "inválido: " : "erro: ";
-      EXPECT_EQ(linha.out, std::to_string(codigo) + " " + palavra + m + "\n") << onde;
+      std::string esperada = std::to_string(codigo);
+      esperada.append(" ").append(palavra).append(m).append("\n");
+      EXPECT_EQ(linha.out, esperada) << onde;
     }
     for (const auto& [opcao, coluna] : {std::pair{"--normaliza", "normalizada"}, std::pair{"--formata", "formatada"}}) {
       const std::string esperado = celula(l, coluna);
