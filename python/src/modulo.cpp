@@ -466,12 +466,21 @@ struct Fatia {
   }
   void Cresce(size_t n) { dados.resize(std::max(2 * dados.size(), usado + n + 4096)); }
 
-  // Registrations and state codes are short: copied in a few moves, as two
-  // overlapping words, rather than by a call. d has 16 bytes of room at least.
+  // Registrations, CNPJs and state codes are short: copied in a few moves,
+  // as two overlapping words, rather than by a call. d has 16 bytes of room
+  // at least.
   static void Copia(char* d, const char* s, size_t n) {
     uint64_t a = 0;
     uint64_t b = 0;
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+      // A masked CNPJ (18) or registration: two overlapping 16-byte moves.
+      char x[16];
+      char y[16];
+      std::memcpy(x, s, 16);
+      std::memcpy(y, s + n - 16, 16);
+      std::memcpy(d, x, 16);
+      std::memcpy(d + n - 16, y, 16);
+    } else if (n >= 8 && n <= 16) {
       std::memcpy(&a, s, 8);
       std::memcpy(&b, s + n - 8, 8);
       std::memcpy(d, &a, 8);
