@@ -9,7 +9,7 @@ import string
 import pytest
 
 import fiscolib
-from casos import casos_documentos
+from casos import PASTA, casos_documentos, tabela
 from fiscolib import DocumentoInvalido, MotivoDocumento, ResultadoDocumento
 
 MODULOS = {"cnpj": fiscolib.cnpj, "cpf": fiscolib.cpf, "qualquer": fiscolib.documento}
@@ -168,6 +168,22 @@ def test_gera_semente():
     assert fiscolib.cnpj.gera(3, semente=4) != fiscolib.cnpj.gera(3, semente=4, alfanumerico=True)
     assert len(fiscolib.cpf.gera(1_000_000, semente=1)) == 1_000_000
     assert not hasattr(fiscolib.documento, "gera")
+
+
+def test_gera_os_numeros_do_arquivo_compartilhado():
+    # tests/casos/documentos-gera.tsv: the same numbers in every face. Seeds
+    # above 2**63 - 1, which C takes, are out of the vocabulary's range here.
+    linhas = tabela(PASTA / "documentos-gera.tsv")
+    vistos = 0
+    for l in linhas:
+        semente, sorteio = int(l["semente"]), int(l["sorteio"])
+        if semente > 2**63 - 1:
+            continue
+        m = getattr(fiscolib, l["tipo"].decode())
+        extra = {"alfanumerico": True} if l["opcoes"] == b"alfanumerico" else {}
+        assert m.gera(sorteio, semente=semente, **extra)[-1] == l["numero"].decode(), l
+        vistos += 1
+    assert vistos >= 10 and vistos < len(linhas)
 
 
 @pytest.mark.parametrize("chamada, erro, mensagem", [
