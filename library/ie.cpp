@@ -119,6 +119,20 @@ struct Textos {
   }
 };
 
+// The exported rules' texts in bytes: the registration up to its first NUL,
+// the state code's first two bytes (a NUL-terminated one is not measured
+// past them).
+std::string_view InscricaoExportada(const char* inscricao, std::size_t inscricao_tam) noexcept {
+  const std::string_view t = Le(inscricao, inscricao_tam);
+  return inscricao_tam == FISCOLIB_IE_TERMINADA ? t : AteONulo(t);
+}
+
+std::string_view UfExportada(const char* uf, std::size_t uf_tam) noexcept {
+  if (uf == nullptr) return {};
+  if (uf_tam != FISCOLIB_IE_TERMINADA) return AteONulo({uf, std::min<std::size_t>(uf_tam, 2)});
+  return {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
+}
+
 Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
                const Opcoes& o) noexcept {
   Textos t;
@@ -264,6 +278,14 @@ FISCOLIB_IE_API const char* fiscolib_ie_versao_regras(void) { return "2026-12"; 
 
 FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscricao_tam, const char* uf,
                                              size_t uf_tam, uint32_t opcoes) {
+  // Bytes, the usual call: straight to the rules, which throw nothing.
+  if (opcoes == FISCOLIB_IE_ATUAIS) {
+    return static_cast<std::int32_t>(fiscolib::Consiste(Le(inscricao, inscricao_tam), Le(uf, uf_tam), Regras::Atuais));
+  }
+  if (opcoes == FISCOLIB_IE_EXPORTADAS) {
+    return static_cast<std::int32_t>(
+        fiscolib::Consiste(InscricaoExportada(inscricao, inscricao_tam), UfExportada(uf, uf_tam), Regras::Exportadas));
+  }
   try {
     Opcoes o;
     if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
@@ -275,6 +297,19 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscr
 
 FISCOLIB_IE_API int32_t fiscolib_ie_valida(const char* inscricao, size_t inscricao_tam, const char* uf,
                                            size_t uf_tam, uint32_t opcoes, fiscolib_ie_resultado* resultado) {
+  // Bytes, the usual call: no transcoding to consider.
+  if (opcoes == FISCOLIB_IE_ATUAIS || opcoes == FISCOLIB_IE_EXPORTADAS) {
+    if (resultado == nullptr) return fiscolib_ie_consiste(inscricao, inscricao_tam, uf, uf_tam, opcoes);
+    if (resultado->tamanho < kMinimoResultado) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    const bool exportadas = opcoes == FISCOLIB_IE_EXPORTADAS;
+    const Regras regras = exportadas ? Regras::Exportadas : Regras::Atuais;
+    const std::string_view i = exportadas ? InscricaoExportada(inscricao, inscricao_tam) : Le(inscricao, inscricao_tam);
+    const std::string_view u = exportadas ? UfExportada(uf, uf_tam) : Le(uf, uf_tam);
+    fiscolib::Completada completada;
+    const Veredito v = fiscolib::Explica(i, u, regras, &completada);
+    fiscolib::Preenche(v, {i, u, Codificacao::Bytes, regras, opcoes}, &completada, resultado);
+    return static_cast<std::int32_t>(v.resposta);
+  }
   try {
     Opcoes o;
     if (!OpcoesDe(opcoes, o) || !ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;

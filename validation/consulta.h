@@ -71,7 +71,9 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 // normalised digits), and how many.
 struct Completada {
   static constexpr std::size_t kMaximo = 27;
-  std::array<char, kMaximo> d{};
+  // Only the first n are ever read: left uninitialised, since nearly every
+  // call has none to fill.
+  std::array<char, kMaximo> d;
   std::size_t n = 0;
   std::size_t zeros = 0;
 
