@@ -163,18 +163,17 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   }
 }
 
-// The exported rules with their reason.
-Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
+// The exported rules with their reason, into a fresh `v`.
+void Exportada(std::string_view inscricao, std::string_view uf, Veredito& v) noexcept {
   const Aparada aparada = Apara(inscricao);
   const std::string_view t = aparada.texto;
-  Relato r;
+  Relato r(v);
   Resposta resposta = Resposta::Nao;
   const bool isento = t.size() == kIsento.size() && EhIsentoLocal(t);
   const Uf* estado = Preambulo(isento, uf.empty(), uf.empty() ? nullptr : UfDoCodigo(uf), r, resposta);
-  if (estado == nullptr) return r.Resultado();
+  if (estado == nullptr) return;
 
   const Resposta a = estado->explicaExportada(t, r);
-  Veredito& v = r.Resultado();
   if (a == Resposta::Sim) {
     v.motivo = Motivo::Valida;
   } else if (t.empty()) {
@@ -189,7 +188,6 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   v.resposta = a;
   v.comprimento = t.size();
   if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
-  return v;
 }
 
 // splitmix64: small, fast, the same sequence on every platform.
@@ -204,16 +202,15 @@ unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
   return static_cast<unsigned>(Proximo(estado) % n);
 }
 
-// Today's verdict with its reason, and the normalised text it judged.
-Veredito ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida) noexcept {
-  Relato r;
+// Today's verdict with its reason, into a fresh `v`, and the normalised
+// text it judged.
+void ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida, Veredito& v) noexcept {
+  Relato r(v);
   const Resposta a = Atual(inscricao, uf, r, lida);
-  Veredito v = r.Resultado();
   v.resposta = a;
   if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
     v.comprimento = lida.n;
   }
-  return v;
 }
 
 // A number refused for its length: the fewest leading zeros, up to a
@@ -287,7 +284,13 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 
 Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras, Completada* completada) noexcept {
   Lida lida;
-  const Veredito v = regras == Regras::Exportadas ? Exportada(inscricao, uf) : ExplicaAtual(inscricao, uf, lida);
+  // Built where the caller receives it.
+  Veredito v;
+  if (regras == Regras::Exportadas) {
+    Exportada(inscricao, uf, v);
+  } else {
+    ExplicaAtual(inscricao, uf, lida, v);
+  }
   if (completada != nullptr && v.motivo == Motivo::Comprimento) Completa(v, inscricao, uf, regras, lida, *completada);
   return v;
 }
@@ -295,7 +298,8 @@ Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras,
 std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida) noexcept {
   std::size_t n = 0;
   for (const Uf& estado : kUfs) {
-    Relato r;
+    Veredito v;
+    Relato r(v);
     Lida lida;
     if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
     if (n < saida.size()) saida[n] = {&estado, r.Resultado().formaAtual};
@@ -306,7 +310,8 @@ std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida
 
 Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
   Lida lida;
-  const Veredito v = ExplicaAtual(inscricao, uf, lida);
+  Veredito v;
+  ExplicaAtual(inscricao, uf, lida, v);
   if (v.resposta != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
 
   const std::string_view d = lida.Texto();

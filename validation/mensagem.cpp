@@ -343,8 +343,8 @@ namespace {
 
 // The whole struct of this version, zeroed and written; the caller says
 // what of it reaches its own.
-void Monta(const Veredito& v, const Origem& o, const Completada* completada, std::size_t tamanho,
-           fiscolib_ie_resultado& r) noexcept {
+[[gnu::always_inline]] inline void Monta(const Veredito& v, const Origem& o, const Completada* completada,
+                                         std::size_t tamanho, fiscolib_ie_resultado& r) noexcept {
   Zera<sizeof r>(&r);
   r.tamanho = tamanho;
   r.codigo = static_cast<std::int32_t>(v.resposta);

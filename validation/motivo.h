@@ -100,6 +100,10 @@ class Relato {
  public:
   static constexpr bool kAtivo = true;
 
+  // Records into `v`, which must be fresh (as Veredito{} or kVereditoNovo
+  // leave it): the caller's own, so that nothing is copied out.
+  explicit Relato(Veredito& v) noexcept : v_(v) {}
+
   // The form about to judge: its name, and its row under today's rules.
   void Forma(std::string_view nome, const fiscolib::Forma* linha = nullptr) noexcept {
     v_.forma = nome;
@@ -221,7 +225,7 @@ class Relato {
     v_.comprimento = comprimento;
   }
 
-  Veredito v_ = kVereditoNovo;
+  Veredito& v_;
   std::uint8_t serie_ = 0;
 };
 
