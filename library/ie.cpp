@@ -29,6 +29,16 @@ std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
   return {texto, tamanho};
 }
 
+// A state code under today's rules: nearly always two bytes, measured
+// without a call.
+std::string_view LeUf(const char* uf, std::size_t tamanho) noexcept {
+  if (uf == nullptr) return {};
+  if (tamanho != FISCOLIB_IE_TERMINADA) return {uf, tamanho};
+  std::size_t n = 0;
+  while (n < 3 && uf[n] != '\0') ++n;
+  return {uf, n < 3 ? n : n + std::strlen(uf + n)};
+}
+
 // What the exported function would read of a text: up to its first NUL.
 std::string_view AteONulo(std::string_view t) noexcept { return t.substr(0, t.find('\0')); }
 
@@ -280,7 +290,7 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscr
                                              size_t uf_tam, uint32_t opcoes) {
   // Bytes, the usual call: straight to the rules, which throw nothing.
   if (opcoes == FISCOLIB_IE_ATUAIS) {
-    return static_cast<std::int32_t>(fiscolib::Consiste(Le(inscricao, inscricao_tam), Le(uf, uf_tam), Regras::Atuais));
+    return static_cast<std::int32_t>(fiscolib::Consiste(Le(inscricao, inscricao_tam), LeUf(uf, uf_tam), Regras::Atuais));
   }
   if (opcoes == FISCOLIB_IE_EXPORTADAS) {
     return static_cast<std::int32_t>(
@@ -304,7 +314,7 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida(const char* inscricao, size_t inscric
     const bool exportadas = opcoes == FISCOLIB_IE_EXPORTADAS;
     const Regras regras = exportadas ? Regras::Exportadas : Regras::Atuais;
     const std::string_view i = exportadas ? InscricaoExportada(inscricao, inscricao_tam) : Le(inscricao, inscricao_tam);
-    const std::string_view u = exportadas ? UfExportada(uf, uf_tam) : Le(uf, uf_tam);
+    const std::string_view u = exportadas ? UfExportada(uf, uf_tam) : LeUf(uf, uf_tam);
     fiscolib::Completada completada;
     const Veredito v = fiscolib::Explica(i, u, regras, &completada);
     fiscolib::Preenche(v, {i, u, Codificacao::Bytes, regras, opcoes}, &completada, resultado);

@@ -50,7 +50,7 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
 
 // Whether a text is digits alone; texts longer than any form say no, to
 // take the general path.
-bool SoDigitos(std::string_view t) noexcept {
+[[gnu::always_inline]] inline bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
   if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
   return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
@@ -66,8 +66,12 @@ struct Lida {
   std::array<char, kGuardados> d;
   std::array<std::size_t, kGuardados> origem;
   std::size_t n = 0;
+  // Digits alone are the number as given: pointed at, not copied.
+  const char* dado = nullptr;
 
-  [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
+  [[nodiscard]] std::string_view Texto() const noexcept {
+    return {dado != nullptr ? dado : d.data(), n < kGuardados ? n : kGuardados};
+  }
 };
 
 void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
@@ -81,7 +85,7 @@ void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
 // `estado`, nullptr when it names none). Answers through `r` when it
 // settles the verdict, else gives the state.
 template <class R>
-const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
+[[gnu::always_inline]] inline const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
   if (isento) {
     resposta = Resposta::Sim;
     if constexpr (R::kAtivo) {
@@ -116,7 +120,7 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   if (!texto.empty() && SoDigitos(texto)) {
     if constexpr (R::kAtivo) {
       lida.n = texto.size();
-      texto.copy(lida.d.data(), lida.n);
+      lida.dado = texto.data();
       const Resposta a = estado->explicaAtual(texto, r);
       Veredito& v = r.Resultado();
       if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
