@@ -37,6 +37,30 @@ std::uint64_t Oito(const char* p) noexcept {
   return x;
 }
 
+// The high bit of every byte above 0x20 (bytes from 0x80 have it already;
+// adding 0x5F to the others sets it from 0x21 on, carrying into no other
+// byte), and how many of eight bytes are 0x20 or lower before any other,
+// from the first in memory or from the last: 8 when all are.
+constexpr std::uint64_t NaoBrancos(std::uint64_t x) noexcept {
+  constexpr std::uint64_t kAltos = 0x8080808080808080u;
+  return (((x & ~kAltos) + 0x5F5F5F5F5F5F5F5Fu) | x) & kAltos;
+}
+
+constexpr std::size_t BrancosNaFrente(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(m) : std::countl_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countl_zero(m) : std::countr_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+static_assert(BrancosNaFrente(0x4120202020092020u) == 7 && BrancosAtras(0x2020202020204131u) == 6);
+static_assert(BrancosNaFrente(0x2020202020202020u) == 8 && BrancosAtras(0x3120202020202020u) == 0);
+
 // Whether eight bytes are all digits: each has 3 in its high nibble, and
 // still has after 6 is added to its low one (which carries only from 0xA up).
 constexpr bool OitoDigitos(std::uint64_t x) noexcept {
@@ -254,10 +278,19 @@ void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf
 }  // namespace
 
 Aparada Apara(std::string_view texto) noexcept {
-  std::size_t inicio = 0;
-  std::size_t fim = texto.size();
-  while (inicio < fim && EhBrancoOuControle(texto[inicio])) ++inicio;
-  while (fim > inicio && EhBrancoOuControle(texto[fim - 1])) --fim;
+  const std::size_t n = texto.size();
+  const char* const p = texto.data();
+  // Most texts have no padding: a branch the processor predicts.
+  if (n == 0 || (!EhBrancoOuControle(p[0]) && !EhBrancoOuControle(p[n - 1]))) return {texto, 0};
+  // Eight bytes from each end settle the usual padding without a branch per
+  // byte; the loops take what they leave.
+  std::size_t inicio = n >= 8 ? BrancosNaFrente(Oito(p)) : 0;
+  while (inicio < n && EhBrancoOuControle(p[inicio])) ++inicio;
+  std::size_t fim = n;
+  // p[inicio] stays, so when eight or more are left the last eight all lie
+  // after it, and the count stops at it.
+  if (fim - inicio >= 8) fim -= BrancosAtras(Oito(p + n - 8));
+  while (fim > inicio && EhBrancoOuControle(p[fim - 1])) --fim;
   return {texto.substr(inicio, fim - inicio), inicio};
 }
 
