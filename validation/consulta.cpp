@@ -303,7 +303,7 @@ bool EhIsentoAscii(std::string_view texto) noexcept {
 }
 
 const Uf* UfDoCodigo(std::string_view uf) noexcept {
-  return ProcuraUf(MaiusculaASCII(uf[0]), uf.size() > 1 ? MaiusculaASCII(uf[1]) : '\0');
+  return UfDasLetras(uf[0], uf.size() > 1 ? uf[1] : '\0');
 }
 
 Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
