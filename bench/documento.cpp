@@ -56,6 +56,7 @@ volatile unsigned sumidouro = 0;
 int main() {
   const std::vector<std::string> textos = Textos(200000);
   std::vector<const char*> ponteiros;
+  ponteiros.reserve(textos.size());
   for (const std::string& t : textos) ponteiros.push_back(t.c_str());
   std::string contiguo;
   std::vector<std::size_t> inicios{0};

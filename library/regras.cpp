@@ -64,9 +64,10 @@ Escolha LeEscolha(std::string_view valor) noexcept {
   // as "atuais".
   const auto igual = [valor](std::string_view nome) {
     if (valor.size() != nome.size()) return false;
-    for (std::size_t i = 0; i < nome.size(); ++i) {
-      const char c = valor[i] >= 'A' && valor[i] <= 'Z' ? static_cast<char>(valor[i] - 'A' + 'a') : valor[i];
-      if (c != nome[i]) return false;
+    std::size_t i = 0;
+    for (const char v : valor) {
+      const char c = v >= 'A' && v <= 'Z' ? static_cast<char>(v - 'A' + 'a') : v;
+      if (c != nome[i++]) return false;
     }
     return true;
   };

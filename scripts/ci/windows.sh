@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows DLLs: cross-builds the 32-bit and the 64-bit Fiscolib.dll, checks
 # their export and import tables, and runs the Windows test programs of each
-# under wine (the calls, a C caller, 2,000 load/free cycles with the host's
-# memory measured), in a wine prefix of its own that is thrown away afterwards.
+# under wine (the calls, C callers, fiscolib-documento.dll on the shared cases
+# and the generator's numbers the Linux build draws, 2,000 load/free cycles
+# with the host's memory measured), in a wine prefix of its own that is
+# thrown away afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -40,6 +42,28 @@ confere_importacoes() {
        END { exit !achou }' <<<"$cabecalho" || falhou "$dll does not import CharUpperBuffA from USER32.dll"
 }
 
+# fiscolib-documento.dll: exactly the functions its header declares, by their
+# plain names, and only system DLLs imported (its C++ runtime is inside).
+confere_documento() {
+  local dll=$1 cabecalho esperados exportados nome
+  cabecalho=$(objdump -p "$dll")
+  esperados=$(grep -ozE 'FISCOLIB_DOCUMENTO_API[^(]*\(' include/fiscolib/documento.h | tr '\0' '\n' |
+    sed -nE 's/.*[ *](fiscolib_documento_[a-z_]+)[[:space:]]*\($/\1/p' | sort)
+  exportados=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { dentro = 1; next } /^$/ { dentro = 0 } dentro { print $NF }' \
+    <<<"$cabecalho" | sort)
+  [ -n "$esperados" ] || falhou "no function found in include/fiscolib/documento.h"
+  [ "$exportados" = "$esperados" ] ||
+    falhou "$dll exports $(tr '\n' ' ' <<<"$exportados"), not $(tr '\n' ' ' <<<"$esperados")"
+  for nome in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho"); do
+    case "${nome,,}" in
+      kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
+      *) falhou "$dll imports $nome" ;;
+    esac
+  done
+  echo "$dll: the $(grep -c . <<<"$esperados") functions of fiscolib/documento.h; imports" \
+    $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho")
+}
+
 for preset in mingw32 mingw64; do
   echo "--- build: $preset"
   cmake --preset "$preset" --fresh -DFISCOLIB_WERROR=ON >/dev/null
@@ -49,7 +73,21 @@ for preset in mingw32 mingw64; do
   confere_exportacoes "$dll" "$cabecalho"
   confere_importacoes "$dll" "$cabecalho"
   echo "$dll: one export, ConsisteInscricaoEstadual at ordinal 1; imports" $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho")
+  confere_documento "build/$preset/bin/fiscolib-documento.dll"
 done
+
+# The C caller of fiscolib-documento built for Linux too, against the
+# library's Linux build: it draws the numbers of documentos-gera.tsv, which
+# the Windows programs then draw under wine.
+echo "--- linux: fiscolib-documento's generator"
+cmake -S . -B build/windows-linux --fresh -DCMAKE_BUILD_TYPE=Release -DFISCOLIB_TESTS=OFF -DFISCOLIB_TOOLS=OFF \
+  -DFISCOLIB_INSTALL=OFF >/dev/null
+cmake --build build/windows-linux --target fiscolib_documento
+gcc -std=c11 -Wall -Wextra -Wpedantic -Wconversion -Werror -Iinclude -DFISCOLIB_CASOS="\"$PWD/tests/casos\"" \
+  tests/windows/documento_chamador.c -Lbuild/windows-linux/library -lfiscolib-documento \
+  -Wl,-rpath,"$PWD/build/windows-linux/library" -o build/windows-linux/fiscolib_documento_chamador ||
+  falhou "the C caller of fiscolib-documento does not build for Linux"
+build/windows-linux/fiscolib_documento_chamador || falhou "linux: fiscolib_documento_chamador failed"
 
 # A fresh prefix, no display, no installer prompts (mono, gecko), no noise.
 WINEPREFIX=$(mktemp -d)
@@ -61,10 +99,12 @@ timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || falhou "wineboot failed"
 for preset in mingw32 mingw64; do
   echo "--- wine: $preset"
   # In bin/ the programs find the DLLs next to themselves.
-  for programa in fiscolib_windows fiscolib_chamador fiscolib_ciclo_carga; do
+  for programa in fiscolib_windows fiscolib_chamador fiscolib_documento_windows fiscolib_documento_chamador \
+    fiscolib_ciclo_carga; do
     (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
   done
-  (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe Fiscolib.dll fiscolib-ie.dll </dev/null) ||
+  (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe Fiscolib.dll fiscolib-ie.dll fiscolib-documento.dll \
+    </dev/null) ||
     falhou "$preset: the version resources do not carry the version of fiscolib.h"
 done
 # The rules chosen at load: fiscolib_regras expects what FISCOLIB_REGRAS (set
@@ -183,7 +223,7 @@ for preset in mingw32 mingw64; do
   # A path with a folder in it, so that Windows does not look for the DLL
   # beside the program first.
   (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
-    '.\fiscolib-ie.dll' </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
+    '.\fiscolib-ie.dll' '.\fiscolib-documento.dll' </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
   echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
   if $comando; then
     confere_comando "$base/bin" "$zip"

@@ -10,6 +10,11 @@ function(confere o_que obtido)
   endif()
 endfunction()
 
+# fiscolib-documento, new in 1.1, carries the same version in its header.
+file(STRINGS ${FONTES}/include/fiscolib/documento.h _linha REGEX "^#define FISCOLIB_DOCUMENTO_VERSION_STRING ")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _documento "${_linha}")
+confere("fiscolib/documento.h" "${_documento}")
+
 execute_process(COMMAND ${VERSAO_IE} OUTPUT_VARIABLE _saida RESULT_VARIABLE _rc OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "fiscolib-ie: ${_saida}")
@@ -24,7 +29,7 @@ if(CLI)
   confere("fiscolib --version" "${_numero}")
 endif()
 
-foreach(_pc fiscolib.pc fiscolib-ie.pc)
+foreach(_pc fiscolib.pc fiscolib-ie.pc fiscolib-documento.pc)
   file(STRINGS ${CONSTRUCAO}/${_pc} _linha REGEX "^Version: ")
   string(REPLACE "Version: " "" _linha "${_linha}")
   confere(${_pc} "${_linha}")

@@ -180,11 +180,18 @@ inline std::vector<Caso> LeCasos(std::string_view nome) {
     if (i < 0 && obrigatoria) throw std::runtime_error(caminho + ": no column " + std::string(c));
     return i;
   };
-  const int grupo = coluna("grupo", false), regras = coluna("regras", true), inscricao = coluna("inscricao", true),
-            uf = coluna("uf", true), codigo = coluna("codigo", true), motivo = coluna("motivo", false),
-            posicao = coluna("posicao", false), esperado = coluna("esperado", false),
-            mensagem = coluna("mensagem", false), normalizada = coluna("normalizada", false),
-            formatada = coluna("formatada", false), nota = coluna("nota", false);
+  const int grupo = coluna("grupo", false);
+  const int regras = coluna("regras", true);
+  const int inscricao = coluna("inscricao", true);
+  const int uf = coluna("uf", true);
+  const int codigo = coluna("codigo", true);
+  const int motivo = coluna("motivo", false);
+  const int posicao = coluna("posicao", false);
+  const int esperado = coluna("esperado", false);
+  const int mensagem = coluna("mensagem", false);
+  const int normalizada = coluna("normalizada", false);
+  const int formatada = coluna("formatada", false);
+  const int nota = coluna("nota", false);
   std::vector<Caso> casos;
   for (const Tabela::Linha& l : t.linhas) {
     const std::string onde = caminho + ":" + std::to_string(l.numero);
@@ -198,7 +205,7 @@ inline std::vector<Caso> LeCasos(std::string_view nome) {
     c.inscricao = l.celulas[static_cast<std::size_t>(inscricao)];
     c.uf = l.celulas[static_cast<std::size_t>(uf)];
     const std::string cod = texto(codigo);
-    if (cod != "0" && cod != "1" && cod != "2") throw std::runtime_error(onde + ": codigo " + cod);
+    if (cod != "0" && cod != "1" && cod != "2") throw std::runtime_error(onde + ": codigo " + cod);  // NOLINT(performance-inefficient-string-concatenation): an error's text
     c.codigo = cod[0] - '0';
     c.motivo = texto(motivo);
     if (const std::string p = texto(posicao); !p.empty()) c.posicao = std::stoll(p);

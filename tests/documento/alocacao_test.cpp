@@ -64,9 +64,11 @@ TEST(DocumentoAlocacao, NenhumaChamadaAloca) {
 TEST(DocumentoConcorrencia, ThreadsDaoAsMesmasRespostas) {
   const auto& textos = Textos();
   std::vector<int32_t> esperado;
+  esperado.reserve(textos.size());
   for (const std::string& t : textos) esperado.push_back(fiscolib_documento_consiste(t.data(), t.size(), 0, 0));
   std::atomic<int> divergencias{0};
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int k = 0; k < 8; ++k) {
     threads.emplace_back([&] {
       for (int volta = 0; volta < 50; ++volta) {

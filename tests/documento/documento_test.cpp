@@ -210,6 +210,27 @@ TEST(DocumentoGera, ValidosERepetiveis) {
   EXPECT_EQ(s1, s2);
 }
 
+// The numbers of tests/casos/documentos-gera.tsv, which the Windows DLLs
+// draw too: the same on every platform and width.
+TEST(DocumentoGera, OsMesmosNumerosEmTodaParte) {
+  const fiscolib::casos::Tabela t = fiscolib::casos::LeTabela(fiscolib::casos::Caminho("documentos-gera"));
+  ASSERT_FALSE(t.linhas.empty());
+  const auto celula = [&](const fiscolib::casos::Tabela::Linha& l, const char* nome) {
+    return l.celulas[static_cast<std::size_t>(t.Coluna(nome))].value_or("");
+  };
+  for (const auto& l : t.linhas) {
+    const int32_t tipo = celula(l, "tipo") == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_CNPJ;
+    const uint32_t opcoes = celula(l, "opcoes") == "alfanumerico" ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
+    uint64_t semente = std::stoull(celula(l, "semente"));
+    std::array<char, 16> s{};
+    size_t n = 0;
+    for (unsigned long k = std::stoul(celula(l, "sorteio")); k > 0; --k) {
+      ASSERT_EQ(fiscolib_documento_gera(tipo, opcoes, &semente, s.data(), s.size(), &n), FISCOLIB_DOCUMENTO_OK);
+    }
+    EXPECT_EQ(std::string(s.data(), n), celula(l, "numero")) << "line " << l.numero;
+  }
+}
+
 TEST(DocumentoGera, ConsultaDeTamanhoNaoAvancaASemente) {
   uint64_t semente = 7;
   size_t n = 0;

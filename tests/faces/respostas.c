@@ -5,7 +5,7 @@
  * "id TAB codigo TAB motivo TAB posicao TAB esperado TAB encontrado TAB
  * mensagem", escaped the same way and otherwise as the library wrote it, so
  * that the caller can check that it is valid UTF-8. */
-#define _POSIX_C_SOURCE 200809L
+#define _POSIX_C_SOURCE 200809L  // NOLINT(bugprone-reserved-identifier): getline, as POSIX names it
 
 #include <stdint.h>
 #include <stdio.h>

@@ -36,10 +36,10 @@ void TodasAsChamadas(const Pedido& p) {
     const std::size_t tam[] = {ni};
     const std::size_t tamUf[] = {nu};
     fiscolib_ie_consiste_lote(1, &i, tam, &u, tamUf, opcoes, &codigo);
-    const std::size_t inicios[] = {0, ni};
-    const std::size_t iniciosUf[] = {0, nu};
-    fiscolib_ie_consiste_contiguo(1, i, inicios, u, iniciosUf, opcoes, &codigo);
-    fiscolib_ie_valida_contiguo(1, i, inicios, u, iniciosUf, opcoes, &codigo, &r);
+    const std::size_t inscricaoInicios[] = {0, ni};
+    const std::size_t ufInicios[] = {0, nu};
+    fiscolib_ie_consiste_contiguo(1, i, inscricaoInicios, u, ufInicios, opcoes, &codigo);
+    fiscolib_ie_valida_contiguo(1, i, inscricaoInicios, u, ufInicios, opcoes, &codigo, &r);
     fiscolib_ie_aceitacao aceitas[27];
     if ((opcoes & kExportadas) == 0) fiscolib_ie_ufs_que_aceitam(i, ni, opcoes, aceitas, 27);
   }

@@ -408,6 +408,8 @@ TEST(Lote, ContiguousRowsAnswerAsOneCallEach) {
         const fiscolib_ie_resultado um = Valida(p.inscricao, p.uf, opcoes);
         EXPECT_EQ(codigos[k], Consiste(p.inscricao, p.uf, opcoes)) << onde;
         EXPECT_EQ(tambem[k], codigos[k]) << onde;
+        // Byte for byte, padding included: the library writes it as zeros.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&resultados[k], &um, sizeof um), 0) << onde << ": " << Mensagem(resultados[k]);
       }
     }

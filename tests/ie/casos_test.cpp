@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, Casos, ::testing::ValuesIn(casos::kArquivos),
 TEST(ArquivosDeCasos, AllReadAndEveryReasonInBothRuleSets) {
   std::set<std::string> lidos(casos::kArquivos.begin(), casos::kArquivos.end());
   for (const auto& e : std::filesystem::directory_iterator(FISCOLIB_CASOS)) {
-    const std::filesystem::path p = e.path();
-    // The generator's numbers and the CNPJ and CPF cases have tests of their own.
-    if (p.extension() != ".tsv" || p.stem() == "gera" || p.stem() == "documentos") continue;
+    const std::filesystem::path& p = e.path();
+    // The generator's numbers and the CNPJ and CPF files have tests of their own.
+    if (p.extension() != ".tsv" || p.stem() == "gera" || p.stem().string().starts_with("documentos")) continue;
     EXPECT_TRUE(lidos.count(p.stem().string())) << p << " is read by no test";
   }
   std::set<std::string> vistos[2];
@@ -109,7 +109,10 @@ TEST(ArquivosDeCasos, AllReadAndEveryReasonInBothRuleSets) {
 TEST(ArquivosDeCasos, GeneratedNumbersOfFixedSeeds) {
   const casos::Tabela t = casos::LeTabela(casos::Caminho("gera"));
   ASSERT_GE(t.linhas.size(), 4u);
-  const int uf = t.Coluna("uf"), forma = t.Coluna("forma"), semente = t.Coluna("semente"), numero = t.Coluna("numero");
+  const int uf = t.Coluna("uf");
+  const int forma = t.Coluna("forma");
+  const int semente = t.Coluna("semente");
+  const int numero = t.Coluna("numero");
   ASSERT_TRUE(uf >= 0 && forma >= 0 && semente >= 0 && numero >= 0);
   for (const auto& l : t.linhas) {
     const auto& f = l.celulas[static_cast<std::size_t>(forma)];

@@ -91,7 +91,7 @@ TEST(Sugestoes, LostZerosOfEveryForm) {
       for (std::size_t perdidos = 1; perdidos <= zeros; ++perdidos) {
         const std::string sem = numero.substr(perdidos);
         const fiscolib_ie_resultado r = Valida(sem, uf, kAtuais);
-        const std::string onde = sem + " / " + uf + " (" + numero + ")";
+        const std::string onde = std::string(sem).append(" / ").append(uf).append(" (").append(numero).append(")");
         // A state with a shorter form may take it as it is (BA: 8 or 9).
         if (r.motivo != FISCOLIB_IE_MOTIVO_COMPRIMENTO) continue;
         EXPECT_EQ(r.codigo, 1) << onde;
@@ -135,7 +135,7 @@ TEST(Sugestoes, NewSeriesOrTypoForEveryFixedField) {
           const std::string uf(estado.sigla);
           const fiscolib_ie_resultado confere = Valida(d, uf, kAtuais);
           if (confere.motivo != FISCOLIB_IE_MOTIVO_PREFIXO) continue;  // another form of its length took it
-          const std::string onde = d + " / " + uf + " " + std::string(forma.codigo);
+          const std::string onde = std::string(d).append(" / ").append(uf).append(" ").append(forma.codigo);
           EXPECT_EQ(confere.codigo, 1) << onde;
           EXPECT_EQ(confere.serie, FISCOLIB_IE_SERIE_CONFERE) << onde;
           EXPECT_NE(Mensagem(confere).find("; os dígitos verificadores conferem: pode ser uma série nova"),

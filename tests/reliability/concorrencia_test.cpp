@@ -46,7 +46,7 @@ std::vector<Pedido> Corpus() {
   for (const casos::Caso& caso : casos::TodosOsCasos()) {
     // Null arguments stay with the single-threaded tests of the case files;
     // the export reads a C string up to its NUL.
-    if (caso.inscricao && caso.uf) corpus.push_back({caso.inscricao->c_str(), caso.uf->c_str()});
+    if (caso.inscricao && caso.uf) corpus.push_back({caso.inscricao->substr(0, caso.inscricao->find('\0')), caso.uf->substr(0, caso.uf->find('\0'))});
   }
   return corpus;
 }

@@ -627,10 +627,11 @@ TEST_F(Lote, RecordsAcrossLinesAndChunks) {
   std::string esperado = "id;endereco;ie;uf;ie_codigo;ie_resultado\n";
   for (int i = 0; i < 60000; ++i) {
     const std::string fim = i % 2 == 0 ? "\n" : "\r\n";
-    const std::string registro = std::to_string(i) + ";\"Rua " + std::to_string(i) + fim + "casa " + fim +
-                                 "fundos\";0100482300112;AC";
-    entrada += registro + fim;
-    esperado += registro + ";0;válida" + fim;
+    const std::string registro =
+        std::to_string(i).append(";\"Rua ").append(std::to_string(i)).append(fim).append("casa ").append(fim).append(
+            "fundos\";0100482300112;AC");
+    entrada.append(registro).append(fim);
+    esperado.append(registro).append(";0;válida").append(fim);
   }
   entrada += "x;\"aberta;0100482300112;AC\n1;a;0100482300113;AC\n";
   esperado += "\"x;\"\"aberta;0100482300112;AC\";;;;;malformada\n1;a;0100482300113;AC;1;inválida\n";

@@ -4,19 +4,21 @@
 // with VirtualQuery and summing the committed private regions: wine's
 // GetProcessMemoryInfo may report 0 on a machine without swap. The same for
 // the DLL whose load fails (every LoadLibrary refused, nothing left behind)
-// and for fiscolib-ie.dll.
+// and for fiscolib-ie.dll and fiscolib-documento.dll.
 // Prints the figures and "N passed, M failed"; exits non-zero on a failure.
 //
 //   fiscolib_ciclo_carga [ciclos]    (default 2000)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "fiscolib.h"
+#include "fiscolib/documento.h"
 #include "windows/placar.h"
 
 namespace {
@@ -110,6 +112,47 @@ bool CicloIe(std::string& erro) {
   return ok;
 }
 
+template <typename F>
+F Procura(HMODULE dll, const char* nome) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(dll, nome)));
+}
+
+// fiscolib-documento.dll, CNPJ and CPF, loaded the same way: a verdict with
+// its reason and its message, and a generated number, each cycle.
+bool CicloDocumento(std::string& erro) {
+  HMODULE dll = LoadLibraryA("fiscolib-documento");
+  if (dll == nullptr) {
+    erro = "LoadLibraryA(\"fiscolib-documento\"): error " + std::to_string(GetLastError());
+    return false;
+  }
+  using Valida = std::int32_t (*)(const char*, std::size_t, std::int32_t, std::uint32_t, fiscolib_documento_resultado*);
+  using Mensagem = std::int32_t (*)(const fiscolib_documento_resultado*, char*, std::size_t, std::size_t*);
+  using Gera = std::int32_t (*)(std::int32_t, std::uint32_t, std::uint64_t*, char*, std::size_t, std::size_t*);
+  const auto valida = Procura<Valida>(dll, "fiscolib_documento_valida");
+  const auto mensagem = Procura<Mensagem>(dll, "fiscolib_documento_mensagem");
+  const auto gera = Procura<Gera>(dll, "fiscolib_documento_gera");
+  bool ok = valida != nullptr && mensagem != nullptr && gera != nullptr;
+  if (!ok) erro = "fiscolib-documento's exports missing";
+  if (ok) {
+    fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
+    char texto[128] = "";
+    std::size_t n = 0;
+    std::uint64_t semente = 1;
+    ok = valida("12.ABC.345/01DE-36", FISCOLIB_DOCUMENTO_TERMINADA, FISCOLIB_DOCUMENTO_CNPJ, 0, &r) ==
+             FISCOLIB_DOCUMENTO_INVALIDO &&
+         mensagem(&r, texto, sizeof texto, &n) == FISCOLIB_DOCUMENTO_OK && n > 0 &&
+         gera(FISCOLIB_DOCUMENTO_CNPJ, FISCOLIB_DOCUMENTO_ALFANUMERICO, &semente, texto, sizeof texto, &n) ==
+             FISCOLIB_DOCUMENTO_OK &&
+         valida(texto, n, FISCOLIB_DOCUMENTO_CNPJ, 0, &r) == FISCOLIB_DOCUMENTO_VALIDO;
+    if (!ok) erro = "fiscolib-documento answered wrongly";
+  }
+  if (FreeLibrary(dll) == 0 || GetModuleHandleA("fiscolib-documento") != nullptr) {
+    erro = "fiscolib-documento.dll not freed";
+    ok = false;
+  }
+  return ok;
+}
+
 // fiscolib_falha.dll is Fiscolib.dll with the tables' initialisation
 // throwing: the load is refused every time.
 bool CicloQueFalha(std::string& erro) {
@@ -168,5 +211,6 @@ int main(int argc, char** argv) {
   Mede("Fiscolib.dll", Ciclo, ciclos);
   Mede("fiscolib_falha.dll", CicloQueFalha, ciclos);
   Mede("fiscolib-ie.dll", CicloIe, ciclos);
+  Mede("fiscolib-documento.dll", CicloDocumento, ciclos);
   return Encerra();
 }
