@@ -132,7 +132,8 @@ struct Textos {
 // The exported rules' texts in bytes: the registration up to its first NUL,
 // the state code's first two bytes (a NUL-terminated one is not measured
 // past them).
-std::string_view InscricaoExportada(const char* inscricao, std::size_t inscricao_tam) noexcept {
+[[gnu::always_inline]] inline std::string_view InscricaoExportada(const char* inscricao,
+                                                                 std::size_t inscricao_tam) noexcept {
   const std::string_view t = Le(inscricao, inscricao_tam);
   return inscricao_tam == FISCOLIB_IE_TERMINADA ? t : AteONulo(t);
 }
@@ -290,7 +291,8 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscr
                                              size_t uf_tam, uint32_t opcoes) {
   // Bytes, the usual call: straight to the rules, which throw nothing.
   if (opcoes == FISCOLIB_IE_ATUAIS) {
-    return static_cast<std::int32_t>(fiscolib::Consiste(Le(inscricao, inscricao_tam), LeUf(uf, uf_tam), Regras::Atuais));
+    return static_cast<std::int32_t>(
+        fiscolib::Consiste(Le(inscricao, inscricao_tam), LeUf(uf, uf_tam), Regras::Atuais));
   }
   if (opcoes == FISCOLIB_IE_EXPORTADAS) {
     return static_cast<std::int32_t>(

@@ -80,6 +80,24 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
   return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
 }
 
+// Apara's work, where the rules below can have it inline.
+[[gnu::always_inline]] inline Aparada AparaAqui(std::string_view texto) noexcept {
+  const std::size_t n = texto.size();
+  const char* const p = texto.data();
+  // Most texts have no padding: a branch the processor predicts.
+  if (n == 0 || (!EhBrancoOuControle(p[0]) && !EhBrancoOuControle(p[n - 1]))) return {texto, 0};
+  // Eight bytes from each end settle the usual padding without a branch per
+  // byte; the loops take what they leave.
+  std::size_t inicio = n >= 8 ? BrancosNaFrente(Oito(p)) : 0;
+  while (inicio < n && EhBrancoOuControle(p[inicio])) ++inicio;
+  std::size_t fim = n;
+  // p[inicio] stays, so when eight or more are left the last eight all lie
+  // after it, and the count stops at it.
+  if (fim - inicio >= 8) fim -= BrancosAtras(Oito(p + n - 8));
+  while (fim > inicio && EhBrancoOuControle(p[fim - 1])) --fim;
+  return {texto.substr(inicio, fim - inicio), inicio};
+}
+
 // Past this many characters no form can match: only the count is kept.
 constexpr std::size_t kGuardados = kMaximoNormalizada;
 
@@ -109,7 +127,8 @@ void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
 // `estado`, nullptr when it names none). Answers through `r` when it
 // settles the verdict, else gives the state.
 template <class R>
-[[gnu::always_inline]] inline const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
+[[gnu::always_inline]] inline const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r,
+                                                  Resposta& resposta) noexcept {
   if (isento) {
     resposta = Resposta::Sim;
     if constexpr (R::kAtivo) {
@@ -133,7 +152,7 @@ template <class R>
 // Today's rules, with or without the reason; `lida` gets the normalised text.
 template <class R>
 Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida) noexcept {
-  const Aparada aparada = Apara(inscricao);
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view texto = aparada.texto;
   Resposta resposta = Resposta::Nao;
   const CodigoUf codigo = LeCodigoUf(uf);
@@ -193,7 +212,7 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
 
 // The exported rules with their reason, into a fresh `v`.
 void Exportada(std::string_view inscricao, std::string_view uf, Veredito& v) noexcept {
-  const Aparada aparada = Apara(inscricao);
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view t = aparada.texto;
   Relato r(v);
   Resposta resposta = Resposta::Nao;
@@ -277,22 +296,7 @@ void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf
 
 }  // namespace
 
-Aparada Apara(std::string_view texto) noexcept {
-  const std::size_t n = texto.size();
-  const char* const p = texto.data();
-  // Most texts have no padding: a branch the processor predicts.
-  if (n == 0 || (!EhBrancoOuControle(p[0]) && !EhBrancoOuControle(p[n - 1]))) return {texto, 0};
-  // Eight bytes from each end settle the usual padding without a branch per
-  // byte; the loops take what they leave.
-  std::size_t inicio = n >= 8 ? BrancosNaFrente(Oito(p)) : 0;
-  while (inicio < n && EhBrancoOuControle(p[inicio])) ++inicio;
-  std::size_t fim = n;
-  // p[inicio] stays, so when eight or more are left the last eight all lie
-  // after it, and the count stops at it.
-  if (fim - inicio >= 8) fim -= BrancosAtras(Oito(p + n - 8));
-  while (fim > inicio && EhBrancoOuControle(p[fim - 1])) --fim;
-  return {texto.substr(inicio, fim - inicio), inicio};
-}
+Aparada Apara(std::string_view texto) noexcept { return AparaAqui(texto); }
 
 bool EhIsentoAscii(std::string_view texto) noexcept {
   if (texto.size() != kIsento.size()) return false;
@@ -312,7 +316,7 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
     Lida lida;
     return Atual(inscricao, uf, m, lida);
   }
-  const std::string_view t = Apara(inscricao).texto;
+  const std::string_view t = AparaAqui(inscricao).texto;
   if (t.size() == kIsento.size() && EhIsentoLocal(t)) return Resposta::Sim;
   if (uf.empty()) return Resposta::Erro;
   const Uf* estado = UfDoCodigo(uf);
