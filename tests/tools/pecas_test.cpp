@@ -163,7 +163,8 @@ TEST(Pecas, ProgressFitsTheTerminal) {
   const std::string largo = fiscolib::cli::lote::TextoProgresso(500, 1000, 10, 1.0, 120);
   EXPECT_EQ(largo.front(), '[') << largo;
   EXPECT_EQ(largo.size(), 119U) << largo;
-  EXPECT_NE(largo.find("[" + std::string(26, '#')), std::string::npos) << largo;
+  // Built by appending: g++ 12 warns falsely on "[" + std::string&& (its bug 105651).
+  EXPECT_NE(largo.find(std::string("[").append(26, '#')), std::string::npos) << largo;
 }
 
 // A rule of the test's own: the code is the sum of the registration's digits
