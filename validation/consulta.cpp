@@ -37,6 +37,30 @@ std::uint64_t Oito(const char* p) noexcept {
   return x;
 }
 
+// The high bit of every byte above 0x20 (bytes from 0x80 have it already;
+// adding 0x5F to the others sets it from 0x21 on, carrying into no other
+// byte), and how many of eight bytes are 0x20 or lower before any other,
+// from the first in memory or from the last: 8 when all are.
+constexpr std::uint64_t NaoBrancos(std::uint64_t x) noexcept {
+  constexpr std::uint64_t kAltos = 0x8080808080808080u;
+  return (((x & ~kAltos) + 0x5F5F5F5F5F5F5F5Fu) | x) & kAltos;
+}
+
+constexpr std::size_t BrancosNaFrente(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(m) : std::countl_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
+  const std::uint64_t m = NaoBrancos(x);
+  const int bits = std::endian::native == std::endian::little ? std::countl_zero(m) : std::countr_zero(m);
+  return static_cast<std::size_t>(bits / 8);
+}
+
+static_assert(BrancosNaFrente(0x4120202020092020u) == 7 && BrancosAtras(0x2020202020204131u) == 6);
+static_assert(BrancosNaFrente(0x2020202020202020u) == 8 && BrancosAtras(0x3120202020202020u) == 0);
+
 // Whether eight bytes are all digits: each has 3 in its high nibble, and
 // still has after 6 is added to its low one (which carries only from 0xA up).
 constexpr bool OitoDigitos(std::uint64_t x) noexcept {
@@ -50,10 +74,28 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
 
 // Whether a text is digits alone; texts longer than any form say no, to
 // take the general path.
-bool SoDigitos(std::string_view t) noexcept {
+[[gnu::always_inline]] inline bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
   if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
   return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
+}
+
+// Apara's work, where the rules below can have it inline.
+[[gnu::always_inline]] inline Aparada AparaAqui(std::string_view texto) noexcept {
+  const std::size_t n = texto.size();
+  const char* const p = texto.data();
+  // Most texts have no padding: a branch the processor predicts.
+  if (n == 0 || (!EhBrancoOuControle(p[0]) && !EhBrancoOuControle(p[n - 1]))) return {texto, 0};
+  // Eight bytes from each end settle the usual padding without a branch per
+  // byte; the loops take what they leave.
+  std::size_t inicio = n >= 8 ? BrancosNaFrente(Oito(p)) : 0;
+  while (inicio < n && EhBrancoOuControle(p[inicio])) ++inicio;
+  std::size_t fim = n;
+  // p[inicio] stays, so when eight or more are left the last eight all lie
+  // after it, and the count stops at it.
+  if (fim - inicio >= 8) fim -= BrancosAtras(Oito(p + n - 8));
+  while (fim > inicio && EhBrancoOuControle(p[fim - 1])) --fim;
+  return {texto.substr(inicio, fim - inicio), inicio};
 }
 
 // Past this many characters no form can match: only the count is kept.
@@ -66,8 +108,12 @@ struct Lida {
   std::array<char, kGuardados> d;
   std::array<std::size_t, kGuardados> origem;
   std::size_t n = 0;
+  // Digits alone are the number as given: pointed at, not copied.
+  const char* dado = nullptr;
 
-  [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
+  [[nodiscard]] std::string_view Texto() const noexcept {
+    return {dado != nullptr ? dado : d.data(), n < kGuardados ? n : kGuardados};
+  }
 };
 
 void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
@@ -81,7 +127,8 @@ void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
 // `estado`, nullptr when it names none). Answers through `r` when it
 // settles the verdict, else gives the state.
 template <class R>
-const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
+[[gnu::always_inline]] inline const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r,
+                                                  Resposta& resposta) noexcept {
   if (isento) {
     resposta = Resposta::Sim;
     if constexpr (R::kAtivo) {
@@ -105,7 +152,7 @@ const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& r
 // Today's rules, with or without the reason; `lida` gets the normalised text.
 template <class R>
 Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida) noexcept {
-  const Aparada aparada = Apara(inscricao);
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view texto = aparada.texto;
   Resposta resposta = Resposta::Nao;
   const CodigoUf codigo = LeCodigoUf(uf);
@@ -116,7 +163,7 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   if (!texto.empty() && SoDigitos(texto)) {
     if constexpr (R::kAtivo) {
       lida.n = texto.size();
-      texto.copy(lida.d.data(), lida.n);
+      lida.dado = texto.data();
       const Resposta a = estado->explicaAtual(texto, r);
       Veredito& v = r.Resultado();
       if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
@@ -163,18 +210,17 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   }
 }
 
-// The exported rules with their reason.
-Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
-  const Aparada aparada = Apara(inscricao);
+// The exported rules with their reason, into a fresh `v`.
+void Exportada(std::string_view inscricao, std::string_view uf, Veredito& v) noexcept {
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view t = aparada.texto;
-  Relato r;
+  Relato r(v);
   Resposta resposta = Resposta::Nao;
   const bool isento = t.size() == kIsento.size() && EhIsentoLocal(t);
   const Uf* estado = Preambulo(isento, uf.empty(), uf.empty() ? nullptr : UfDoCodigo(uf), r, resposta);
-  if (estado == nullptr) return r.Resultado();
+  if (estado == nullptr) return;
 
   const Resposta a = estado->explicaExportada(t, r);
-  Veredito& v = r.Resultado();
   if (a == Resposta::Sim) {
     v.motivo = Motivo::Valida;
   } else if (t.empty()) {
@@ -189,7 +235,6 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   v.resposta = a;
   v.comprimento = t.size();
   if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
-  return v;
 }
 
 // splitmix64: small, fast, the same sequence on every platform.
@@ -204,16 +249,15 @@ unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
   return static_cast<unsigned>(Proximo(estado) % n);
 }
 
-// Today's verdict with its reason, and the normalised text it judged.
-Veredito ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida) noexcept {
-  Relato r;
+// Today's verdict with its reason, into a fresh `v`, and the normalised
+// text it judged.
+void ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida, Veredito& v) noexcept {
+  Relato r(v);
   const Resposta a = Atual(inscricao, uf, r, lida);
-  Veredito v = r.Resultado();
   v.resposta = a;
   if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
     v.comprimento = lida.n;
   }
-  return v;
 }
 
 // A number refused for its length: the fewest leading zeros, up to a
@@ -252,13 +296,7 @@ void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf
 
 }  // namespace
 
-Aparada Apara(std::string_view texto) noexcept {
-  std::size_t inicio = 0;
-  std::size_t fim = texto.size();
-  while (inicio < fim && EhBrancoOuControle(texto[inicio])) ++inicio;
-  while (fim > inicio && EhBrancoOuControle(texto[fim - 1])) --fim;
-  return {texto.substr(inicio, fim - inicio), inicio};
-}
+Aparada Apara(std::string_view texto) noexcept { return AparaAqui(texto); }
 
 bool EhIsentoAscii(std::string_view texto) noexcept {
   if (texto.size() != kIsento.size()) return false;
@@ -269,7 +307,7 @@ bool EhIsentoAscii(std::string_view texto) noexcept {
 }
 
 const Uf* UfDoCodigo(std::string_view uf) noexcept {
-  return ProcuraUf(MaiusculaASCII(uf[0]), uf.size() > 1 ? MaiusculaASCII(uf[1]) : '\0');
+  return UfDasLetras(uf[0], uf.size() > 1 ? uf[1] : '\0');
 }
 
 Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
@@ -278,7 +316,7 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
     Lida lida;
     return Atual(inscricao, uf, m, lida);
   }
-  const std::string_view t = Apara(inscricao).texto;
+  const std::string_view t = AparaAqui(inscricao).texto;
   if (t.size() == kIsento.size() && EhIsentoLocal(t)) return Resposta::Sim;
   if (uf.empty()) return Resposta::Erro;
   const Uf* estado = UfDoCodigo(uf);
@@ -287,7 +325,13 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 
 Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras, Completada* completada) noexcept {
   Lida lida;
-  const Veredito v = regras == Regras::Exportadas ? Exportada(inscricao, uf) : ExplicaAtual(inscricao, uf, lida);
+  // Built where the caller receives it.
+  Veredito v;
+  if (regras == Regras::Exportadas) {
+    Exportada(inscricao, uf, v);
+  } else {
+    ExplicaAtual(inscricao, uf, lida, v);
+  }
   if (completada != nullptr && v.motivo == Motivo::Comprimento) Completa(v, inscricao, uf, regras, lida, *completada);
   return v;
 }
@@ -295,7 +339,8 @@ Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras,
 std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida) noexcept {
   std::size_t n = 0;
   for (const Uf& estado : kUfs) {
-    Relato r;
+    Veredito v;
+    Relato r(v);
     Lida lida;
     if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
     if (n < saida.size()) saida[n] = {&estado, r.Resultado().formaAtual};
@@ -306,7 +351,8 @@ std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida
 
 Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
   Lida lida;
-  const Veredito v = ExplicaAtual(inscricao, uf, lida);
+  Veredito v;
+  ExplicaAtual(inscricao, uf, lida, v);
   if (v.resposta != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
 
   const std::string_view d = lida.Texto();
