@@ -1,6 +1,7 @@
 // Text operations the rules share. None allocates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -154,10 +155,7 @@ constexpr bool EhVisivel(char32_t c) noexcept {
   };
   if (c > 0x20 && c < 0x7F) return true;
   if ((c & 0xFFFE) == 0xFFFE) return false;
-  for (const auto& [de, ate] : kInvisiveis) {
-    if (c >= de && c <= ate) return false;
-  }
-  return true;
+  return std::ranges::none_of(kInvisiveis, [c](const auto& faixa) { return c >= faixa.first && c <= faixa.second; });
 }
 
 }  // namespace fiscolib
