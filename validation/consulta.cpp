@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/maiusculas.h"
+#include "validation/texto.h"
 
 namespace fiscolib {
 namespace {
@@ -16,7 +17,6 @@ constexpr char MaiusculaASCII(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr bool EhBrancoOuControle(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Each byte of a registration under today's rules: a digit, one of what
 // people type between digit groups, or anything else.
@@ -29,37 +29,6 @@ constexpr auto kClasses = [] {
   return classes;
 }();
 
-// Eight bytes in one load; the test below looks at each byte alone, so
-// their order does not matter.
-std::uint64_t Oito(const char* p) noexcept {
-  std::uint64_t x = 0;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
-
-// The high bit of every byte above 0x20 (bytes from 0x80 have it already;
-// adding 0x5F to the others sets it from 0x21 on, carrying into no other
-// byte), and how many of eight bytes are 0x20 or lower before any other,
-// from the first in memory or from the last: 8 when all are.
-constexpr std::uint64_t NaoBrancos(std::uint64_t x) noexcept {
-  constexpr std::uint64_t kAltos = 0x8080808080808080u;
-  return (((x & ~kAltos) + 0x5F5F5F5F5F5F5F5Fu) | x) & kAltos;
-}
-
-constexpr std::size_t BrancosNaFrente(std::uint64_t x) noexcept {
-  const std::uint64_t m = NaoBrancos(x);
-  const int bits = std::endian::native == std::endian::little ? std::countr_zero(m) : std::countl_zero(m);
-  return static_cast<std::size_t>(bits / 8);
-}
-
-constexpr std::size_t BrancosAtras(std::uint64_t x) noexcept {
-  const std::uint64_t m = NaoBrancos(x);
-  const int bits = std::endian::native == std::endian::little ? std::countl_zero(m) : std::countr_zero(m);
-  return static_cast<std::size_t>(bits / 8);
-}
-
-static_assert(BrancosNaFrente(0x4120202020092020u) == 7 && BrancosAtras(0x2020202020204131u) == 6);
-static_assert(BrancosNaFrente(0x2020202020202020u) == 8 && BrancosAtras(0x3120202020202020u) == 0);
 
 // Whether eight bytes are all digits: each has 3 in its high nibble, and
 // still has after 6 is added to its low one (which carries only from 0xA up).
@@ -76,26 +45,14 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
 // take the general path.
 [[gnu::always_inline]] inline bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
-  if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
+  if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(OitoBytes(t.data())) && OitoDigitos(OitoBytes(t.data() + n - 8));
   return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
 }
 
 // Apara's work, where the rules below can have it inline.
 [[gnu::always_inline]] inline Aparada AparaAqui(std::string_view texto) noexcept {
-  const std::size_t n = texto.size();
-  const char* const p = texto.data();
-  // Most texts have no padding: a branch the processor predicts.
-  if (n == 0 || (!EhBrancoOuControle(p[0]) && !EhBrancoOuControle(p[n - 1]))) return {texto, 0};
-  // Eight bytes from each end settle the usual padding without a branch per
-  // byte; the loops take what they leave.
-  std::size_t inicio = n >= 8 ? BrancosNaFrente(Oito(p)) : 0;
-  while (inicio < n && EhBrancoOuControle(p[inicio])) ++inicio;
-  std::size_t fim = n;
-  // p[inicio] stays, so when eight or more are left the last eight all lie
-  // after it, and the count stops at it.
-  if (fim - inicio >= 8) fim -= BrancosAtras(Oito(p + n - 8));
-  while (fim > inicio && EhBrancoOuControle(p[fim - 1])) --fim;
-  return {texto.substr(inicio, fim - inicio), inicio};
+  const Aparo a = AparaBrancos(texto.data(), texto.size());
+  return {texto.substr(a.inicio, a.fim - a.inicio), a.inicio};
 }
 
 // Past this many characters no form can match: only the count is kept.
