@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "casos/mostra.h"
+#include "comum/utf8.h"
 #include "fiscolib/ie.h"
 #include "library/entrada.h"
 
@@ -215,39 +216,6 @@ Atual Esperado(std::string_view inscricao, std::string_view uf) {
   return {Valida(estado, d) ? 0 : 1, 0};
 }
 
-// Well-formed UTF-8, as Unicode defines it.
-bool Utf8(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size()) {
-    const auto b = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 0u; };
-    const unsigned c = b(i);
-    std::size_t n = 0;
-    unsigned de = 0x80;
-    unsigned ate = 0xBF;
-    if (c < 0x80) {
-      n = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-      de = c == 0xE0 ? 0xA0 : 0x80;
-      ate = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-      de = c == 0xF0 ? 0x90 : 0x80;
-      ate = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= n; ++k) {
-      const unsigned x = b(i + k);
-      if (x < (k == 1 ? de : 0x80) || x > (k == 1 ? ate : 0xBF)) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 std::int32_t Consiste(std::string_view i, std::string_view u, std::uint32_t opcoes) {
   return fiscolib_ie_consiste(i.data(), i.size(), u.data(), u.size(), opcoes);
 }
@@ -295,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (const std::string_view texto :
          {std::string_view{mensagem, n}, std::string_view{r.encontrado_texto}, std::string_view{r.prefixo_texto},
           std::string_view{r.uf_texto}, std::string_view{r.uf}, std::string_view{r.completada}}) {
-      if (!Utf8(texto)) Falha("a text out is not valid UTF-8", inscricao, uf);
+      if (!fiscolib::teste::Utf8Valido(texto)) Falha("a text out is not valid UTF-8", inscricao, uf);
     }
     if (r.zeros > 0 && Consiste(r.completada, uf, opcoes & FISCOLIB_IE_EXPORTADAS) != 0) {
       Falha("a number completed with zeros is not valid", inscricao, uf);

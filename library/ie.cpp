@@ -29,6 +29,16 @@ std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
   return {texto, tamanho};
 }
 
+// A state code under today's rules: nearly always two bytes, measured
+// without a call.
+std::string_view LeUf(const char* uf, std::size_t tamanho) noexcept {
+  if (uf == nullptr) return {};
+  if (tamanho != FISCOLIB_IE_TERMINADA) return {uf, tamanho};
+  std::size_t n = 0;
+  while (n < 3 && uf[n] != '\0') ++n;
+  return {uf, n < 3 ? n : n + std::strlen(uf + n)};
+}
+
 // What the exported function would read of a text: up to its first NUL.
 std::string_view AteONulo(std::string_view t) noexcept { return t.substr(0, t.find('\0')); }
 
@@ -118,6 +128,21 @@ struct Textos {
     return transcodificada ? std::string_view{ufLatin1.data(), ufLatin1n} : uf;
   }
 };
+
+// The exported rules' texts in bytes: the registration up to its first NUL,
+// the state code's first two bytes (a NUL-terminated one is not measured
+// past them).
+[[gnu::always_inline]] inline std::string_view InscricaoExportada(const char* inscricao,
+                                                                 std::size_t inscricao_tam) noexcept {
+  const std::string_view t = Le(inscricao, inscricao_tam);
+  return inscricao_tam == FISCOLIB_IE_TERMINADA ? t : AteONulo(t);
+}
+
+std::string_view UfExportada(const char* uf, std::size_t uf_tam) noexcept {
+  if (uf == nullptr) return {};
+  if (uf_tam != FISCOLIB_IE_TERMINADA) return AteONulo({uf, std::min<std::size_t>(uf_tam, 2)});
+  return {uf, uf[0] == '\0' ? 0u : uf[1] == '\0' ? 1u : 2u};
+}
 
 Textos Entrada(const char* inscricao, std::size_t inscricao_tam, const char* uf, std::size_t uf_tam,
                const Opcoes& o) noexcept {
@@ -264,6 +289,15 @@ FISCOLIB_IE_API const char* fiscolib_ie_versao_regras(void) { return "2026-12"; 
 
 FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscricao_tam, const char* uf,
                                              size_t uf_tam, uint32_t opcoes) {
+  // Bytes, the usual call: straight to the rules, which throw nothing.
+  if (opcoes == FISCOLIB_IE_ATUAIS) {
+    return static_cast<std::int32_t>(
+        fiscolib::Consiste(Le(inscricao, inscricao_tam), LeUf(uf, uf_tam), Regras::Atuais));
+  }
+  if (opcoes == FISCOLIB_IE_EXPORTADAS) {
+    return static_cast<std::int32_t>(
+        fiscolib::Consiste(InscricaoExportada(inscricao, inscricao_tam), UfExportada(uf, uf_tam), Regras::Exportadas));
+  }
   try {
     Opcoes o;
     if (!OpcoesDe(opcoes, o)) return FISCOLIB_IE_ERRO_ARGUMENTO;
@@ -275,6 +309,19 @@ FISCOLIB_IE_API int32_t fiscolib_ie_consiste(const char* inscricao, size_t inscr
 
 FISCOLIB_IE_API int32_t fiscolib_ie_valida(const char* inscricao, size_t inscricao_tam, const char* uf,
                                            size_t uf_tam, uint32_t opcoes, fiscolib_ie_resultado* resultado) {
+  // Bytes, the usual call: no transcoding to consider.
+  if (opcoes == FISCOLIB_IE_ATUAIS || opcoes == FISCOLIB_IE_EXPORTADAS) {
+    if (resultado == nullptr) return fiscolib_ie_consiste(inscricao, inscricao_tam, uf, uf_tam, opcoes);
+    if (resultado->tamanho < kMinimoResultado) return FISCOLIB_IE_ERRO_ARGUMENTO;
+    const bool exportadas = opcoes == FISCOLIB_IE_EXPORTADAS;
+    const Regras regras = exportadas ? Regras::Exportadas : Regras::Atuais;
+    const std::string_view i = exportadas ? InscricaoExportada(inscricao, inscricao_tam) : Le(inscricao, inscricao_tam);
+    const std::string_view u = exportadas ? UfExportada(uf, uf_tam) : LeUf(uf, uf_tam);
+    fiscolib::Completada completada;
+    const Veredito v = fiscolib::Explica(i, u, regras, &completada);
+    fiscolib::Preenche(v, {i, u, Codificacao::Bytes, regras, opcoes}, &completada, resultado);
+    return static_cast<std::int32_t>(v.resposta);
+  }
   try {
     Opcoes o;
     if (!OpcoesDe(opcoes, o) || !ResultadoUtilizavel(resultado)) return FISCOLIB_IE_ERRO_ARGUMENTO;

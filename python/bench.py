@@ -22,7 +22,13 @@ Goals:
                             written in Python does;
   consiste per call      <= 2 x one call of str.startswith(x, uf), a C
                             builtin with two string arguments, in the same
-                            loop over the same rows.
+                            loop over the same rows;
+  cnpj.consiste_lote, one thread, per row
+                         <= 1.3 x the C library's batch call alone
+                            (fiscolib_documento_consiste_contiguo) on the same
+                            rows laid end to end: N CNPJs, numeric and
+                            alphanumeric, masked, bare, with a wrong check
+                            digit, in lower case, with blanks around.
 """
 
 from __future__ import annotations
@@ -66,6 +72,26 @@ def linhas(n: int) -> tuple[list[str], list[str]]:
     return inscricoes, ufs
 
 
+def cnpjs(n: int) -> list[str]:
+    sorteio = random.Random(2027)
+    numeros = fiscolib.cnpj.gera(n, semente=1)
+    alfanumericos = fiscolib.cnpj.gera(n, semente=2, alfanumerico=True)
+    saida = []
+    for i in range(n):
+        x = alfanumericos[i] if i % 2 else numeros[i]
+        tipo = sorteio.randrange(8)
+        if tipo in (1, 2):
+            x = fiscolib.cnpj.formata(x)
+        elif tipo == 3:
+            x = x[:-1] + str((int(x[-1]) + 1) % 10)
+        elif tipo == 4:
+            x = x.lower()
+        elif tipo == 5:
+            x = f"  {x}\r\n"
+        saida.append(x)
+    return saida
+
+
 def piso_python(inscricoes: list[str], ufs: list[str]) -> None:
     for x in inscricoes:
         n = len(x)
@@ -100,6 +126,17 @@ def lote(inscricoes, ufs) -> None:
 
 def lote_1(inscricoes, ufs) -> None:
     fiscolib.consiste_lote(inscricoes, ufs, threads=1)
+
+
+def cnpj_lote_1(numeros: list[str], _: list[str]) -> None:
+    fiscolib.cnpj.consiste_lote(numeros, threads=1)
+
+
+def cnpj_contiguas(numeros: list[str]) -> tuple[bytes, array.array[int]]:
+    inicios = array.array("Q", [0])
+    for x in numeros:
+        inicios.append(inicios[-1] + len(x.encode()))
+    return "".join(numeros).encode(), inicios
 
 
 def contiguas(inscricoes: list[str], ufs: list[str]) -> tuple[bytes, array.array[int], bytes, array.array[int]]:
@@ -187,6 +224,19 @@ def main() -> int:
             figuras["consiste_lote, pandas Series, per row"] = melhor(lambda a, b: lote(df.ie, df.uf), inscricoes,
                                                                       ufs, r)
 
+    # CNPJs: the one-thread batch against the C call alone on the same rows.
+    numeros = cnpjs(len(inscricoes))
+    cnpj_todas = cnpj_contiguas(numeros)
+    cnpj_1000 = cnpj_contiguas(numeros[:1000])
+
+    def cnpj_c_contiguo(a: list[str], _: list[str]) -> None:
+        fiscolib._fiscolib._documento_consiste_contiguo(*(cnpj_todas if len(a) == len(numeros) else cnpj_1000), 1)
+
+    (figuras["cnpj.consiste_lote, list, one thread, per row"],
+     figuras["C CNPJ batch call alone (contiguous), one thread, per row"]) = melhores(
+        [cnpj_lote_1, cnpj_c_contiguo], numeros, ufs, 2 * r)
+    figuras["cnpj.consiste_lote, list, per row"] = melhor(lambda a, _: fiscolib.cnpj.consiste_lote(a), numeros, ufs, r)
+
     largura = max(map(len, figuras))
     for nome, ns in figuras.items():
         print(f"  {nome:<{largura}}  {ns:9.1f} ns")
@@ -201,6 +251,9 @@ def main() -> int:
         ("consiste_lote one thread <= 1.3 x C batch call", um / c, 1.3),
         ("consiste_lote per row <= 0.05 x pure-Python floor", por_linha / piso, 0.05),
         ("consiste per call <= 2 x str.startswith call", chamada / builtin, 2.0),
+        ("cnpj.consiste_lote one thread <= 1.3 x C batch call",
+         figuras["cnpj.consiste_lote, list, one thread, per row"]
+         / figuras["C CNPJ batch call alone (contiguous), one thread, per row"], 1.3),
     ]
     falhou = False
     for nome, razao, limite in metas:

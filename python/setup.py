@@ -121,7 +121,7 @@ setup(
             "fiscolib._fiscolib",
             sources=[os.path.join("src", "modulo.cpp")] + fontes_do_nucleo(RAIZ),
             include_dirs=[os.path.relpath(RAIZ, AQUI) or ".", os.path.join(os.path.relpath(RAIZ, AQUI), "include")],
-            define_macros=[("FISCOLIB_IE_STATIC", None)],
+            define_macros=[("FISCOLIB_IE_STATIC", None), ("FISCOLIB_DOCUMENTO_STATIC", None)],
             extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
                                 "-isystem", python_include] + AVISOS,
             # The C++ runtime linked in and kept to ourselves: the module needs

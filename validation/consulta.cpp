@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/maiusculas.h"
+#include "validation/texto.h"
 
 namespace fiscolib {
 namespace {
@@ -16,7 +17,6 @@ constexpr char MaiusculaASCII(char c) noexcept {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-constexpr bool EhBrancoOuControle(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Each byte of a registration under today's rules: a digit, one of what
 // people type between digit groups, or anything else.
@@ -29,13 +29,6 @@ constexpr auto kClasses = [] {
   return classes;
 }();
 
-// Eight bytes in one load; the test below looks at each byte alone, so
-// their order does not matter.
-std::uint64_t Oito(const char* p) noexcept {
-  std::uint64_t x = 0;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
 
 // Whether eight bytes are all digits: each has 3 in its high nibble, and
 // still has after 6 is added to its low one (which carries only from 0xA up).
@@ -50,10 +43,16 @@ static_assert(!OitoDigitos(0x3A36353433323130u) && !OitoDigitos(0x37363534333231
 
 // Whether a text is digits alone; texts longer than any form say no, to
 // take the general path.
-bool SoDigitos(std::string_view t) noexcept {
+[[gnu::always_inline]] inline bool SoDigitos(std::string_view t) noexcept {
   const std::size_t n = t.size();
-  if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(Oito(t.data())) && OitoDigitos(Oito(t.data() + n - 8));
+  if (n >= 8) return n <= kMaximoNormalizada && OitoDigitos(OitoBytes(t.data())) && OitoDigitos(OitoBytes(t.data() + n - 8));
   return std::all_of(t.begin(), t.end(), [](char c) { return kClasses[static_cast<unsigned char>(c)] == Classe::Digito; });
+}
+
+// Apara's work, where the rules below can have it inline.
+[[gnu::always_inline]] inline Aparada AparaAqui(std::string_view texto) noexcept {
+  const Aparo a = AparaBrancos(texto.data(), texto.size());
+  return {texto.substr(a.inicio, a.fim - a.inicio), a.inicio};
 }
 
 // Past this many characters no form can match: only the count is kept.
@@ -66,8 +65,12 @@ struct Lida {
   std::array<char, kGuardados> d;
   std::array<std::size_t, kGuardados> origem;
   std::size_t n = 0;
+  // Digits alone are the number as given: pointed at, not copied.
+  const char* dado = nullptr;
 
-  [[nodiscard]] std::string_view Texto() const noexcept { return {d.data(), n < kGuardados ? n : kGuardados}; }
+  [[nodiscard]] std::string_view Texto() const noexcept {
+    return {dado != nullptr ? dado : d.data(), n < kGuardados ? n : kGuardados};
+  }
 };
 
 void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
@@ -81,7 +84,8 @@ void Anota(Veredito& v, Resposta resposta, Motivo motivo) noexcept {
 // `estado`, nullptr when it names none). Answers through `r` when it
 // settles the verdict, else gives the state.
 template <class R>
-const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& resposta) noexcept {
+[[gnu::always_inline]] inline const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r,
+                                                  Resposta& resposta) noexcept {
   if (isento) {
     resposta = Resposta::Sim;
     if constexpr (R::kAtivo) {
@@ -105,7 +109,7 @@ const Uf* Preambulo(bool isento, bool vazia, const Uf* estado, R& r, Resposta& r
 // Today's rules, with or without the reason; `lida` gets the normalised text.
 template <class R>
 Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida) noexcept {
-  const Aparada aparada = Apara(inscricao);
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view texto = aparada.texto;
   Resposta resposta = Resposta::Nao;
   const CodigoUf codigo = LeCodigoUf(uf);
@@ -116,7 +120,7 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   if (!texto.empty() && SoDigitos(texto)) {
     if constexpr (R::kAtivo) {
       lida.n = texto.size();
-      texto.copy(lida.d.data(), lida.n);
+      lida.dado = texto.data();
       const Resposta a = estado->explicaAtual(texto, r);
       Veredito& v = r.Resultado();
       if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
@@ -163,18 +167,17 @@ Resposta Atual(std::string_view inscricao, std::string_view uf, R& r, Lida& lida
   }
 }
 
-// The exported rules with their reason.
-Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
-  const Aparada aparada = Apara(inscricao);
+// The exported rules with their reason, into a fresh `v`.
+void Exportada(std::string_view inscricao, std::string_view uf, Veredito& v) noexcept {
+  const Aparada aparada = AparaAqui(inscricao);
   const std::string_view t = aparada.texto;
-  Relato r;
+  Relato r(v);
   Resposta resposta = Resposta::Nao;
   const bool isento = t.size() == kIsento.size() && EhIsentoLocal(t);
   const Uf* estado = Preambulo(isento, uf.empty(), uf.empty() ? nullptr : UfDoCodigo(uf), r, resposta);
-  if (estado == nullptr) return r.Resultado();
+  if (estado == nullptr) return;
 
   const Resposta a = estado->explicaExportada(t, r);
-  Veredito& v = r.Resultado();
   if (a == Resposta::Sim) {
     v.motivo = Motivo::Valida;
   } else if (t.empty()) {
@@ -189,7 +192,6 @@ Veredito Exportada(std::string_view inscricao, std::string_view uf) noexcept {
   v.resposta = a;
   v.comprimento = t.size();
   if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
-  return v;
 }
 
 // splitmix64: small, fast, the same sequence on every platform.
@@ -204,16 +206,15 @@ unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
   return static_cast<unsigned>(Proximo(estado) % n);
 }
 
-// Today's verdict with its reason, and the normalised text it judged.
-Veredito ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida) noexcept {
-  Relato r;
+// Today's verdict with its reason, into a fresh `v`, and the normalised
+// text it judged.
+void ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida, Veredito& v) noexcept {
+  Relato r(v);
   const Resposta a = Atual(inscricao, uf, r, lida);
-  Veredito v = r.Resultado();
   v.resposta = a;
   if (v.motivo != Motivo::Isenta && v.motivo != Motivo::UfVazia && v.motivo != Motivo::UfDesconhecida) {
     v.comprimento = lida.n;
   }
-  return v;
 }
 
 // A number refused for its length: the fewest leading zeros, up to a
@@ -252,13 +253,7 @@ void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf
 
 }  // namespace
 
-Aparada Apara(std::string_view texto) noexcept {
-  std::size_t inicio = 0;
-  std::size_t fim = texto.size();
-  while (inicio < fim && EhBrancoOuControle(texto[inicio])) ++inicio;
-  while (fim > inicio && EhBrancoOuControle(texto[fim - 1])) --fim;
-  return {texto.substr(inicio, fim - inicio), inicio};
-}
+Aparada Apara(std::string_view texto) noexcept { return AparaAqui(texto); }
 
 bool EhIsentoAscii(std::string_view texto) noexcept {
   if (texto.size() != kIsento.size()) return false;
@@ -269,7 +264,7 @@ bool EhIsentoAscii(std::string_view texto) noexcept {
 }
 
 const Uf* UfDoCodigo(std::string_view uf) noexcept {
-  return ProcuraUf(MaiusculaASCII(uf[0]), uf.size() > 1 ? MaiusculaASCII(uf[1]) : '\0');
+  return UfDasLetras(uf[0], uf.size() > 1 ? uf[1] : '\0');
 }
 
 Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras) noexcept {
@@ -278,7 +273,7 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
     Lida lida;
     return Atual(inscricao, uf, m, lida);
   }
-  const std::string_view t = Apara(inscricao).texto;
+  const std::string_view t = AparaAqui(inscricao).texto;
   if (t.size() == kIsento.size() && EhIsentoLocal(t)) return Resposta::Sim;
   if (uf.empty()) return Resposta::Erro;
   const Uf* estado = UfDoCodigo(uf);
@@ -287,7 +282,13 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 
 Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras, Completada* completada) noexcept {
   Lida lida;
-  const Veredito v = regras == Regras::Exportadas ? Exportada(inscricao, uf) : ExplicaAtual(inscricao, uf, lida);
+  // Built where the caller receives it.
+  Veredito v;
+  if (regras == Regras::Exportadas) {
+    Exportada(inscricao, uf, v);
+  } else {
+    ExplicaAtual(inscricao, uf, lida, v);
+  }
   if (completada != nullptr && v.motivo == Motivo::Comprimento) Completa(v, inscricao, uf, regras, lida, *completada);
   return v;
 }
@@ -295,7 +296,8 @@ Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras,
 std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida) noexcept {
   std::size_t n = 0;
   for (const Uf& estado : kUfs) {
-    Relato r;
+    Veredito v;
+    Relato r(v);
     Lida lida;
     if (Atual(inscricao, estado.sigla, r, lida) != Resposta::Sim || r.Resultado().motivo != Motivo::Valida) continue;
     if (n < saida.size()) saida[n] = {&estado, r.Resultado().formaAtual};
@@ -306,7 +308,8 @@ std::size_t UfsQueAceitam(std::string_view inscricao, std::span<Aceitacao> saida
 
 Veredito Normaliza(std::string_view inscricao, std::string_view uf, Normalizada& saida) noexcept {
   Lida lida;
-  const Veredito v = ExplicaAtual(inscricao, uf, lida);
+  Veredito v;
+  ExplicaAtual(inscricao, uf, lida, v);
   if (v.resposta != Resposta::Sim || v.motivo == Motivo::Isenta) return v;
 
   const std::string_view d = lida.Texto();

@@ -47,6 +47,37 @@ bool EhIsentoAscii(std::string_view texto) noexcept;
 // rules' reading.
 const Uf* UfDoCodigo(std::string_view uf) noexcept;
 
+namespace detalhe {
+
+// A byte's letter, 0 to 25 in either case, 26 for any other; and the state
+// of each pair of those, null where a 26 is or no state is.
+inline constexpr auto kLetraDeUf = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    t[k] = k >= 'A' && k <= 'Z' ? static_cast<std::uint8_t>(k - 'A')
+           : k >= 'a' && k <= 'z' ? static_cast<std::uint8_t>(k - 'a')
+                                  : 26;
+  }
+  return t;
+}();
+
+inline constexpr auto kUfDasLetras = [] {
+  std::array<const Uf*, 27 * 27> t{};
+  for (const Uf& uf : kUfs) {
+    t[static_cast<std::size_t>(uf.sigla[0] - 'A') * 27 + static_cast<std::size_t>(uf.sigla[1] - 'A')] = &uf;
+  }
+  return t;
+}();
+
+}  // namespace detalhe
+
+// The state of two characters in either case ("sp", "SP"), or nullptr:
+// two loads, no branch.
+constexpr const Uf* UfDasLetras(char primeiro, char segundo) noexcept {
+  return detalhe::kUfDasLetras[std::size_t{detalhe::kLetraDeUf[static_cast<unsigned char>(primeiro)]} * 27 +
+                               detalhe::kLetraDeUf[static_cast<unsigned char>(segundo)]];
+}
+
 // A state code as today's rules read it: the characters of code 0x20 or
 // lower around it dropped, then exactly two ASCII letters, in either case.
 struct CodigoUf {
@@ -54,12 +85,11 @@ struct CodigoUf {
   const Uf* estado = nullptr;  // nullptr: empty, or no state
 };
 inline CodigoUf LeCodigoUf(std::string_view uf) noexcept {
-  const auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   // Nearly every code comes as two letters alone.
   const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   if (uf.size() != 2 || branco(uf[0]) || branco(uf[1])) uf = Apara(uf).texto;
   if (uf.size() != 2) return {uf, nullptr};
-  return {uf, ProcuraUf(maiuscula(uf[0]), maiuscula(uf[1]))};
+  return {uf, UfDasLetras(uf[0], uf[1])};
 }
 
 // The verdict alone. For the exported rules the texts are what the exported
@@ -71,7 +101,9 @@ Resposta Consiste(std::string_view inscricao, std::string_view uf, Regras regras
 // normalised digits), and how many.
 struct Completada {
   static constexpr std::size_t kMaximo = 27;
-  std::array<char, kMaximo> d{};
+  // Only the first n are ever read: left uninitialised, since nearly every
+  // call has none to fill.
+  std::array<char, kMaximo> d;
   std::size_t n = 0;
   std::size_t zeros = 0;
 

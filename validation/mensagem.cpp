@@ -10,10 +10,28 @@ namespace {
 
 constexpr std::uint32_t kCodificacoes = FISCOLIB_IE_UTF8 | FISCOLIB_IE_LATIN1;
 
-// A result of zeros, padding too (an object of static storage is zeroed
-// whole before it is initialised): copied, it is a few vector moves, where
-// a memset of the struct compiles to a slow string store.
-constexpr fiscolib_ie_resultado kVazio{};
+// N bytes zeroed, padding and all, in pieces of 64: each piece compiles to a
+// few vector stores, where one memset of the whole struct compiles to a
+// slow string store (or a call).
+template <std::size_t N>
+void Zera(void* destino) noexcept {
+  auto* b = static_cast<unsigned char*>(destino);
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    (std::memset(b + K * 64, 0, 64), ...);
+  }(std::make_index_sequence<N / 64>{});
+  if constexpr (N % 64 != 0) std::memset(b + N / 64 * 64, 0, N % 64);
+}
+
+// A state code's byte as the struct's `uf` holds it: upper-cased, any byte
+// that is not printable ASCII as '?'.
+constexpr auto kLetrasUf = [] {
+  std::array<char, 256> t{};
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const auto c = static_cast<char>(k);
+    t[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : k > 0x20 && k < 0x7F ? c : '?';
+  }
+  return t;
+}();
 
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
@@ -321,17 +339,13 @@ std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel
   return m.Tamanho();
 }
 
-void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
-  if (saida == nullptr) return;
-  // A caller's struct of this version or later is written in place; an
-  // older, shorter one gets the part of a whole one it has room for.
-  // Padding included: nothing of this call's stack reaches the caller.
-  const std::size_t tamanho = saida->tamanho;
-  fiscolib_ie_resultado local;
-  fiscolib_ie_resultado& r = tamanho >= sizeof local ? *saida : local;
-  std::memcpy(&r, &kVazio, sizeof r);
-  r.aceitos = "";
-  r.forma = "";
+namespace {
+
+// The whole struct of this version, zeroed and written; the caller says
+// what of it reaches its own.
+[[gnu::always_inline]] inline void Monta(const Veredito& v, const Origem& o, const Completada* completada,
+                                         std::size_t tamanho, fiscolib_ie_resultado& r) noexcept {
+  Zera<sizeof r>(&r);
   r.tamanho = tamanho;
   r.codigo = static_cast<std::int32_t>(v.resposta);
   r.motivo = static_cast<std::int32_t>(v.motivo);
@@ -342,56 +356,83 @@ void Preenche(const Veredito& v, const Origem& o, const Completada* completada, 
   if (v.posicao != Veredito::kSemPosicao) {
     const std::size_t caracteres = c == Codificacao::Utf8 ? ContaElementos(t.substr(0, v.posicao), c) : v.posicao;
     r.posicao_longa = static_cast<std::int64_t>(caracteres) + 1;
+    r.posicao = static_cast<std::int32_t>(std::min<std::int64_t>(r.posicao_longa, INT32_MAX));
   }
   r.comprimento_longo = static_cast<std::int64_t>(v.comprimento);
-  r.posicao = static_cast<std::int32_t>(std::min<std::int64_t>(r.posicao_longa, INT32_MAX));
   r.comprimento = static_cast<std::int32_t>(std::min<std::int64_t>(r.comprimento_longo, INT32_MAX));
-  r.comprimentos = v.motivo == Motivo::Comprimento ? v.comprimentos : 0u;
   r.esperado = v.esperado;
   r.encontrado = v.encontrado;
-
-  if ((v.motivo == Motivo::Caractere || v.motivo == Motivo::Verificador) && v.posicao < t.size()) {
-    // The character given, not the byte judged.
-    const Elemento e = LeElemento(t, v.posicao, c);
-    std::array<char, 4> u{};
-    if (e.caractere) {
-      Copia({u.data(), EmUtf8(e.codigo, u.data())}, r.encontrado_texto);
-      if (c != Codificacao::Bytes) r.encontrado = e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
-    } else {
-      r.encontrado = static_cast<char>(e.codigo);
-    }
-  }
+  std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
+  r.aceitos = Estatico(v.aceitos);
+  r.forma = Estatico(v.forma);
 
   // The state code read: today's rules read it trimmed, the exported ones
   // its first two characters.
   const std::string_view codigo = o.regras == Regras::Atuais ? LeCodigoUf(o.uf).aparado : o.uf;
-  const auto letra = [](char k) {
-    return k >= 'a' && k <= 'z' ? static_cast<char>(k - 'a' + 'A') : k > 0x20 && k < 0x7F ? k : '?';
-  };
-  if (!codigo.empty()) r.uf[0] = letra(codigo[0]);
-  if (codigo.size() > 1) r.uf[1] = letra(codigo[1]);
-  if (v.motivo == Motivo::UfDesconhecida) Representa(codigo, c, true, 32, r.uf_texto);
+  if (!codigo.empty()) r.uf[0] = kLetrasUf[static_cast<unsigned char>(codigo[0])];
+  if (codigo.size() > 1) r.uf[1] = kLetrasUf[static_cast<unsigned char>(codigo[1])];
 
-  std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
-  if (v.motivo == Motivo::Prefixo) {
-    const std::size_t n = ::strnlen(r.prefixo, sizeof r.prefixo);
-    if (o.regras == Regras::Atuais || v.posicao >= t.size()) {
-      // Today's rules judge the normalised digits.
-      Representa({r.prefixo, n}, Codificacao::Bytes, false, sizeof r.prefixo_texto - 1, r.prefixo_texto);
-    } else {
-      const std::string_view dado = t.substr(v.posicao);
-      Representa(dado.substr(0, InicioDoElemento(dado, n, c)), c, false, sizeof r.prefixo_texto - 1,
-                 r.prefixo_texto);
+  switch (v.motivo) {
+    case Motivo::Caractere:
+    case Motivo::Verificador:
+      if (v.posicao < t.size()) {
+        // The character given, not the byte judged.
+        const Elemento e = LeElemento(t, v.posicao, c);
+        if (e.caractere) {
+          std::array<char, 4> u{};
+          Copia({u.data(), EmUtf8(e.codigo, u.data())}, r.encontrado_texto);
+          if (c != Codificacao::Bytes) r.encontrado = e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
+        } else {
+          r.encontrado = static_cast<char>(e.codigo);
+        }
+      }
+      break;
+    case Motivo::UfDesconhecida:
+      Representa(codigo, c, true, 32, r.uf_texto);
+      break;
+    case Motivo::Comprimento:
+      r.comprimentos = v.comprimentos;
+      if (completada != nullptr && completada->zeros > 0) {
+        r.zeros = static_cast<std::int32_t>(completada->zeros);
+        Copia(completada->Texto(), r.completada);
+      }
+      break;
+    case Motivo::Prefixo: {
+      r.serie = v.serie;
+      const std::size_t n = ::strnlen(r.prefixo, sizeof r.prefixo);
+      if (o.regras == Regras::Atuais || v.posicao >= t.size()) {
+        // Today's rules judge the normalised digits.
+        Representa({r.prefixo, n}, Codificacao::Bytes, false, sizeof r.prefixo_texto - 1, r.prefixo_texto);
+      } else {
+        const std::string_view dado = t.substr(v.posicao);
+        Representa(dado.substr(0, InicioDoElemento(dado, n, c)), c, false, sizeof r.prefixo_texto - 1,
+                   r.prefixo_texto);
+      }
+      break;
     }
+    case Motivo::Faixa:
+      r.serie = v.serie;
+      break;
+    default:
+      break;
   }
-  r.aceitos = Estatico(v.aceitos);
-  r.forma = Estatico(v.forma);
-  if (v.motivo == Motivo::Prefixo || v.motivo == Motivo::Faixa) r.serie = v.serie;
-  if (completada != nullptr && completada->zeros > 0 && v.motivo == Motivo::Comprimento) {
-    r.zeros = static_cast<std::int32_t>(completada->zeros);
-    Copia(completada->Texto(), r.completada);
+}
+
+}  // namespace
+
+void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
+  if (saida == nullptr) return;
+  // A caller's struct of this version or later is written in place; an
+  // older, shorter one gets the part of a whole one it has room for.
+  // Padding included: nothing of this call's stack reaches the caller.
+  const std::size_t tamanho = saida->tamanho;
+  if (tamanho >= sizeof(fiscolib_ie_resultado)) {
+    Monta(v, o, completada, tamanho, *saida);
+    return;
   }
-  if (&r == &local) std::memcpy(saida, &local, std::min(tamanho, sizeof local));
+  fiscolib_ie_resultado local;
+  Monta(v, o, completada, tamanho, local);
+  std::memcpy(saida, &local, tamanho);
 }
 
 std::size_t EscreveMensagem(const fiscolib_ie_resultado& r, std::span<char, kMaximoMensagem> saida) noexcept {

@@ -100,6 +100,10 @@ class Relato {
  public:
   static constexpr bool kAtivo = true;
 
+  // Records into `v`, which must be fresh (as Veredito{} or kVereditoNovo
+  // leave it): the caller's own, so that nothing is copied out.
+  explicit Relato(Veredito& v) noexcept : v_(v) {}
+
   // The form about to judge: its name, and its row under today's rules.
   void Forma(std::string_view nome, const fiscolib::Forma* linha = nullptr) noexcept {
     v_.forma = nome;
@@ -111,6 +115,7 @@ class Relato {
   void Serie(bool conferem) noexcept { serie_ = conferem ? 1 : 2; }
 
   Resposta Comprimento(std::size_t encontrado, std::uint32_t aceitos) noexcept {
+    mexido_ = true;
     v_.comprimentos |= aceitos;
     if (Especifico()) return Resposta::Nao;
     Novo(Resposta::Nao, Motivo::Comprimento);
@@ -186,6 +191,12 @@ class Relato {
   }
 
   Resposta Sim() noexcept {
+    // A verdict nothing was recorded into is already a valid one's.
+    if (!mexido_) {
+      v_.resposta = Resposta::Sim;
+      return Resposta::Sim;
+    }
+    mexido_ = false;
     const std::string_view forma = v_.forma;
     const fiscolib::Forma* formaAtual = v_.formaAtual;
     v_ = kVereditoNovo;
@@ -208,6 +219,7 @@ class Relato {
   bool Substitui() const noexcept { return !Especifico(); }
 
   void Novo(Resposta r, Motivo m) noexcept {
+    mexido_ = true;
     const std::uint32_t comprimentos = v_.comprimentos;
     const std::string_view forma = v_.forma;
     const fiscolib::Forma* formaAtual = v_.formaAtual;
@@ -221,8 +233,10 @@ class Relato {
     v_.comprimento = comprimento;
   }
 
-  Veredito v_ = kVereditoNovo;
+  Veredito& v_;
   std::uint8_t serie_ = 0;
+  // Whether anything but the form was recorded since v_ was last fresh.
+  bool mexido_ = false;
 };
 
 }  // namespace fiscolib

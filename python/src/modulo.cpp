@@ -8,6 +8,7 @@
 // keeps no state: every call works on its arguments.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <fiscolib/documento.h>
 #include <fiscolib/ie.h>
 
 #include <algorithm>
@@ -465,12 +466,21 @@ struct Fatia {
   }
   void Cresce(size_t n) { dados.resize(std::max(2 * dados.size(), usado + n + 4096)); }
 
-  // Registrations and state codes are short: copied in a few moves, as two
-  // overlapping words, rather than by a call. d has 16 bytes of room at least.
+  // Registrations, CNPJs and state codes are short: copied in a few moves,
+  // as two overlapping words, rather than by a call. d has 16 bytes of room
+  // at least.
   static void Copia(char* d, const char* s, size_t n) {
     uint64_t a = 0;
     uint64_t b = 0;
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+      // A masked CNPJ (18) or registration: two overlapping 16-byte moves.
+      char x[16];
+      char y[16];
+      std::memcpy(x, s, 16);
+      std::memcpy(y, s + n - 16, 16);
+      std::memcpy(d, x, 16);
+      std::memcpy(d + n - 16, y, 16);
+    } else if (n >= 8 && n <= 16) {
       std::memcpy(&a, s, 8);
       std::memcpy(&b, s + n - 8, 8);
       std::memcpy(d, &a, 8);
@@ -756,6 +766,89 @@ class Coluna {
   Py_ssize_t de_ = 0;
 };
 
+// The batch over K columns of n rows (Abre'd already): `contiguo(fatias,
+// linhas, codigos)` validates one slice laid end to end (a library code, 0
+// for success), with the GIL released; `uma(textos)` one noted row as a call
+// on its own reads it (the verdict, or a negative library code). Returns
+// the bytearray of verdicts, or null with an exception set.
+template <size_t K, typename Contiguo, typename Uma>
+PyObject* Lote(Coluna* const (&colunas)[K], Py_ssize_t n, long long threads, Contiguo contiguo, Uma uma) {
+  PyObject* saida = nullptr;
+  try {
+#if defined(Py_GIL_DISABLED)
+    threads = 1;  // without a GIL, other threads may change a list while it is read
+#endif
+    fiscolib::paralelo::Equipe equipe(fiscolib::paralelo::Threads(static_cast<size_t>(n), threads));
+    std::vector<Fatia> fatias[K];
+    for (auto& f : fatias) f.resize(equipe.partes());
+    saida = PyByteArray_FromStringAndSize(nullptr, n);
+    if (saida == nullptr) return nullptr;
+    const Py_ssize_t bloco = static_cast<Py_ssize_t>(kBloco * equipe.partes());
+    std::vector<size_t> pendentes;
+    std::vector<size_t> juntos;
+    for (Py_ssize_t de = 0; de < n; de += bloco) {
+      const Py_ssize_t ate = std::min(n, de + bloco);
+      for (Coluna* c : colunas) {
+        if (!c->Comeca(de, ate)) {
+          Py_CLEAR(saida);
+          return nullptr;
+        }
+      }
+      int8_t* codigos = reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)) + de;
+      auto le = [&](size_t k, size_t j0, size_t j1) {
+        for (size_t c = 0; c < K; ++c) colunas[c]->Le(j0, j1, fatias[c][k]);
+      };
+      std::atomic<int32_t> erro{0};
+      auto valida = [&](size_t k, size_t j0, size_t j1) {
+        const Fatia* daquela[K] = {};
+        for (size_t c = 0; c < K; ++c) daquela[c] = &fatias[c][k];
+        const int32_t e = contiguo(daquela, j1 - j0, codigos + j0);
+        if (e != 0) erro.store(e);
+      };
+      bool ok = equipe.Executa(static_cast<size_t>(ate - de), le);
+      if (ok) {
+        Py_BEGIN_ALLOW_THREADS
+        ok = equipe.Executa(static_cast<size_t>(ate - de), valida);
+        Py_END_ALLOW_THREADS
+      }
+      if (!ok || erro.load() != 0) {
+        Py_CLEAR(saida);
+        return ok ? ErroInterno(erro.load()) : PyErr_NoMemory();
+      }
+      // Step 3, in the order of the rows, so that the first bad row is named.
+      for (size_t k = 0; k < equipe.partes(); ++k) {
+        pendentes.assign(fatias[0][k].pendentes.begin(), fatias[0][k].pendentes.end());
+        for (size_t c = 1; c < K; ++c) {
+          juntos.clear();
+          std::merge(pendentes.begin(), pendentes.end(), fatias[c][k].pendentes.begin(),
+                     fatias[c][k].pendentes.end(), std::back_inserter(juntos));
+          pendentes.swap(juntos);
+        }
+        for (size_t i = 0; i < pendentes.size(); ++i) {
+          if (i > 0 && pendentes[i] == pendentes[i - 1]) continue;
+          Texto textos[K];
+          for (size_t c = 0; c < K; ++c) {
+            if (!colunas[c]->LeLinha(pendentes[i], textos[c])) {
+              Py_CLEAR(saida);
+              return nullptr;
+            }
+          }
+          const int32_t r = uma(textos);
+          if (r < 0) {
+            Py_CLEAR(saida);
+            return ErroInterno(r);
+          }
+          codigos[pendentes[i]] = static_cast<int8_t>(r);
+        }
+      }
+    }
+    return saida;
+  } catch (const std::bad_alloc&) {
+    Py_XDECREF(saida);
+    return PyErr_NoMemory();
+  }
+}
+
 // _consiste_lote(inscricoes, ufs, regras, threads, ausente) -> bytearray, one
 // verdict per row read; threads 0 lets paralelo::Threads choose; ausente is
 // pandas.NA, or None.
@@ -768,7 +861,6 @@ PyObject* ConsisteLote(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "OOOLO", &inscricoes_obj, &ufs_obj, &regras, &threads, &ausente)) return nullptr;
   uint32_t opcoes = 0;
   if (!LeRegras(regras, opcoes)) return nullptr;
-  PyObject* saida = nullptr;
   try {
     Coluna inscricoes;
     Coluna ufs;
@@ -781,66 +873,218 @@ PyObject* ConsisteLote(PyObject*, PyObject* args) {
       Erro(PyExc_ValueError, "inscricoes e ufs têm tamanhos diferentes (%zd e %zd)", n, ufs.linhas());
       return nullptr;
     }
-#if defined(Py_GIL_DISABLED)
-    threads = 1;  // without a GIL, other threads may change a list while it is read
-#endif
-    fiscolib::paralelo::Equipe equipe(fiscolib::paralelo::Threads(static_cast<size_t>(n), threads));
-    std::vector<Fatia> textos(equipe.partes());
-    std::vector<Fatia> siglas(equipe.partes());
-    saida = PyByteArray_FromStringAndSize(nullptr, n);
-    if (saida == nullptr) return nullptr;
-    const Py_ssize_t bloco = static_cast<Py_ssize_t>(kBloco * equipe.partes());
-    for (Py_ssize_t de = 0; de < n; de += bloco) {
-      const Py_ssize_t ate = std::min(n, de + bloco);
-      if (!inscricoes.Comeca(de, ate) || !ufs.Comeca(de, ate)) {
-        Py_CLEAR(saida);
-        return nullptr;
-      }
-      int8_t* codigos = reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)) + de;
-      auto le = [&](size_t k, size_t j0, size_t j1) {
-        inscricoes.Le(j0, j1, textos[k]);
-        ufs.Le(j0, j1, siglas[k]);
-      };
-      std::atomic<int32_t> erro{FISCOLIB_IE_OK};
-      auto valida = [&](size_t k, size_t j0, size_t j1) {
-        const int32_t e = fiscolib_ie_consiste_contiguo(j1 - j0, textos[k].dados.data(), textos[k].inicios.data(),
-                                                        siglas[k].dados.data(), siglas[k].inicios.data(),
-                                                        opcoes | FISCOLIB_IE_UTF8, codigos + j0);
-        if (e != FISCOLIB_IE_OK) erro.store(e);
-      };
-      bool ok = equipe.Executa(static_cast<size_t>(ate - de), le);
-      if (ok) {
-        Py_BEGIN_ALLOW_THREADS
-        ok = equipe.Executa(static_cast<size_t>(ate - de), valida);
-        Py_END_ALLOW_THREADS
-      }
-      if (!ok || erro.load() != FISCOLIB_IE_OK) {
-        Py_CLEAR(saida);
-        return ok ? ErroInterno(erro.load()) : PyErr_NoMemory();
-      }
-      // Step 3, in the order of the rows, so that the first bad row is named.
-      std::vector<size_t> pendentes;
-      for (size_t k = 0; k < equipe.partes(); ++k) {
-        pendentes.clear();
-        std::merge(textos[k].pendentes.begin(), textos[k].pendentes.end(), siglas[k].pendentes.begin(),
-                   siglas[k].pendentes.end(), std::back_inserter(pendentes));
-        for (size_t i = 0; i < pendentes.size(); ++i) {
-          if (i > 0 && pendentes[i] == pendentes[i - 1]) continue;
-          Pedido p;
-          if (!inscricoes.LeLinha(pendentes[i], p.inscricao) || !ufs.LeLinha(pendentes[i], p.uf)) {
-            Py_CLEAR(saida);
-            return nullptr;
-          }
-          p.opcoes = Opcoes(opcoes, p.inscricao);
-          codigos[pendentes[i]] = static_cast<int8_t>(Veredito(p));
-        }
-      }
-    }
-    return saida;
+    Coluna* const colunas[] = {&inscricoes, &ufs};
+    return Lote(
+        colunas, n, threads,
+        [opcoes](const Fatia* const* f, size_t linhas, int8_t* codigos) {
+          return fiscolib_ie_consiste_contiguo(linhas, f[0]->dados.data(), f[0]->inicios.data(), f[1]->dados.data(),
+                                               f[1]->inicios.data(), opcoes | FISCOLIB_IE_UTF8, codigos);
+        },
+        [opcoes](const Texto* t) {
+          return fiscolib_ie_consiste(t[0].dados, t[0].tam, t[1].dados, t[1].tam, Opcoes(opcoes, t[0]));
+        });
   } catch (const std::bad_alloc&) {
-    Py_XDECREF(saida);
     return PyErr_NoMemory();
   }
+}
+
+// ---------------------------------------------------------------------------
+// CNPJ and CPF (fiscolib-documento). consiste and e_valido of each kind are
+// builtins of their own, the kind a template argument, so that
+// cnpj.consiste costs one builtin call as consiste does; the rest take the
+// kind (FISCOLIB_DOCUMENTO_*) from the package.
+
+// A str goes over as UTF-8, bytes as bytes.
+uint32_t OpcoesDocumento(const Texto& t) { return t.bytes ? 0u : FISCOLIB_DOCUMENTO_UTF8; }
+
+// The one argument (numero), by position or by name.
+bool LeNumero(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, Texto& t) {
+  if (nargs > 1) {
+    Erro(PyExc_TypeError, "%s() recebe no máximo 1 argumento (%zd dados)", funcao, nargs);
+    return false;
+  }
+  PyObject* a = nargs == 1 ? args[0] : nullptr;
+  const Py_ssize_t nk = kwnames != nullptr ? PyTuple_GET_SIZE(kwnames) : 0;
+  for (Py_ssize_t k = 0; k < nk; ++k) {
+    PyObject* nome = PyTuple_GET_ITEM(kwnames, k);
+    if (PyUnicode_CompareWithASCIIString(nome, "numero") != 0) {
+      Erro(PyExc_TypeError, "%s() recebeu um argumento inesperado %s", funcao, Repr(nome).c_str());
+      return false;
+    }
+    if (a != nullptr) {
+      Erro(PyExc_TypeError, "%s() recebeu o argumento 'numero' duas vezes", funcao);
+      return false;
+    }
+    a = args[nargs + k];
+  }
+  if (a == nullptr) {
+    Erro(PyExc_TypeError, "%s() requer o argumento 'numero'", funcao);
+    return false;
+  }
+  return LeTexto(a, "numero", -1, t);
+}
+
+template <int32_t Tipo>
+PyObject* DocumentoConsiste(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Texto t;
+  if (!LeNumero("consiste", args, nargs, kwnames, t)) return nullptr;
+  const int32_t r = fiscolib_documento_consiste(t.dados, t.tam, Tipo, OpcoesDocumento(t));
+  return r < 0 ? ErroInterno(r) : PyLong_FromLong(r);
+}
+
+template <int32_t Tipo>
+PyObject* DocumentoEValido(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Texto t;
+  if (!LeNumero("e_valido", args, nargs, kwnames, t)) return nullptr;
+  const int32_t r = fiscolib_documento_consiste(t.dados, t.tam, Tipo, OpcoesDocumento(t));
+  return r < 0 ? ErroInterno(r) : PyBool_FromLong(r == FISCOLIB_DOCUMENTO_VALIDO);
+}
+
+PyObject* MensagemDocumento(const fiscolib_documento_resultado& r) {
+  char curta[256];
+  size_t comprimento = 0;
+  int32_t e = fiscolib_documento_mensagem(&r, curta, sizeof curta, &comprimento);
+  if (e == FISCOLIB_DOCUMENTO_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
+  if (e != FISCOLIB_DOCUMENTO_ERRO_ESPACO) return ErroInterno(e);
+  std::string longa(comprimento + 1, '\0');
+  e = fiscolib_documento_mensagem(&r, longa.data(), longa.size(), &comprimento);
+  if (e != FISCOLIB_DOCUMENTO_OK) return ErroInterno(e);
+  return PyUnicode_DecodeUTF8(longa.data(), static_cast<Py_ssize_t>(comprimento), "replace");
+}
+
+// The fields of a result, in the order fiscolib.ResultadoDocumento takes
+// them (tipo as its number).
+PyObject* CamposDocumento(const fiscolib_documento_resultado& r) {
+  const char esperado[2] = {r.esperado, '\0'};
+  char encontrado[sizeof r.encontrado + 1] = {};
+  std::memcpy(encontrado, r.encontrado, sizeof r.encontrado);
+  PyObject* const campos[] = {
+      PyLong_FromLong(r.codigo),           PyLong_FromLong(r.motivo),
+      MensagemDocumento(r),                PyLong_FromLong(r.tipo),
+      PyBool_FromLong(r.alfanumerico),     PyLong_FromLongLong(r.posicao),
+      PyLong_FromLongLong(r.comprimento),  Utf8(esperado),
+      Utf8(encontrado),
+  };
+  return Tupla(campos);
+}
+
+// _documento_valida(numero, tipo) -> the result's fields.
+PyObject* DocumentoValida(PyObject*, PyObject* args) {
+  PyObject* o = nullptr;
+  int tipo = 0;
+  if (!PyArg_ParseTuple(args, "Oi", &o, &tipo)) return nullptr;
+  Texto t;
+  if (!LeTexto(o, "numero", -1, t)) return nullptr;
+  fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
+  const int32_t e = fiscolib_documento_valida(t.dados, t.tam, tipo, OpcoesDocumento(t), &r);
+  return e < 0 ? ErroInterno(e) : CamposDocumento(r);
+}
+
+using FuncaoDocumento = int32_t (*)(const char*, size_t, int32_t, uint32_t, char*, size_t, size_t*,
+                                    fiscolib_documento_resultado*);
+
+// _documento_formata and _normaliza(numero, tipo): the text, or the
+// result's fields when the number is not valid (the package raises then).
+PyObject* ReescreveDocumento(FuncaoDocumento f, PyObject* args) {
+  PyObject* o = nullptr;
+  int tipo = 0;
+  if (!PyArg_ParseTuple(args, "Oi", &o, &tipo)) return nullptr;
+  Texto t;
+  if (!LeTexto(o, "numero", -1, t)) return nullptr;
+  fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
+  char saida[32];
+  size_t comprimento = 0;
+  const int32_t e = f(t.dados, t.tam, tipo, OpcoesDocumento(t), saida, sizeof saida, &comprimento, &r);
+  if (e == FISCOLIB_DOCUMENTO_OK) return PyUnicode_DecodeUTF8(saida, static_cast<Py_ssize_t>(comprimento), "replace");
+  if (e != FISCOLIB_DOCUMENTO_ERRO_INVALIDO) return ErroInterno(e);
+  return CamposDocumento(r);
+}
+
+PyObject* DocumentoFormata(PyObject*, PyObject* args) { return ReescreveDocumento(fiscolib_documento_formata, args); }
+PyObject* DocumentoNormaliza(PyObject*, PyObject* args) {
+  return ReescreveDocumento(fiscolib_documento_normaliza, args);
+}
+
+// _documento_gera(tipo, alfanumerico, quantidade, semente) -> [numbers]; the
+// package checks the ranges.
+PyObject* DocumentoGera(PyObject*, PyObject* args) {
+  int tipo = 0;
+  int alfanumerico = 0;
+  Py_ssize_t quantidade = 0;
+  unsigned long long semente = 0;
+  if (!PyArg_ParseTuple(args, "ipnK", &tipo, &alfanumerico, &quantidade, &semente)) return nullptr;
+  const uint32_t opcoes = alfanumerico != 0 ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
+  uint64_t estado = semente;
+  return Lista(std::max<Py_ssize_t>(quantidade, 0), [&](Py_ssize_t) -> PyObject* {
+    char saida[32];
+    size_t comprimento = 0;
+    const int32_t e = fiscolib_documento_gera(tipo, opcoes, &estado, saida, sizeof saida, &comprimento);
+    if (e != FISCOLIB_DOCUMENTO_OK) return ErroInterno(e);
+    return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
+  });
+}
+
+PyObject* DocumentoMotivos(PyObject*, PyObject*) {
+  return Lista(fiscolib_documento_quantos_motivos(),
+               [](Py_ssize_t i) { return Utf8(fiscolib_documento_motivo_identificador(static_cast<int32_t>(i))); });
+}
+
+// _documento_consiste_lote(numeros, tipo, threads, ausente) -> bytearray: the
+// batch above over one column.
+PyObject* DocumentoConsisteLote(PyObject*, PyObject* args) {
+  PyObject* numeros_obj = nullptr;
+  int tipo = 0;
+  long long threads = 0;
+  PyObject* ausente = nullptr;
+  if (!PyArg_ParseTuple(args, "OiLO", &numeros_obj, &tipo, &threads, &ausente)) return nullptr;
+  try {
+    Coluna numeros;
+    if (!numeros.Abre(numeros_obj, "numeros", false, ausente, true)) return nullptr;
+    Coluna* const colunas[] = {&numeros};
+    return Lote(
+        colunas, numeros.linhas(), threads,
+        [tipo](const Fatia* const* f, size_t linhas, int8_t* codigos) {
+          return fiscolib_documento_consiste_contiguo(linhas, f[0]->dados.data(), f[0]->inicios.data(), tipo,
+                                                      FISCOLIB_DOCUMENTO_UTF8, codigos);
+        },
+        [tipo](const Texto* t) {
+          return fiscolib_documento_consiste(t[0].dados, t[0].tam, tipo, OpcoesDocumento(t[0]));
+        });
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  }
+}
+
+// _documento_consiste_contiguo(textos, inicios, tipo) -> bytearray: the C
+// batch call alone on rows already laid end to end; the benchmark's floor.
+PyObject* DocumentoConsisteContiguo(PyObject*, PyObject* args) {
+  Py_buffer b[2] = {};
+  int tipo = 0;
+  if (!PyArg_ParseTuple(args, "y*y*i", &b[0], &b[1], &tipo)) return nullptr;
+  PyObject* saida = nullptr;
+  const size_t n = static_cast<size_t>(b[1].len) / sizeof(size_t);
+  size_t ultimo = 0;
+  if (n > 0 && reinterpret_cast<uintptr_t>(b[1].buf) % alignof(size_t) == 0) {
+    std::memcpy(&ultimo, static_cast<const char*>(b[1].buf) + (n - 1) * sizeof(size_t), sizeof ultimo);
+  }
+  if (n == 0 || reinterpret_cast<uintptr_t>(b[1].buf) % alignof(size_t) != 0 ||
+      ultimo > static_cast<size_t>(b[0].len)) {
+    PyErr_SetString(PyExc_ValueError, "inicios: n + 1 posições, dentro dos textos");
+  } else if ((saida = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n - 1))) != nullptr) {
+    int32_t e = 0;
+    Py_BEGIN_ALLOW_THREADS
+    e = fiscolib_documento_consiste_contiguo(n - 1, static_cast<const char*>(b[0].buf),
+                                             static_cast<const size_t*>(b[1].buf), tipo, FISCOLIB_DOCUMENTO_UTF8,
+                                             reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)));
+    Py_END_ALLOW_THREADS
+    if (e != FISCOLIB_DOCUMENTO_OK) {
+      Py_CLEAR(saida);
+      if (e == FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO) PyErr_SetString(PyExc_ValueError, "posições decrescentes ou tipo");
+      else ErroInterno(e);
+    }
+  }
+  for (Py_buffer& x : b) PyBuffer_Release(&x);
+  return saida;
 }
 
 // _consiste_contiguo(textos, inicios, ufs, uf_inicios, regras) -> bytearray:
@@ -936,14 +1180,83 @@ PyMethodDef kMetodos[] = {
     {"_consiste_lote", Funcao(ConsisteLote), METH_VARARGS, nullptr},
     {"_consiste_contiguo", Funcao(ConsisteContiguo), METH_VARARGS, nullptr},
     {"_threads", Funcao(ThreadsPadrao), METH_O, nullptr},
+    {"_documento_valida", Funcao(DocumentoValida), METH_VARARGS, nullptr},
+    {"_documento_formata", Funcao(DocumentoFormata), METH_VARARGS, nullptr},
+    {"_documento_normaliza", Funcao(DocumentoNormaliza), METH_VARARGS, nullptr},
+    {"_documento_gera", Funcao(DocumentoGera), METH_VARARGS, nullptr},
+    {"_documento_motivos", Funcao(DocumentoMotivos), METH_NOARGS, nullptr},
+    {"_documento_consiste_lote", Funcao(DocumentoConsisteLote), METH_VARARGS, nullptr},
+    {"_documento_consiste_contiguo", Funcao(DocumentoConsisteContiguo), METH_VARARGS, nullptr},
     {"versao", Funcao(Versao), METH_NOARGS, "The version of the fiscolib-ie library linked in."},
     {"versao_regras", Funcao(VersaoRegras), METH_NOARGS, "The date of today's rules the library carries."},
     {nullptr, nullptr, 0, nullptr},
 };
 
+// consiste and e_valido of each kind, named as fiscolib.cnpj, fiscolib.cpf
+// and fiscolib.documento show them; the extension holds them as
+// _cnpj_consiste, _cnpj_e_valido, ...
+#define FISCOLIB_DOC_CONSISTE(o, exemplo_valido, exemplo_invalido)                        \
+  "consiste(numero)\n--\n\n"                                                                    \
+  "The verdict on " o ": 0 valid, 1 invalid, 2 error (a character not allowed).\n\n"            \
+  ">>> consiste('" exemplo_valido "')\n0\n>>> consiste('" exemplo_invalido "')\n1\n"
+#define FISCOLIB_DOC_E_VALIDO(o, exemplo)                                                        \
+  "e_valido(numero)\n--\n\n"                                                                    \
+  "Whether " o " is valid (consiste(numero) == 0).\n\n"                                         \
+  ">>> e_valido('" exemplo "')\nTrue\n"
+
+PyMethodDef kCnpj[] = {
+    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_CNPJ>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_CONSISTE("a CNPJ, numeric or alphanumeric", "12.ABC.345/01DE-35", "12.ABC.345/01DE-36")},
+    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_CNPJ>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_E_VALIDO("a CNPJ", "00.000.000/0001-91")},
+};
+PyMethodDef kCpf[] = {
+    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_CPF>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_CONSISTE("a CPF", "123.456.789-09", "123.456.789-19")},
+    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_CPF>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_E_VALIDO("a CPF", "529.982.247-25")},
+};
+PyMethodDef kDocumento[] = {
+    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_QUALQUER>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_CONSISTE("a CNPJ or a CPF, told apart by length (14 or 11)", "123.456.789-09",
+                           "12.ABC.345/01DE-36")},
+    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_QUALQUER>), METH_FASTCALL | METH_KEYWORDS,
+     FISCOLIB_DOC_E_VALIDO("a CNPJ or a CPF", "12ABC34501DE35")},
+};
+
+int Executa(PyObject* modulo) {
+  struct Tipo {
+    const char* nome;
+    PyMethodDef* funcoes;
+  };
+  const Tipo tipos[] = {{"cnpj", kCnpj}, {"cpf", kCpf}, {"documento", kDocumento}};
+  for (const Tipo& t : tipos) {
+    PyObject* dono = PyUnicode_FromFormat("fiscolib.%s", t.nome);
+    if (dono == nullptr) return -1;
+    for (size_t i = 0; i < 2; ++i) {
+      PyMethodDef* f = &t.funcoes[i];
+      PyObject* funcao = PyCFunction_NewEx(f, nullptr, dono);
+      const std::string nome = std::string("_") + t.nome + "_" + f->ml_name;
+      if (funcao == nullptr || PyModule_AddObjectRef(modulo, nome.c_str(), funcao) < 0) {
+        Py_XDECREF(funcao);
+        Py_DECREF(dono);
+        return -1;
+      }
+      Py_DECREF(funcao);
+    }
+    Py_DECREF(dono);
+  }
+  return 0;
+}
+
+PyModuleDef_Slot kPartes[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Executa)},
+    {0, nullptr},
+};
+
 PyModuleDef kModulo = {
     PyModuleDef_HEAD_INIT, "fiscolib._fiscolib", "The fiscolib-ie library, linked in; use the fiscolib package.",
-    0, kMetodos, nullptr, nullptr, nullptr, nullptr,
+    0, kMetodos, kPartes, nullptr, nullptr, nullptr,
 };
 
 }  // namespace

@@ -115,3 +115,37 @@ def casos(arquivo: str) -> list[Caso]:
 
 def todos() -> list[Caso]:
     return [c for a in ARQUIVOS for c in casos(a)]
+
+
+class CasoDocumento(NamedTuple):
+    linha: int
+    grupo: str
+    tipo: str  # cnpj, cpf or qualquer
+    texto: bytes | None
+    codigo: int
+    motivo: str  # "" when the row does not say
+    posicao: int | None
+    esperado: str
+    mensagem: str
+    normalizada: str
+    formatada: str
+    nota: str
+
+    @property
+    def onde(self) -> str:
+        return f"documentos.tsv:{self.linha}"
+
+
+def casos_documentos() -> list[CasoDocumento]:
+    """The CNPJ and CPF cases (tests/casos/documentos.tsv)."""
+    saida = []
+    for l in tabela(PASTA / "documentos.tsv"):
+        def texto(k: str) -> str:
+            v = l.get(k)
+            return "" if v is None else v.decode("utf-8")
+
+        posicao = texto("posicao")
+        saida.append(CasoDocumento(l["linha"], texto("grupo"), texto("tipo"), l["texto"], int(texto("codigo")),
+                                   texto("motivo"), int(posicao) if posicao else None, texto("esperado"),
+                                   texto("mensagem"), texto("normalizada"), texto("formatada"), texto("nota")))
+    return saida

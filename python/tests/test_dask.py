@@ -49,3 +49,23 @@ def test_coluna_que_nao_existe():
     _, ddf = _quadro(object)
     with pytest.raises(KeyError):
         fiscolib.dask.consiste(ddf, "ie", "estado").compute(scheduler="sync")
+
+
+@pytest.mark.parametrize("tipo", ["cnpj", "cpf", "documento"])
+def test_consiste_documento_igual_ao_lote(tipo):
+    from test_documentos_lote import MISTAS as DOCUMENTOS
+
+    numeros = [x.decode("latin-1") if isinstance(x, bytes) else x for x in DOCUMENTOS]
+    df = pd.DataFrame({"doc": numeros}, index=range(5, 5 + len(numeros)))
+    ddf = dd.from_pandas(df, npartitions=4)
+    codigos = fiscolib.dask.consiste_documento(ddf, "doc", tipo)
+    assert codigos.dtype == "int8" and codigos.name == "codigo" and codigos.npartitions == 4
+    calculado = codigos.compute(scheduler="sync")
+    assert calculado.index.equals(df.index)
+    assert calculado.tolist() == getattr(fiscolib, tipo).consiste_lote(df.doc).tolist()
+    assert set(calculado) == {0, 1, 2}
+
+
+def test_consiste_documento_tipo_desconhecido():
+    with pytest.raises(ValueError, match="tipo deve ser"):
+        fiscolib.dask.consiste_documento(dd.from_pandas(pd.DataFrame({"d": ["1"]}), npartitions=1), "d", "ie")

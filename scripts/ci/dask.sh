@@ -3,7 +3,7 @@
 # scratch virtual environment (which sees Debian's Dask), a
 # distributed.LocalCluster of three worker processes on 127.0.0.1 started from
 # it, a few hundred thousand generated rows (both rule sets, masked numbers,
-# empty cells, object and string columns) validated on the workers and
+# empty cells, object and string columns; a CNPJ and CPF column) validated on the workers and
 # compared with the single-process batch; the cluster shut down, and no worker
 # left running. Bounded in time.
 set -euo pipefail
@@ -59,7 +59,21 @@ def linhas(n):
             uf = sorteio.choice([None, "", "XX", uf.lower()])
         inscricoes.append(x)
         ufs.append(uf)
-    return pd.DataFrame({"ie": inscricoes, "uf": ufs})
+    # A column of CNPJs (numeric and alphanumeric) and CPFs beside them.
+    cnpjs = fiscolib.cnpj.gera(n, semente=1, alfanumerico=True)
+    cpfs = fiscolib.cpf.gera(n, semente=2)
+    documentos = []
+    for i in range(n):
+        x = cnpjs[i] if i % 2 else cpfs[i]
+        tipo = sorteio.randrange(6)
+        if tipo == 1:
+            x = fiscolib.documento.formata(x)
+        elif tipo == 2:
+            x = x[:-1] + str((int(x[-1]) + 1) % 10)
+        elif tipo == 3:
+            x = sorteio.choice([None, "", x.lower(), "11111111111"])
+        documentos.append(x)
+    return pd.DataFrame({"ie": inscricoes, "uf": ufs, "documento": documentos})
 
 
 def main():
@@ -81,6 +95,11 @@ def main():
                 assert distribuido.index.equals(df.index) and distribuido.tolist() == local.tolist(), (regras, coluna)
                 print(f"dask: {regras}, {coluna} ({df[coluna].dtype}): {len(local):,} rows, "
                       f"{(local == 0).sum():,} valid, as in one process", flush=True)
+        for tipo in ("cnpj", "cpf", "documento"):
+            distribuido = fiscolib.dask.consiste_documento(ddf, "documento", tipo).compute()
+            local = getattr(fiscolib, tipo).consiste_lote(df.documento)
+            assert distribuido.index.equals(df.index) and distribuido.tolist() == local.tolist(), tipo
+            print(f"dask: {tipo}: {len(local):,} rows, {(local == 0).sum():,} valid, as in one process", flush=True)
         amostra = ddf.partitions[:3]
         motivos = fiscolib.dask.valida(amostra, "ie", "uf").compute()
         esperados = [fiscolib.valida(i, u) for i, u in zip(df.ie[motivos.index], df.uf[motivos.index])]

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ie/corpus.h"
+#include "comum/utf8.h"
 #include "ie/ie.h"
 #include "validation/mensagem.h"
 
@@ -24,17 +25,6 @@ using namespace std::string_view_literals;
 constexpr std::uint32_t kUtf8 = FISCOLIB_IE_UTF8;
 constexpr std::uint32_t kLatin1 = FISCOLIB_IE_LATIN1;
 
-// Whether a text is well-formed UTF-8.
-bool Utf8(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size()) {
-    const Elemento e = LeElemento(t, i, Codificacao::Utf8);
-    if (!e.caractere) return false;
-    i += e.bytes;
-  }
-  return true;
-}
-
 std::string Campo(const char* c, std::size_t n) { return {c, ::strnlen(c, n)}; }
 
 // Every text of a result, and its message, valid UTF-8; the verdict alone
@@ -45,11 +35,11 @@ void ConfereTextos(std::string_view inscricao, std::string_view uf, std::uint32_
   EXPECT_EQ(Consiste(inscricao, uf, opcoes), r.codigo) << onde;
   EXPECT_EQ(r.opcoes, opcoes) << onde;
   const std::string m = Mensagem(r);
-  EXPECT_TRUE(Utf8(m)) << onde << ": " << Mostra(m);
+  EXPECT_TRUE(Utf8Valido(m)) << onde << ": " << Mostra(m);
   for (const std::string& t : {Campo(r.encontrado_texto, sizeof r.encontrado_texto), Campo(r.uf, sizeof r.uf),
                                Campo(r.prefixo_texto, sizeof r.prefixo_texto), Campo(r.uf_texto, sizeof r.uf_texto),
                                Campo(r.completada, sizeof r.completada), std::string(r.aceitos), std::string(r.forma)}) {
-    EXPECT_TRUE(Utf8(t)) << onde << ": " << Mostra(t);
+    EXPECT_TRUE(Utf8Valido(t)) << onde << ": " << Mostra(t);
   }
   EXPECT_EQ(r.posicao_longa, r.posicao) << onde;
   EXPECT_EQ(r.comprimento_longo, r.comprimento) << onde;

@@ -38,6 +38,13 @@ fiscolib.InscricaoInvalida: ...
 0
 >>> list(consiste_lote(['1234567-48', '1234567-49', 'ISENTO'], ['BA', 'BA', 'XX']))
 [0, 1, 0]
+
+The federal registrations beside it, with the same words: :mod:`fiscolib.cnpj`
+(numeric and alphanumeric), :mod:`fiscolib.cpf`, and :mod:`fiscolib.documento`
+(either, by its length).
+
+>>> cnpj.consiste('12.ABC.345/01DE-35'), cpf.formata('52998224725')
+(0, '529.982.247-25')
 """
 
 from __future__ import annotations
@@ -53,7 +60,8 @@ if TYPE_CHECKING:
     import numpy
 
 __all__ = [
-    "Aceitacao", "Forma", "InscricaoInvalida", "Motivo", "Resultado", "UFS",
+    "Aceitacao", "DocumentoInvalido", "Forma", "InscricaoInvalida", "Motivo", "MotivoDocumento", "Resultado",
+    "ResultadoDocumento", "UFS", "cnpj", "cpf", "documento",
     "consiste", "consiste_lote", "e_valida", "formas", "formata", "gera",
     "normaliza", "threads_padrao", "ufs_que_aceitam", "valida", "versao", "versao_regras",
 ]
@@ -346,3 +354,8 @@ def consiste_lote(
     except ImportError:
         return list(codigos)
     return np.frombuffer(codigos, dtype=np.int8)
+
+
+# CNPJ and CPF, last: their modules use the helpers above.
+from . import cnpj, cpf, documento  # noqa: E402
+from ._documento import DocumentoInvalido, MotivoDocumento, ResultadoDocumento  # noqa: E402

@@ -11,6 +11,8 @@ wheel for the same Python everywhere.
 >>> codigos = fiscolib.dask.consiste(ddf, "ie", "uf")  # doctest: +SKIP
 >>> (codigos != 0).sum().compute()                   # doctest: +SKIP
 
+A column of CNPJs, CPFs or either: :func:`consiste_documento`.
+
 Inside a worker's task, the batch takes one thread (the worker already runs
 a task per thread); ``threads=`` overrides it.
 """
@@ -22,7 +24,7 @@ from typing import Any
 
 import fiscolib
 
-__all__ = ["consiste", "valida"]
+__all__ = ["consiste", "consiste_documento", "valida"]
 
 
 def _pandas() -> Any:
@@ -31,10 +33,17 @@ def _pandas() -> Any:
     return importlib.import_module("pandas")
 
 
+def _codigos(df: Any, codigos: Any) -> Any:
+    return _pandas().Series(codigos, index=df.index, name="codigo", dtype="int8")
+
+
 def _consiste_particao(df: Any, inscricao: str, uf: str, regras: str, threads: int | None) -> Any:
-    pd = _pandas()
-    codigos = fiscolib.consiste_lote(df[inscricao], df[uf], regras, threads)
-    return pd.Series(codigos, index=df.index, name="codigo", dtype="int8")
+    return _codigos(df, fiscolib.consiste_lote(df[inscricao], df[uf], regras, threads))
+
+
+def _consiste_documento_particao(df: Any, coluna: str, tipo: str, threads: int | None) -> Any:
+    modulo = getattr(fiscolib, tipo)
+    return _codigos(df, modulo.consiste_lote(df[coluna], threads))
 
 
 def _valida_particao(df: Any, inscricao: str, uf: str, regras: str) -> Any:
@@ -72,3 +81,18 @@ def valida(ddf: Any, inscricao: str, uf: str, regras: str = "atuais") -> Any:
         }
     )
     return ddf.map_partitions(_valida_particao, inscricao, uf, regras, meta=meta)
+
+
+_TIPOS = ("cnpj", "cpf", "documento")
+
+
+def consiste_documento(ddf: Any, coluna: str, tipo: str = "documento", threads: int | None = None) -> Any:
+    """The verdicts (0, 1, 2) of column ``coluna`` of a Dask DataFrame read as
+    ``tipo``: "cnpj", "cpf", or "documento" (either, by its length), as
+    ``fiscolib.<tipo>.consiste_lote`` gives them; a Dask Series of ``int8``
+    named ``codigo``, partitioned and indexed as ``ddf``."""
+    if tipo not in _TIPOS:
+        raise ValueError(f"tipo deve ser 'cnpj', 'cpf' ou 'documento', não {tipo!r}")
+    pd = _pandas()
+    meta = pd.Series([], name="codigo", dtype="int8")
+    return ddf.map_partitions(_consiste_documento_particao, coluna, tipo, threads, meta=meta)
