@@ -156,7 +156,7 @@ confere_comando() {
 01A0482300112 AC 2
 isento to 0"
   rc=0
-  (cd "$bin" && timeout 120 wine fiscolib.exe consiste 0100482300112 </dev/null >/dev/null 2>&1) || rc=$?
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste --threads 2 0100482300112 AC </dev/null >/dev/null 2>&1) || rc=$?
   [ "$rc" -eq 64 ] || falhou "$rotulo: a usage error exits $rc, not 64"
 
   printf '0100482300112;AC\r\n0100482300113;AC\r\n01A0482300112;AC\r\nISENTO;sp\r\n123\xe7;SP\r\n' >"$bin/entrada.csv"
