@@ -666,6 +666,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args = fiscolib::cli::sistema::Argumentos(argc, argv);
     std::vector<char*> ponteiros;
+    ponteiros.reserve(args.size() + 1);
     for (std::string& a : args) ponteiros.push_back(a.data());
     ponteiros.push_back(nullptr);
     return fiscolib::cli::Principal(static_cast<int>(args.size()), ponteiros.data());

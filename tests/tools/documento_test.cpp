@@ -2,6 +2,7 @@
 // the batch, run as a person runs them; the cases are tests/casos/documentos.tsv.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,7 @@ std::string Valor(const std::string& objeto, const std::string& chave) {
 }
 
 bool Imprimivel(const std::string& s) {
-  for (const char c : s) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
+  return std::ranges::all_of(s, [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 // Every row of the shared case file, through the command of its kind: the

@@ -61,8 +61,8 @@ struct Largura {
   std::size_t minimo = 1;
   std::size_t maximo = SIZE_MAX;
 };
-FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, char delimitador, char fimDeLinha,
-                          Largura largura, bool maisDados) noexcept;
+FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, char d, char fl, Largura largura,
+                          bool maisDados) noexcept;
 
 bool PrecisaAspas(std::string_view v, char delimitador) noexcept;
 // Writes v at p as a CSV field, quoted when it must be; p has room for

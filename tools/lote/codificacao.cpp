@@ -81,7 +81,8 @@ char* Utf8ParaLatin1(char* p, std::string_view v) noexcept {
     if (k == 2 && s[i] <= 0xC3) {
       *p++ = static_cast<char>(((s[i] & 0x03U) << 6) | (s[i + 1] & 0x3FU));
     } else if (k == 3 && s[i] == 0xE2 && s[i + 1] == 0x80 && s[i + 2] == 0xA6) {
-      std::memcpy(p, "...", 3);
+      // Three characters into the middle of a text: no NUL belongs here.
+      std::memcpy(p, "...", 3);  // NOLINT(bugprone-not-null-terminated-result)
       p += 3;
     } else {
       *p++ = '?';

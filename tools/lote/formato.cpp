@@ -210,7 +210,7 @@ char* Formatador::CamposJson(char* p, const lote::Campos& campos) const noexcept
       p = Copia(p, chaves_[i]);
     } else {
       p = Copia(p, "\"coluna");
-      p = Numero(p, static_cast<long long>(i + 1));
+      p = Numero(p, static_cast<long long>(i) + 1);
       p = Copia(p, "\":");
     }
     p = TextoJson(p, campos[i], textos_.entradaLatin1);
