@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one load and unload of the library, reference tables included,
 // for a host that loads it around every call; beside it, the same cycle of a
 // trivial library that does nothing at load (the floor: what the loader

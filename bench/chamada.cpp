@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one call of the export, loaded as a caller loads it, over a
 // fixed corpus; the floor beside it; allocations, threads, load and unload.
 // After the runs, the table of figures and whether each goal holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "contagem.h"
 
 #include <dlfcn.h>

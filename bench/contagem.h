@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap allocations counted per thread: this program replaces the global
 // operator new and, on glibc, malloc, calloc and realloc, so that the calls
 // the loaded library makes are counted too.

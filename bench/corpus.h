@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs the benchmark calls the library with: a fixed, generated mix of
 // every state and every kind of input a batch of fiscal documents holds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CNPJ and CPF check against its floor, in one run: best of several
 // interleaved passes over the same generated texts (bare and masked,
 // numeric and alphanumeric CNPJs, CPFs, a tenth of them with a wrong digit).

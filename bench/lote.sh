@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Throughput of `fiscolib consiste` in batch, next to `wc -l` on the same
 # file in the same run, with a verdict per goal.
 #

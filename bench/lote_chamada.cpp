@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the batch benchmark (bench/lote.sh): what the library call
 // alone costs per line of the benchmark's file, one thread, the same call the
 // batch makes for a line of two fields, over the same registrations.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The floor of the load benchmark: a shared library that does nothing when
  * it is loaded, with one exported function, built like Fiscolib. */
 #if defined(_WIN32)

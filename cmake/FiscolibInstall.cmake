@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install the shared library, its header, a CMake package and a pkg-config
 # file, so that C and C++ programs find and link it either way.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads cmake/nucleo.txt, the one description of the core that every build
 # shares (see its head): FISCOLIB_NUCLEO_<SECTION> holds each section's
 # entries, with '.' as '_' and upper-cased (FISCOLIB_NUCLEO_FONTES_IE,

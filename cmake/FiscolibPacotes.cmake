@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a user installs besides the libraries (the command's manual page and
 # bash completion, the documents every Debian package carries), and the
 # packages themselves, made by CPack from the same install rules:

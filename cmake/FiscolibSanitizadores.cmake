@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sanitizer builds whose link flags ask for clang's shared runtime
 # (-shared-libsan, the asan preset): the tests' unsanitized C callers (the
 # ABI test's program) can then load the sanitized libraries too. That

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fiscolib_recurso_de_versao(<target> <file name> <description>): gives a
 # Windows DLL or program a version resource with the project's version (the
 # one include/fiscolib.h sets), so that Explorer and installers show it.

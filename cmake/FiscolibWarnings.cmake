@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's warnings, from cmake/nucleo.txt, for its own code with g++
 # and clang alike. They are errors only when asked (FISCOLIB_WERROR, which
 # the project's dev and CI presets and scripts set): a packager's or a

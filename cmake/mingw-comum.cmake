@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What both Windows cross-builds share, with Debian's mingw-w64; the including
 # toolchain file sets CMAKE_SYSTEM_PROCESSOR and _fiscolib_alvo (the target
 # triple) first.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64):
 # the Fiscolib.dll of 64-bit host programs, from the same sources.
 set(CMAKE_SYSTEM_PROCESSOR AMD64)

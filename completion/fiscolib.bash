@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for the fiscolib command: commands, options and their
 # values, state codes, the forms of a state, and the reference tables' loader
 # names and record types.

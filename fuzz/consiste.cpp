@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point on arbitrary bytes. The first byte says how many of the
 // rest form the registration; the others are the state code; a NUL ends
 // either, as it would a C string. Whatever the bytes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two pieces of the tables' groundwork on arbitrary bytes.
 //
 // The text-to-integer conversions, against a model of the forms they accept

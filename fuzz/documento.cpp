@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-documento on arbitrary bytes. The first byte chooses the kind
 // asked for and the encoding; the rest is the text, NULs and all. Whatever
 // the bytes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-ie on arbitrary bytes, under every rule set and encoding. The
 // first byte chooses where mask characters go, the second how many of the rest form the
 // registration; the others are the state code. Texts go in with their

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Fiscolib: is this Brazilian state tax registration (inscrição estadual)
  * valid for this state?

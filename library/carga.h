@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's load and unload: the platform's attach and detach run the
 // modules' initialisation and finalisation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and unload of fiscolib-ie.dll on Windows: nothing of the library's own
 // at attach; when the DLL is freed, its detach gives back what the DLL's own
 // copy of the C++ run-time took (carga_windows.cpp), so that a host may load

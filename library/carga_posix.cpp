@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and unload on ELF systems: the dynamic loader runs these when the
 // library is mapped into a process and when it is unmapped.
 #include <cstdio>

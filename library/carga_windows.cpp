@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What this DLL's own copy of the C++ run-time takes and never gives back,
 // given back when the DLL is freed: DllMain's detach calls DevolveORuntime.
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and unload on Windows: the loader's process attach and detach run the
 // modules' initialisation and finalisation, and the detach gives back what
 // this DLL's own copy of the C++ run-time took (carga_windows.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-documento's C interface: thin shims over validation/documento,
 // each catching everything, so that no exception crosses into the caller.
 #include "fiscolib/documento.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point's work, apart from the exported symbol: normalising both
 // arguments, the exemption marker, the rule of the state code, the result.
 #pragma once

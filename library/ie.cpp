@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-ie's C interface: thin shims over the rules in validation/, each
 // catching everything, so that no exception crosses into the caller.
 #include "fiscolib/ie.h"

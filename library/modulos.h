@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modules' load-time and unload-time work, in the order each module
 // follows the modules it uses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads for a batch, in one place: how many CPUs this process may run on,
 // and a batch split into contiguous slices over that many threads. Header
 // only, so that every face that hands a batch over (the Python extension, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opt-in for programs that load Fiscolib and cannot be rebuilt: today's
 // rules through the exported function, chosen once at load.
 #pragma once

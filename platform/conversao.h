@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-to-integer conversions with exactly the forms the platform's
 // run-time accepts. Rules and tables depend on these forms (which
 // pairs ConsisteTO accepts, when two codes compare as numbers), so they are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "maiusculas.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locale-aware upper-casing of 8-bit text, as the exemption test needs it.
 #pragma once
 

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- fiscolib 1.0 to 1.1: the names every face of the library uses.
 --
 -- The boolean valida becomes e_valida by renaming the function itself, so

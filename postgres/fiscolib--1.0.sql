@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- fiscolib 1.0: the fiscolib-ie library's validation in SQL.
 \echo Use "CREATE EXTENSION fiscolib" to load this file. \quit
 

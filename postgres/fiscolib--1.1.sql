@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- fiscolib 1.1: the fiscolib-ie library's validation in SQL, in the names
 -- every face of the library uses.
 \echo Use "CREATE EXTENSION fiscolib" to load this file. \quit

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * fiscolib: the fiscolib-ie library inside PostgreSQL, and fiscolib-documento
  * (CNPJ and CPF) beside it.

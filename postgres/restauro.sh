@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Dump and restore of every function's output over hostile inputs: the
 # tables of sql/hostil.sql (state registrations, CNPJ and CPF) made in one
 # UTF-8 database, pg_dump -t | psql into another, and every row must come

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command against a PostgreSQL server of its own: a cluster made with
 # initdb in a temporary directory, listening only on a Unix socket there,
 # stopped and removed when the command ends, whatever its outcome. No system

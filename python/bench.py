@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Benchmark of the fiscolib package, with its floors measured in the same run.
 
     /usr/bin/python3 python/bench.py [--linhas N] [--repeticoes R]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds fiscolib._fiscolib with the fiscolib-ie core compiled in.
 
 The core's sources are the checkout's (the folder above this one) or, in an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The one entry point of every benchmark. Each measures its floor in the same
 # run and prints its figures with a verdict per goal; exit status 0 when every
 # goal holds, 3 when one fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fiscolib command alone and validates a few sample registrations,
 # then a small customer file. Installs only what that build needs (a
 # compiler, CMake, Ninja, CLI11), and only when it is missing; the full set

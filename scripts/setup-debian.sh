@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs everything the build, the tests and the Windows cross-build need on Debian 12.
 # Safe to run again: apt-get skips what is already there.
 #   setup-debian.sh --minimo [--bench]   only what building the fiscolib command

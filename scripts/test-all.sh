@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up a fresh Debian 12 machine, builds every configuration and runs every
 # test: g++ and clang, the sanitizers, the fuzzers, static analysis and the
 # Windows DLLs under wine. Each step lives in scripts/ci/; this runs them all

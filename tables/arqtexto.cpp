@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tables/arqtexto.h"
 
 #include <cerrno>

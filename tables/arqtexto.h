@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module ArqTexto: the line writer the tree dumps through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module AVL: the height-balanced ordered tree the reference tables are kept
 // in. Insertion refuses a key already present; there is no lookup and no
 // removal, and the whole tree goes at once with its destructor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Util's reference tables: one balanced tree of records per table,
 // built once at load and freed at unload. Nothing on the validation path
 // reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constant tables as spans over their rows, for the loaders and whoever
 // reads the rows.
 #include "tables/dados.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constant rows of the reference tables, apart from the loaders that turn
 // them into trees. Texts are Latin-1 bytes; a column a row leaves out is empty.
 // The rows themselves are in tables/dados/*.h, as constant arrays the loaders

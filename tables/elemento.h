@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Elemento: the code/name record with its two orderings and the
 // message record. Texts are Latin-1 bytes, kept as given except where the
 // code/name constructor trims.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failures the reference-table code raises. Each is a distinct type so a
 // caller can tell a bad record mix from a failed dump from a failed load.
 #pragma once

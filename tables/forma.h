@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape of a reference tree, worked out at compile time: which node each
 // row's node has on its left and on its right, and its balance, once every
 // row has been inserted in table order as TAVL::Insere inserts it (the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module NoRegistro: what a tree needs of a record, an order and a line of
 // text.
 #pragma once

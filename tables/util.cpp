@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tables/util.h"
 
 #include "platform/conversao.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Util: its text operation (the rules' own, non-allocating helpers
 // live in validation/texto.h). The
 // reference-table loaders of the same module live in carga.h.

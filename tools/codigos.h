@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command's exit codes, in one place (those from 64 on are sysexits.h's).
 #pragma once
 

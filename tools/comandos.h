@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fiscolib command's subcommands, each answering its exit code.
 #pragma once
 

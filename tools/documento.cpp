@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib cnpj, cpf and documento: one federal registration, through
 // fiscolib-documento's public interface.
 #include <array>

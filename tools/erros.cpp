@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's error codes, said in Portuguese like every other
 // message of the command (strerror speaks the C library's language, often
 // English); the same on every platform.

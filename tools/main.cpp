@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib: validates Brazilian state tax registrations from the command line.
 // Each subcommand registers its own options, typed and checked by CLI11 with
 // the validators below (their texts in Portuguese), and runs from them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule sets through fiscolib-ie's public interface: the batch's
 // validation step, and the words the commands use.
 #pragma once

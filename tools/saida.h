@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the commands write, and how they end when it cannot be written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the command needs of the operating system, in one place with a POSIX
 // and a Windows branch: the standard descriptors, whether one is a terminal
 // and how wide, interruption by the user, threads and their locks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX branch of the operating-system layer.
 #if !defined(_WIN32)
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib tabelas: the reference tables, for a person to read. The only
 // command that builds them, through the tables' own library.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts put together from parts, without string operator+ (whose
 // literal-plus-temporary form g++ 12 warns about, wrongly, at -O3).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib consiste (one number), formata, gera and ufs: through fiscolib-ie's
 // public interface.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Today's rules as data: each state lists the forms it issues (and the
 // former ones it still recognises), each form its length, the digits it
 // fixes, its check digits in the order they are computed and its display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/consulta.h"
 
 #include <algorithm>

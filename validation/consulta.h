@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A registration and a state code in, under either rule set: the verdict,
 // its reason, the normalised number, its mask, and generated numbers. The
 // exported function's own entry point keeps its faster path; this one is

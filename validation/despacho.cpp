@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validation/despacho.h"
 
 namespace fiscolib {

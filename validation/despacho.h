@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which rule judges which state code.
 #pragma once
 

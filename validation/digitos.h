@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Inscricao: the answer of a rule and the check-digit arithmetic both
 // rule sets share: the weight schemes, the weighted sums and the remainder
 // rules. The exported rules read the text as given, so their sums say when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CNPJ and CPF: the whole rule of each, its reasons, its mask and its
 // generator.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The federal registrations: the CNPJ, numeric or alphanumeric, and the
 // CPF. Both rules, their reasons and their generator live in documento.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A verdict as fiscolib-ie's callers receive it: the result struct, with
 // positions in characters of the text as given and every text valid UTF-8,
 // and the message in Portuguese built from it. The one place where the

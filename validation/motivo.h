@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a rule answered as it did. A rule is written once, as a template over
 // its reporter: with SemMotivo every report is a constant and the rule
 // compiles to the bare check; with Relato the same steps record the reason.

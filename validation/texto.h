@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text operations the rules share. None allocates.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 27 federative units, in one list, and what each state's file defines:
 // its exported rule (bare and explained) and its today's rules.
 #pragma once

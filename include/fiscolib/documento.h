@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * fiscolib-documento: the federal registrations beside the state one: the
  * CNPJ of a company (numeric, and the alphanumeric one issued since July

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * fiscolib-ie: Brazilian state tax registrations (inscrição estadual) with
  * today's rules, the reason for every verdict, masks and a generator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-call time of consiste and valida, and per-row time of consisteLote, in
 // Node over 100,000 generated inputs of all 27 states, and the same of
 // cnpj.consiste and cnpj.consisteLote over as many CNPJs, each next to its floor:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the package: the core (fiscolib-ie and fiscolib-documento) compiled
 // by emcc into one WebAssembly module, embedded as base64 in three wrappers of
 // src/api.js (ES module, CommonJS module, classic script), so that loading it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JavaScript face of fiscolib-ie and, at the end, of fiscolib-documento
 // (CNPJ and CPF). Every verdict, message and name comes
 // from the library's core compiled to WebAssembly; this file only turns

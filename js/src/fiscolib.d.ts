@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Types of the fiscolib package: inscrição estadual with today's rules and
 // the exported rules, reasons, masks and a generator; CNPJ (numeric and
 // alphanumeric) and CPF in the namespaces cnpj, cpf and documento.

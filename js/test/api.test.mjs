@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package's API in Node, through the ES module.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checkout's case files (tests/casos/*.tsv, format in
 // tests/casos/README.md), so that the package is checked against the very
 // rows the library is. A cell's bytes become a string of one character per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CommonJS module: loaded with require(), answering as the ES module does.
 const assert = require("node:assert/strict");
 const { test } = require("node:test");

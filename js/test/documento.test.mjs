@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CNPJ and CPF in the package: the shared case file, the record's fields,
 // the generator's numbers, the batch against single calls, and the
 // vocabulary's refusals, for the namespaces cnpj, cpf and documento.

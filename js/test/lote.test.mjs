@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // consisteLote across the blocks it hands the core: rows of every kind of
 // text around the block boundaries give what one call at a time gives, and
 // batches larger than any string the engine can make are read in pieces.

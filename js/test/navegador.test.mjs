@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo page in Debian's headless Chromium, opened from file:// as a person
 // would: typing registrations, switching rule sets and generating examples
 // from the keyboard, checking what the page shows against the library's own

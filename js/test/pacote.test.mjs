@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package as a user gets it: `npm pack` (its README as the npm page),
 // installed into an empty project (offline: it has no dependencies), then
 // loaded with import and require.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package's README (its npm page) runs as printed, against the built
 // package: every `expression; // → value` line of its JavaScript blocks must
 // give that value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The TypeScript declarations, as a consumer of the package compiles them
 // (ES module and CommonJS, module resolution as Node does it).
 import { execFileSync } from "node:child_process";

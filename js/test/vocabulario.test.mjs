@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package speaks the vocabulary every face shares (docs/vocabulario.md):
 // the names and fields of a result, texts as the strings given, values that
 // are not text, seeds, quantities, unknown states and forms.

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- The benchmark's tables and its peer, for bench.sh: a table of :linhas
 -- registrations of the 27 states (valid ones masked and unmasked, wrong
 -- check digits, cut numbers), a PL/pgSQL validator of the kind registries

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- One round of the measured queries, for bench.sh: each after a label line
 -- that bench.sh reads with the time psql prints. :trabalhadores sets
 -- max_parallel_workers_per_gather; :par says whether to run the peer.

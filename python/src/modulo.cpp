@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib._fiscolib: the fiscolib-ie C library, linked in, behind the CPython
 // API. consiste and e_valida are the module's functions themselves (vectorcall,
 // no Python wrapper in between), so that one validation costs about one builtin

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The checkout's case files (tests/casos/*.tsv, format in tests/casos/README.md),
 so that the Python package answers the very cases the C tests hold."""
 

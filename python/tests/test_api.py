@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Results, the exception, masks, the generator and the forms."""
 
 import doctest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The case files (tests/casos/<uf>.tsv), answered through the Python package,
 one test per file: each call, as bytes and as str, and each rule set's rows
 in one batch."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """fiscolib.dask over Dask DataFrames, on Dask's own scheduler in this
 process (scripts/ci/dask.sh runs a cluster of worker processes)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """CNPJ and CPF: the shared case file through fiscolib.cnpj, fiscolib.cpf and
 fiscolib.documento, the record, masks, the generator and the vocabulary's
 errors."""

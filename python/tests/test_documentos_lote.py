@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """consiste_lote of fiscolib.cnpj, fiscolib.cpf and fiscolib.documento against
 one consiste per row, over every input shape and hostile ones; and the rule,
 read plainly here, over generated input."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the functions take: str (as its characters), bytes (as bytes), missing
 values, keyword arguments, and what they refuse."""
 

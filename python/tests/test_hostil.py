@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Inputs whose declared shape lies, and batches that must answer row for row
 as the single calls do: the batch reads what is there, sizes its answer from
 what it read, and never reads past it."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """consiste_lote against one consiste per row, over every input shape."""
 
 import random

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How many threads a batch takes when not told: the CPUs the process may
 use, and one inside a Dask worker's task, which runs beside others."""
 

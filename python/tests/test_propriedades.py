@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Properties over generated input (Hypothesis)."""
 
 from hypothesis import given, settings

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package README's pandas example, run as printed over a small registry."""
 
 import contextlib

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Many threads at once: the batch call releases the GIL, so batches (some
 on helper threads of their own) really run side by side; every answer must
 equal the single-threaded one."""

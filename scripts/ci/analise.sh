@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static analysis of the project's own code: clang-tidy with the checked-in
 # .clang-tidy, then cppcheck. Any finding fails the step, apart from the few
 # listed below, each for one check in one file, with the reason.

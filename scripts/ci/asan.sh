@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer: the whole
 # test suite, stopping at the first report. The asan preset holds everything
 # this takes: every program and the library use clang's shared sanitizer

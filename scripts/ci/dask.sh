@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # fiscolib.dask on a real cluster: the package's wheel installed into a
 # scratch virtual environment (which sees Debian's Dask), a
 # distributed.LocalCluster of three worker processes on 127.0.0.1 started from

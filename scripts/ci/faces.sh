@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every face answers as the C library does: builds the C library's answers
 # program and the command, installs the Python package into a scratch
 # virtual environment, builds the JavaScript package and installs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The PostgreSQL extension across servers: a coordinator and two shards, each
 # a scratch cluster on a Unix socket of its own, stopped at the end whatever
 # happens. The coordinator reaches the shards with postgres_fdw, the foreign

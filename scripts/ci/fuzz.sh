@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # libFuzzer: builds the fuzz preset and runs every target for a bounded time
 # (FISCOLIB_FUZZ_SEGUNDOS, 60 by default), side by side, each from a copy of
 # its committed seed corpus in a scratch directory: the repository is never

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The JavaScript package: the core (state registrations, CNPJ and CPF) built
 # to WebAssembly with Debian's emcc, the API tested in Node (ES module,
 # CommonJS, TypeScript declarations, the packed tarball), the demo page in

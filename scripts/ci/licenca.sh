@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The licence in the packages of the bindings: the npm tarball and the
 # Python sdist and wheel each carry LICENSE and declare MIT, in their own
 # ecosystem's way; the PostgreSQL extension says so in its comment. (The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian packages as a user gets them: builds them with CPack from the
 # release configuration, checks them with lintian (any error fails, warnings
 # are printed), installs the three with apt-get, uses what they install (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The builds as a user or a packager types them, each on a fresh copy of the
 # checkout (the files git tracks, as a clone has them): a plain CMake Release
 # build, no preset and none of the project's options, with g++ and with

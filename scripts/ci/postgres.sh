@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The PostgreSQL extension: built with PGXS against Debian's PostgreSQL 15
 # with warnings as errors (the module's C also checked by clang), checked to
 # need nothing but the C library and to export only its entry points,

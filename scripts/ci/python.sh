@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Python package: its types checked; installed with pip from the checkout
 # into a scratch virtual environment that sees Debian's NumPy, pandas, pytest
 # and Hypothesis, warnings as errors; its tests; the wheel and sdist built; the

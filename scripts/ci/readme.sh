@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's shell commands, exactly as printed, in order, in a fresh clone
 # of the checkout (so in fresh build folders): a documented command that
 # breaks fails CI. Some are run elsewhere, word for word: the test command is

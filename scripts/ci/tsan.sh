@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # ThreadSanitizer: the concurrency test, many threads calling the dlopen'ed
 # library at once, and threads loading and unloading it at once; and the
 # batch pipeline's threads, in the parts test's own process and in the

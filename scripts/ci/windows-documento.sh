@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # fiscolib.exe's CNPJ and CPF and its answers for a number without its state,
 # under wine, from the folder a user unpacks (fiscolib-documento.dll beside
 # fiscolib.exe): cross-builds the 64-bit command (and, with an argument

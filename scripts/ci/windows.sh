@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows DLLs: cross-builds the 32-bit and the 64-bit Fiscolib.dll, checks
 # their export and import tables, and runs the Windows test programs of each
 # under wine (the calls, C callers, fiscolib-documento.dll on the shared cases

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operation codes (CFOPs).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short reference tables: tax situations, document models, states, series,
 // selected operation codes, revenues, services, ICMS taxations and cargo
 // document types. A description in column 2 is kept for reference only.

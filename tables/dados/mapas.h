@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Map codes.
 #pragma once
 

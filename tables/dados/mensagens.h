@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages of the file checks: code, message, alternative wording (often empty).
 // Codes 1xxx are consistency warnings, 2xxx errors; 20210 takes the place of
 // 2021. %1 to %3 are left for whoever shows the message to fill in.

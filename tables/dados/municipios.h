@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Municipality codes.
 #pragma once
 

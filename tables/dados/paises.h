@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Country codes, three digits with leading zeros.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sub-codes of the generic operation codes.
 #pragma once
 

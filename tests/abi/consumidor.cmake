@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix, runs the installed command from
 # there, then builds and runs a small C program against it twice: through
 # find_package and through pkg-config.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The dynamic symbol table defines exactly one symbol: the export.
 execute_process(COMMAND ${NM} -D --defined-only ${BIBLIOTECA}
   OUTPUT_VARIABLE _saida RESULT_VARIABLE _rc)

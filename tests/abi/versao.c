@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The version fiscolib-ie reports at run time is the one of the headers. */
 #include <fiscolib.h>
 #include <fiscolib/ie.h>

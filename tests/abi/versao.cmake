@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One version everywhere: the one include/fiscolib.h sets is what fiscolib-ie
 # answers at run time, what `fiscolib --version` prints, what the pkg-config
 # files and the shared libraries' file names carry, and what the npm package says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases of tests/casos/*.tsv (see tests/casos/README.md), read for the
 // C++ tests and the Windows test programs: plain C++, no test framework.
 // The folder comes from the build (FISCOLIB_CASOS), so that a test runs from

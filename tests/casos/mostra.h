@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text as a failure message shows it: quoted, with control and high bytes
 // as \x escapes, null as (null).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global allocation functions of the test program that includes this
 // (in its one source file), counting what they are asked for while
 // `contando` is set: the calls of a shared library reach them too. One

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a text is well-formed UTF-8, as Unicode defines it: read here on
 // its own, so that the tests and fuzz targets that check what the library
 // writes do not take the library's word for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No fiscolib-documento call allocates, whatever it is given, and any
 // number of threads may call at once with the same answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-documento through its C interface: the cases of
 // tests/casos/documentos.tsv, the messages, the generator and misuse.
 #include "fiscolib/documento.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Asks every face of Fiscolib for its answer to each input of a table and
 compares it, field by field, with the C library's.
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The C library's answers for the cross-face tables: what every other face
  * must give. Reads lines "id TAB regras TAB inscricao TAB uf" (the escapes
  * \\ \t \n \r \0, and \N alone for a missing value, which goes as a null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No fiscolib-ie call allocates, whatever it is given: the library promises
 // it, and callers validate millions of registrations in a loop. This program
 // replaces the global allocation functions, which the shared library's calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-ie's C interface at its edges: misuse answered with a negative
 // code, results written no further than the caller's struct, snprintf-style
 // text out, explicit lengths (texts with no NUL, or with NULs inside), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Today's rules through fiscolib-ie: what each reason carries beside its
 // verdict and position. Each state's cases, the masks, the trimming and the
 // messages are in tests/casos/*.tsv (tests/ie/casos_test.cpp).

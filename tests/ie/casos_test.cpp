@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The case files through fiscolib-ie, one test per file (tests/casos/<uf>.tsv
 // and comum.tsv), both rule sets: the verdict, and where a row gives them,
 // the reason, its position, the digit expected, the message and the masks.

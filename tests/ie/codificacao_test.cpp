@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-ie's texts: registrations and state codes read as bytes, UTF-8
 // or Latin-1, reasons pointing at the character given, every text written
 // valid UTF-8 whatever came in, and positions that do not overflow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads calling fiscolib-ie at once over one shared corpus: the
 // library keeps no state and takes no lock, so every answer, reason and text
 // must still be the one a single thread gets.

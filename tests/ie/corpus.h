@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of every shape for fiscolib-ie's calls: each state's valid numbers
 // (examples and generated), masked and plain, with every place changed to
 // bytes the rules trip over, cut and lengthened; the case files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported rules through fiscolib-ie answer exactly what
 // ConsisteInscricaoEstadual answers, loaded from the shared library as its
 // callers load it; and the explained verdict always has the bare one's code,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every form of every state: its example, its mask, and the numbers the
 // generator draws in it, through formata, normaliza and valida.
 #include <gtest/gtest.h>

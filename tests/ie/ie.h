@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-ie as its callers use it: texts with explicit lengths, a result
 // struct, messages. Helpers shared by the tests of this area.
 #pragma once

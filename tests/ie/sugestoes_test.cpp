@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a reason adds to help fix the data, verdicts unchanged: the leading
 // zeros a number lost, whether a number of fixed digits the rules do not
 // have still has matching check digits, the states that take a number, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A call allocates nothing, whatever it is given: callers validate millions
 // of registrations in a loop, and the rules work on the caller's text and the
 // stack. This program replaces the global allocation functions and counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library whose tables cannot be built: the loader cannot be told to fail
 // on this platform, so it says why on standard error and answers every call
 // with 2, never with a verdict.

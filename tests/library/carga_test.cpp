@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modules' load order, and what a failing load leaves behind.
 #include <gtest/gtest.h>
 

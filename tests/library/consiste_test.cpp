@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported function, loaded from the built shared library as a caller
 // loads it, against each file of cases.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FISCOLIB_REGRAS, read once when the library is loaded: "atuais" (in any
 // case) makes the export answer with today's rules (masks accepted), still
 // 0, 1 or 2; unset, empty or "exportadas" change nothing; any other value is reported on

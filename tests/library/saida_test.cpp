@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process that loads the library and exits without unloading it: the
 // unload hook then runs during exit, after the C++ destructors of the
 // library's own statics, and must still free each tree exactly once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Util's initialisation failing, for the test library fiscolib_falha:
 // the real library's objects with this in place of the table loaders. The
 // steps are noted in an environment variable, which outlives the library,

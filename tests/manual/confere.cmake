@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual page and the bash completion know every command and every option
 # the built command has: each command's --help is read, and each option it
 # names must stand in both (and each command the completion offers must

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compares what each build of the core compiles with cmake/nucleo.txt: the
 # sources of CMake's libraries (PLATAFORMA, VALIDACAO, IE_NUCLEO, IE), the
 # warnings they get (OPCOES, for the compiler FAMILIA), and what

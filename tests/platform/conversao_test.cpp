@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-to-integer conversions: exactly the forms the rules depend on.
 #include <gtest/gtest.h>
 

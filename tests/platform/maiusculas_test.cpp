@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Upper-casing in the Windows-1252 code page.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The C snippets of the README and of docs/*.md, taken out exactly as printed: every ```c block
 # becomes a file of its own in DESTINO, trecho-NN.c, or trecho-NN-windows.c
 # when it includes <windows.h> (those are built with mingw and run under wine

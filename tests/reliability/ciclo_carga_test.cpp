@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that loads and unloads the library again and again: every load
 // builds the reference tables, every unload must give all of it back.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads validating one shared corpus through the export at once: the
 // library takes no lock, so every answer must still be the one a single
 // thread gets.

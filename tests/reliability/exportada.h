@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported function, loaded from the built shared library the way a
 // caller loads it, and one valid registration of every state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input a caller should never send, and that still must not hurt its process:
 // null pointers, registrations of megabytes, every byte value in every place,
 // every two-byte state code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference trees are linked from a shape worked out at compile time; it
 // must be the very tree that inserting their rows one by one with
 // TAVL::Insere gives: the same nodes, balances and count. And a load that

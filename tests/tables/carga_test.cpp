@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference trees as the library's load builds them.
 #include <gtest/gtest.h>
 

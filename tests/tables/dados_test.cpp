@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounds of the constant table rows, before any loader sees them: counts,
 // code widths, key order and uniqueness, the rows that must stay byte-exact.
 #include "tables/dados.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tables/elemento.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Customer files through the built fiscolib command, read back as a user
 reads them: Python's csv module and pandas, each in the one encoding the file
 should be in; JSON Lines with json. Every input field must come back intact,

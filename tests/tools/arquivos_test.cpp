@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Customer files through the built command, read back with Python's csv
 // module and pandas in their one encoding, and JSON Lines with json: the
 // table of files is arquivos.py's.

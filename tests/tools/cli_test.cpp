@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fiscolib command's single-number commands, run as a person runs them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib cnpj, cpf and documento, and the federal registrations' columns in
 // the batch, run as a person runs them; the cases are tests/casos/documentos.tsv.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built fiscolib command as a person's shell would: arguments,
 // standard input from a file, a pipe or a terminal, standard output to a
 // file, /dev/full or nowhere; answers the exit code and both outputs.

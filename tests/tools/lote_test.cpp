@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib consiste in batch, run as a person runs it: files in, CSV or JSON
 // Lines out.
 #include <fcntl.h>

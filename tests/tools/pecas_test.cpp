@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch's parts on their own, with a validation step of the test's
 // making: CSV fields, JSON text, the progress line, and the whole pipeline
 // in this process (so that ThreadSanitizer watches its threads).

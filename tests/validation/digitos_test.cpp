@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared check-digit computations on their own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of today's forms: where each rule comes from, and the row a
 // check records for the form that matched.
 #include <gtest/gtest.h>

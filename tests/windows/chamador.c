@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C program that links Fiscolib.dll through its import library and the
  * public header, as a C caller on Windows builds against it. */
 #include <stdio.h>

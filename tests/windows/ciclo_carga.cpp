@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that loads Fiscolib.dll around every call: LoadLibrary, a few
 // calls, FreeLibrary, thousands of times. The host's committed private memory
 // must not grow with the cycles. It is measured by walking the address space

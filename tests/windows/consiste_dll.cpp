@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fiscolib.dll used as a Windows caller uses it: loaded by module name, the
 // export found by name and by ordinal 1, called with the standard Windows
 // calling convention on every file of cases (its exported-rules rows),

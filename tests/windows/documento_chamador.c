@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C program that links fiscolib-documento through its import library and
  * the public header, as a C caller on Windows builds against it. The same
  * source is built for Linux against libfiscolib-documento.so by

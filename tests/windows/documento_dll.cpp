@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib-documento.dll used as a Windows host uses it: loaded by module
 // name, every function of fiscolib/documento.h found by name, then the
 // shared cases of documentos.tsv (verdict, reason, position, check digit

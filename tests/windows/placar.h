@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tally of a Windows test program, which runs under wine with no test
 // framework: each check counted, each failure printed, and the closing line
 // that CI reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules Fiscolib.dll answers with, chosen when it is loaded: by the
 // environment variable FISCOLIB_REGRAS, which the CI script sets for the
 // whole run (unset, "atuais", "exportadas" or another value) or the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module Util's initialisation failing, for the test DLL fiscolib_falha. The
 // steps are noted in an environment variable of the process, which outlives
 // the DLL, for the test program to read after the failed load.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The version resources of the DLLs, read as Windows reads them, against the
  * version fiscolib.h declares. Run from bin/, beside the DLLs. */
 #include <windows.h>

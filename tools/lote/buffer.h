@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output bytes that grow without being zeroed first, and keep their room
 // from one chunk to the next.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV fields: a line split into its fields (quoted ones with "" for a quote
 // inside), and fields written back, quoted where they must be.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/lote/codificacao.h"
 
 #include <cstring>

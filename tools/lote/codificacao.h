@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two text encodings a customer file comes in, UTF-8 and Latin-1
 // (ISO-8859-1): telling them apart, and turning one into the other.
 #pragma once

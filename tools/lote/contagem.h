@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the batch counts, chunk by chunk and in total, and the summary a
 // person reads at the end.
 #pragma once

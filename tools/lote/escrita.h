@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing: the chunks' output to its descriptor, in whole lines. Once told
 // to stop it finishes only the line it is in the middle of; it counts the
 // records written and keeps the first failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chunk of the input in flight: whole lines read, their output once
 // judged, their counts and the reports of their malformed lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing records: CSV (the record as it came, the result columns after
 // it), JSON Lines (one object per record, the input fields by their header
 // names, then the result fields) or the result code alone, in the output's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The validation step the batch is given: it judges one registration for one
 // state. The batch knows nothing of the rules; the command passes in the one
 // for the rule set asked, and the tests their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading: the input into chunks of whole records. At the start it tells
 // the byte-order mark and the line end in use (LF, CR LF, or CR alone as old
 // Mac files have).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch's threads: the main thread reads the input into a ring of chunks
 // cut at line ends; a pool of workers judges the lines of one chunk each into
 // that chunk's own output; one writer writes the chunks in input order and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fiscolib consiste in batch: one record per line of a file or of standard
 // input, judged by the validation step it is given, written back as CSV or
 // JSON Lines in input order.

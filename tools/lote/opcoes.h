@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the batch is asked to do.
 #pragma once
 

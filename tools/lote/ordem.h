@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ordering: the ring of chunks in flight and whose turn it is. The reader
 // fills free slots in input order, any worker takes the next chunk read, and
 // the writer takes them back in input order, so that the output keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress display on standard error: a bar with the percentage when
 // the input's size is known, the lines and the rate, fitted to the
 // terminal's width and redrawn in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/lote/trabalhador.h"
 
 #include <algorithm>

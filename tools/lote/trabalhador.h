@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A worker's part: every record of one chunk judged by the validation step
 // and written, in order, into that chunk's output.
 #pragma once

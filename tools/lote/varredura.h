@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of a chunk: 64 bytes at a time into one bit per byte for each
 // kind of byte that matters (line ends, delimiters, and quotes or NULs), so
 // that lines are found and sorted with few branches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AC — Acre.
 #include "validation/ufs.h"
 

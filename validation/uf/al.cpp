@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AL — Alagoas.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AM — Amazonas.
 #include "validation/texto.h"
 #include "validation/ufs.h"

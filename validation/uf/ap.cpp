@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AP — Amapá.
 #include <limits>
 

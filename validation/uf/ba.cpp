@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BA — Bahia.
 #include "validation/ufs.h"
 

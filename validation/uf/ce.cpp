@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CE — Ceará.
 #include "validation/texto.h"
 #include "validation/ufs.h"

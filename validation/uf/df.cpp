@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DF — Distrito Federal.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ES — Espírito Santo.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GO — Goiás.
 #include "validation/ufs.h"
 

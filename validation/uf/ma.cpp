@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MA — Maranhão.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MG — Minas Gerais.
 #include "validation/texto.h"
 #include "validation/ufs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MS — Mato Grosso do Sul.
 #include "validation/ufs.h"
 

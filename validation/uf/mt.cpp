@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MT — Mato Grosso.
 #include "validation/texto.h"
 #include "validation/ufs.h"

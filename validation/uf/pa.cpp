@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PA — Pará.
 #include "validation/ufs.h"
 

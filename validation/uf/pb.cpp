@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PB — Paraíba.
 #include "validation/ufs.h"
 

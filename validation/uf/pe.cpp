@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PE — Pernambuco.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PI — Piauí.
 #include "validation/ufs.h"
 

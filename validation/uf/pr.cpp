@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PR — Paraná.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RJ — Rio de Janeiro.
 #include "validation/ufs.h"
 

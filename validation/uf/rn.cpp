@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RN — Rio Grande do Norte.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RO — Rondônia.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RR — Roraima.
 #include "validation/ufs.h"
 

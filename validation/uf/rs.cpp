@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RS — Rio Grande do Sul.
 #include "validation/texto.h"
 #include "validation/ufs.h"

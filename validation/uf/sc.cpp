@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SC — Santa Catarina.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SE — Sergipe.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SP — São Paulo.
 #include "validation/ufs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TO — Tocantins.
 #include "validation/ufs.h"
 

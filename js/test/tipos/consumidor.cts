@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same declarations seen from CommonJS.
 import fiscolib = require("fiscolib");
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled by tipos.test.mjs with tsc --strict: the declarations must accept
 // this and reject each line marked @ts-expect-error.
 import fiscolib, {

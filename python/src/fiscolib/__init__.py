@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """IE (Inscrição Estadual, Brazilian state tax registration number).
 
 Each of the 27 federative units issues its own registration number: 8 to 14

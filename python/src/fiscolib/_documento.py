@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What fiscolib.cnpj, fiscolib.cpf and fiscolib.documento share: the record,
 the reasons, the exception, and each function with the kind as an argument
 (FISCOLIB_DOCUMENTO_QUALQUER, _CNPJ, _CPF)."""

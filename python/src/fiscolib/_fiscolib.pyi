@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The extension module; the fiscolib package is its public face.
 from typing import Any, Union
 

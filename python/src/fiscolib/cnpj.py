@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """CNPJ (Cadastro Nacional da Pessoa Jurídica), numeric and alphanumeric.
 
 14 characters: 8 of the root and 4 of the order, each ``0``-``9`` or ``A``-``Z``

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """CPF (Cadastro de Pessoas Físicas).
 
 11 digits: 9, then two check digits, weighing the first 9 by 10 to 2 and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Validation of a Dask DataFrame where its partitions live.
 
 Each partition (a pandas DataFrame) goes through :func:`fiscolib.consiste_lote`

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A CNPJ or a CPF, told apart by length once the mask is dropped: 14
 characters are a CNPJ, 11 a CPF (any other length is COMPRIMENTO, ``tipo``
 ""). For a column that holds either; the rules are :mod:`fiscolib.cnpj`'s and

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C caller of the installed fiscolib-documento. */
 #include <fiscolib/documento.h>
 #include <stdio.h>

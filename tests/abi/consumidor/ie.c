@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C caller of the installed fiscolib-ie. */
 #include <fiscolib/ie.h>
 #include <stdio.h>

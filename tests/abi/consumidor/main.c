@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C caller of the installed library. */
 #include <fiscolib.h>
 #include <stdio.h>
