@@ -63,7 +63,7 @@ inline constexpr auto kLetraDeUf = [] {
 }();
 
 inline constexpr auto kUfDasLetras = [] {
-  std::array<const Uf*, 27 * 27> t{};
+  std::array<const Uf*, std::size_t{27} * 27> t{};
   for (const Uf& uf : kUfs) {
     t[static_cast<std::size_t>(uf.sigla[0] - 'A') * std::size_t{27} + static_cast<std::size_t>(uf.sigla[1] - 'A')] = &uf;
   }
