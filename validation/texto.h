@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -157,7 +158,8 @@ constexpr bool EhVisivel(char32_t c) noexcept {
   };
   if (c > 0x20 && c < 0x7F) return true;
   if ((c & 0xFFFE) == 0xFFFE) return false;
-  return std::ranges::none_of(kInvisiveis, [c](const auto& faixa) { return c >= faixa.first && c <= faixa.second; });
+  return std::none_of(std::begin(kInvisiveis), std::end(kInvisiveis),
+                      [c](const auto& faixa) { return c >= faixa.first && c <= faixa.second; });
 }
 
 }  // namespace fiscolib
