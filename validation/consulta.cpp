@@ -195,14 +195,6 @@ void Exportada(std::string_view inscricao, std::string_view uf, Veredito& v) noe
   if (v.posicao != Veredito::kSemPosicao) v.posicao += aparada.inicio;
 }
 
-// splitmix64: small, fast, the same sequence on every platform.
-std::uint64_t Proximo(std::uint64_t& estado) noexcept {
-  std::uint64_t z = (estado += 0x9E3779B97F4A7C15u);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
-
 unsigned Sorteia(std::uint64_t& estado, unsigned n) noexcept {
   return static_cast<unsigned>(Proximo(estado) % n);
 }

@@ -163,13 +163,6 @@ void EscreveCaractere(Escrita& e, char32_t cp, bool byte, Codificacao cod) noexc
   }
 }
 
-std::uint64_t Proximo(std::uint64_t& estado) noexcept {
-  std::uint64_t z = (estado += 0x9E3779B97F4A7C15u);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
-
 constexpr std::string_view kAlfabeto = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 constexpr std::array<std::string_view, kQuantosMotivos> kIdentificadores{
