@@ -172,21 +172,25 @@ do_banco_c(const char *s)
 	return do_banco(s, strlen(s));
 }
 
-/* The option word for argument n, exactly 'atuais' or 'exportadas'. */
+/*
+ * The option word for argument n: exactly 'atuais' or 'exportadas'; a NULL
+ * is the default, 'atuais', as a missing value is in every face. The
+ * message is ASCII but for the value given: a LATIN1 database shows it as is.
+ */
 static uint32
 regras(FunctionCallInfo fcinfo, int n)
 {
 	Texto		t = bruto(fcinfo, n);
 
-	if (t.tam == 6 && memcmp(t.dados, "atuais", 6) == 0)
+	if (PG_ARGISNULL(n) || (t.tam == 6 && memcmp(t.dados, "atuais", 6) == 0))
 		return FISCOLIB_IE_ATUAIS;
 	if (t.tam == 10 && memcmp(t.dados, "exportadas", 10) == 0)
 		return FISCOLIB_IE_EXPORTADAS;
 	ereport(ERROR,
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("regras desconhecidas: \"%s\"",
+			 errmsg("regras desconhecidas: \"%s\" (aceitas: 'atuais' ou 'exportadas')",
 					pnstrdup(t.dados, pg_mbcliplen(t.dados, (int) t.tam, 40))),
-			 errhint("Use 'atuais' (as regras de hoje) ou 'exportadas'.")));
+			 errhint("Use 'atuais' (as regras de hoje, o mesmo que NULL) ou 'exportadas'.")));
 	pg_unreachable();
 }
 

@@ -75,17 +75,25 @@ FROM (VALUES ('0100482300112', 'AC'), (' 01.004.823/001-12 ', 'ac'), ('p01100424
              ('01004823001x2', 'AC'), ('0100482300112', 'ZZ')) AS t(ie, uf);
 
 -- regras: exactly one of the two names, in lower case, as in every face;
--- anything else is refused.
+-- a NULL is the default, 'atuais' (numbers the rule sets judge apart show
+-- which one it took, in every function that takes regras); anything else is
+-- refused.
 SELECT fiscolib.consiste('0100482300112', 'AC', 'atuais'), fiscolib.e_valida('0100482300112', 'AC', 'exportadas');
+SELECT ie, uf, fiscolib.consiste(ie, uf, NULL) AS consiste, fiscolib.e_valida(ie, uf, regras => NULL) AS e_valida,
+       fiscolib.valida(ie, uf, NULL) = fiscolib.valida(ie, uf) AS valida_atuais,
+       fiscolib.motivo(ie, uf, NULL) IS NOT DISTINCT FROM fiscolib.motivo(ie, uf, 'atuais') AS motivo_atuais,
+       fiscolib.consiste(ie, uf, 'exportadas') AS exportadas
+FROM (VALUES ('0018763458000', 'AC'), ('123456748', 'BA'), ('p011004243002', 'SP'),
+             ('110.042.490.114', 'SP')) AS t(ie, uf);
 SELECT fiscolib.consiste('0100482300112', 'AC', 'ATUAIS');
 SELECT fiscolib.e_valida('0100482300112', 'AC', 'Exportadas');
 SELECT fiscolib.consiste('0100482300112', 'AC', 'hoje');
 SELECT fiscolib.e_valida('0100482300112', 'AC', '');
 SELECT fiscolib.valida('0100482300112', 'AC', 'atuais ');
-SELECT fiscolib.consiste('0100482300112', 'AC', NULL);
 SELECT fiscolib.motivo('0100482300112', 'AC', repeat('x', 100000));
 \set VERBOSITY default
 SELECT fiscolib.consiste('0100482300112', 'AC', 'exportada');
+SELECT fiscolib.e_valida('0100482300112', 'AC', 'ATUAIS');
 SELECT fiscolib.consiste('0100482300112', 'AC', repeat('regras', 20));
 \set VERBOSITY sqlstate
 -- ...even where the answer would not need it.
