@@ -34,3 +34,76 @@ for base in fiscolib_origem fiscolib_destino; do
   dropdb "$base"
 done
 echo "restauro:" $(cut -d' ' -f1 <<<"$origem") "rows (state registrations, CNPJ and CPF) of every function's output dumped and restored intact"
+
+# After an update: a database made on an older version of the extension,
+# whose rows hold NULLs under a CHECK, a domain, indexes, a view and a stored
+# generated column over the functions, is updated, the generated column
+# recomputed as the update's warning says, and then dumped whole, in plain
+# text into psql and in the custom format into pg_restore: every row of
+# every table must come back.
+restaura_atualizada() {
+  local de=$1 para=$2 booleana=e_valida antiga=false base destino
+  if [ "$de" = 1.0 ]; then
+    booleana=valida
+    antiga=true
+  fi
+  for base in fiscolib_antiga fiscolib_texto fiscolib_custom; do
+    PGOPTIONS="-c client_min_messages=warning" dropdb --if-exists "$base"
+  done
+  createdb -T template0 -E UTF8 --locale=C fiscolib_antiga
+  "${psql[@]}" -d fiscolib_antiga -v de="$de" -v booleana="$booleana" -v antiga="$antiga" <<'SQL'
+CREATE EXTENSION fiscolib VERSION :'de';
+CREATE DOMAIN ie_paulista AS text CHECK (fiscolib.:booleana(VALUE, 'SP'));
+CREATE TABLE contribuinte (
+  id integer PRIMARY KEY,
+  ie text,
+  uf text,
+  filial_sp ie_paulista,
+  CONSTRAINT ie_valida CHECK (fiscolib.:booleana(ie, uf))
+);
+CREATE INDEX contribuinte_valida ON contribuinte (fiscolib.:booleana(ie, uf));
+CREATE INDEX contribuinte_invalidas ON contribuinte (id) WHERE NOT fiscolib.:booleana(ie, uf);
+CREATE VIEW contribuinte_formatado AS SELECT id, fiscolib.formata(ie, uf) AS ie FROM contribuinte;
+CREATE TABLE fornecedor (
+  id integer PRIMARY KEY,
+  ie text,
+  uf text,
+  situacao integer GENERATED ALWAYS AS (fiscolib.consiste(ie, uf)) STORED
+);
+INSERT INTO contribuinte (id, ie, uf, filial_sp)
+SELECT i, g, 'SP', CASE WHEN i % 2 = 0 THEN g END
+FROM fiscolib.gera('SP', quantidade => 40, semente => 5) WITH ORDINALITY AS x(g, i);
+INSERT INTO fornecedor (id, ie, uf) SELECT id, ie, uf FROM contribuinte;
+\if :antiga
+-- What 1.0 let in: a null state or number is null to the CHECK.
+INSERT INTO contribuinte (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP'), (103, NULL, NULL);
+INSERT INTO fornecedor (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP');
+\endif
+SQL
+  PGOPTIONS="-c client_min_messages=error" "${psql[@]}" -d fiscolib_antiga -v para="$para" <<'SQL'
+ALTER EXTENSION fiscolib UPDATE TO :'para';
+UPDATE public.fornecedor SET ie = ie WHERE situacao IS DISTINCT FROM (fiscolib.consiste(ie, uf));
+SQL
+  createdb -T template0 -E UTF8 --locale=C fiscolib_texto
+  createdb -T template0 -E UTF8 --locale=C fiscolib_custom
+  pg_dump -d fiscolib_antiga | "${psql[@]}" -d fiscolib_texto >/dev/null
+  pg_dump -Fc -d fiscolib_antiga | pg_restore --exit-on-error -d fiscolib_custom
+  local tabelas="SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte AS t
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM fornecedor AS t
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_formatado AS t"
+  local antes depois
+  antes=$("${psql[@]}" -At -d fiscolib_antiga -c "$tabelas")
+  for destino in fiscolib_texto fiscolib_custom; do
+    depois=$("${psql[@]}" -At -d "$destino" -c "$tabelas")
+    if [ "$antes" != "$depois" ]; then
+      echo "restauro: updated from $de to $para, $destino restored" $depois "of" $antes "(rows and digest)" >&2
+      exit 1
+    fi
+  done
+  for base in fiscolib_antiga fiscolib_texto fiscolib_custom; do
+    dropdb "$base"
+  done
+  echo "restauro: updated from $de to $para, dumped and restored (psql and pg_restore):" $(cut -d' ' -f1 <<<"$antes") "rows intact"
+}
+
+restaura_atualizada 1.0 1.1

@@ -39,13 +39,32 @@ INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-12', 'AC'), ('ISENTO',
 \set VERBOSITY sqlstate
 INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-13', 'AC');
 \set VERBOSITY default
+-- A domain over the function with a column of it holding a null, a stored
+-- generated column that holds 1.0's null, a materialized view, and a CHECK
+-- whose rows pass under both versions.
+CREATE DOMAIN ie_paulista AS text CHECK (fiscolib.valida(VALUE, 'SP'));
+CREATE TABLE fornecedor (
+  id integer PRIMARY KEY,
+  ie text NOT NULL,
+  uf text NOT NULL,
+  filial_sp ie_paulista,
+  situacao integer GENERATED ALWAYS AS (fiscolib.consiste(filial_sp, 'SP')) STORED,
+  CONSTRAINT fornecedor_ie CHECK (fiscolib.valida(ie, uf))
+);
+INSERT INTO fornecedor (id, ie, uf, filial_sp)
+VALUES (1, '0100482300112', 'AC', '110042490114'), (2, '110.042.490.114', 'SP', NULL);
+CREATE MATERIALIZED VIEW fornecedor_filial AS SELECT id, fiscolib.formata(filial_sp, 'SP') AS filial FROM fornecedor;
 -- The new module serves 1.0's catalog as it was: gera's old argument order,
 -- detalha, the strict functions.
 SELECT fiscolib.gera('SP', 2, 7);
 SELECT (fiscolib.detalha('1100424901', 'SP')).esperado, fiscolib.consiste(NULL, 'SP') IS NULL AS estrita;
 
+-- The update names what its rows now fail or what holds 1.0's answers: the
+-- CHECKs whose rows fail become NOT VALID, the one whose rows pass stays.
 ALTER EXTENSION fiscolib UPDATE;
 SELECT extversion FROM pg_extension WHERE extname = 'fiscolib';
+SELECT conname, convalidated, pg_get_constraintdef(oid) FROM pg_constraint
+WHERE conname IN ('ie_valida', 'fornecedor_ie', 'ie_paulista_check') ORDER BY 1;
 
 -- The constraint and the indexes now name e_valida: they followed the function.
 SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'ie_valida';
@@ -54,7 +73,17 @@ SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'contribuinte' ORDE
 \set VERBOSITY sqlstate
 INSERT INTO contribuinte (ie, uf) VALUES ('01.004.823/001-13', 'AC');
 INSERT INTO contribuinte (ie, uf) VALUES ('lixo', NULL);
+INSERT INTO fornecedor (id, ie, uf, filial_sp) VALUES (3, '0100482300112', 'AC', '110042490115');
+SELECT NULL::ie_paulista;
 \set VERBOSITY default
+-- The hints' commands: the rows the CHECK now fails, the generated column
+-- recomputed (the domain's null, assigned as it is, passes: only a value
+-- cast to the domain is checked), the
+-- materialized view refreshed.
+SELECT * FROM public.contribuinte WHERE NOT (fiscolib.e_valida(ie, uf));
+UPDATE public.fornecedor SET filial_sp = filial_sp WHERE situacao IS DISTINCT FROM (fiscolib.consiste((filial_sp)::text, 'SP'::text));
+SELECT id, filial_sp, situacao FROM fornecedor ORDER BY id;
+REFRESH MATERIALIZED VIEW public.fornecedor_filial;
 INSERT INTO contribuinte (ie, uf) VALUES ('110.042.490.114', 'SP');
 -- The indexes were rebuilt: the null-state row, null to 1.0, is now found
 -- as the invalid row it is.
@@ -87,4 +116,6 @@ UNION ALL
 SELECT 'atualizado', * FROM (SELECT * FROM pg_temp.tipos() EXCEPT SELECT * FROM tipos_novos) AS b;
 
 DROP VIEW contribuinte_motivo;
-DROP TABLE contribuinte;
+DROP MATERIALIZED VIEW fornecedor_filial;
+DROP TABLE contribuinte, fornecedor;
+DROP DOMAIN ie_paulista;
