@@ -13,7 +13,8 @@
  *
  * A database still on version 1.0 of the extension (until ALTER EXTENSION
  * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
- * C names 1.0's catalog gives them stay, with their types.
+ * C names 1.0's catalog gives them stay, with their types. valida's row is
+ * built from the type the installed version declares, 1.1's or 1.2's.
  */
 #include "postgres.h"
 
@@ -253,11 +254,18 @@ fiscolib_pg_motivo(PG_FUNCTION_ARGS)
 	PG_RETURN_TEXT_P(mensagem(&r));
 }
 
-/* The columns of fiscolib.resultado, in its order. */
+/* The fields of fiscolib.resultado, in 1.2's order; 1.1's type ends at uf. */
 enum
 {
 	R_CODIGO, R_MOTIVO, R_MENSAGEM, R_POSICAO, R_COMPRIMENTO, R_COMPRIMENTOS, R_ESPERADO,
-	R_ENCONTRADO, R_PREFIXO, R_ACEITOS, R_SERIE, R_COMPLETADA, R_ZEROS, R_FORMA, R_UF, R_CAMPOS
+	R_ENCONTRADO, R_PREFIXO, R_ACEITOS, R_SERIE, R_COMPLETADA, R_ZEROS, R_FORMA, R_UF,
+	R_FORMA_CODIGO, R_CAMPOS
+};
+
+static const char *const nomes_resultado[R_CAMPOS] = {
+	"codigo", "motivo", "mensagem", "posicao", "comprimento", "comprimentos", "esperado",
+	"encontrado", "prefixo", "aceitos", "serie", "completada", "zeros", "forma", "uf",
+	"forma_codigo"
 };
 
 /* A text field of the library: null when it is empty. */
@@ -291,6 +299,57 @@ registro(FunctionCallInfo fcinfo, int colunas)
 		fcinfo->flinfo->fn_extra = descritor;
 	}
 	return descritor;
+}
+
+/*
+ * fiscolib.resultado as the installed version declares it, each of its
+ * columns mapped by name to a field (-1 for a dropped one): a database on
+ * 1.1 and one on 1.2 both get their own row from this module.
+ */
+typedef struct Resultado
+{
+	TupleDesc	descritor;
+	int			campo[FLEXIBLE_ARRAY_MEMBER];
+} Resultado;
+
+static const Resultado *
+registro_resultado(FunctionCallInfo fcinfo)
+{
+	Resultado  *r = fcinfo->flinfo->fn_extra;
+	TupleDesc	descritor;
+	int			i;
+
+	if (r != NULL)
+		return r;
+	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
+		ereport(ERROR,
+				(errcode(ERRCODE_DATATYPE_MISMATCH),
+				 errmsg("fiscolib: tipo de registro inesperado")));
+	r = MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, offsetof(Resultado, campo) + descritor->natts * sizeof(int));
+	for (i = 0; i < descritor->natts; i++)
+	{
+		Form_pg_attribute a = TupleDescAttr(descritor, i);
+		int			c;
+
+		r->campo[i] = -1;
+		if (a->attisdropped)
+			continue;
+		for (c = 0; c < R_CAMPOS && strcmp(NameStr(a->attname), nomes_resultado[c]) != 0; c++)
+			;
+		if (c == R_CAMPOS)
+			ereport(ERROR,
+					(errcode(ERRCODE_DATATYPE_MISMATCH),
+					 errmsg("fiscolib: coluna inesperada em fiscolib.resultado: \"%s\"", NameStr(a->attname))));
+		r->campo[i] = c;
+	}
+	{
+		MemoryContext anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+
+		r->descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
+		MemoryContextSwitchTo(anterior);
+	}
+	fcinfo->flinfo->fn_extra = r;
+	return r;
 }
 
 /* The verdict of the arguments in *r, and its fields as fiscolib.resultado holds them. */
@@ -330,20 +389,31 @@ campos(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r, Datum *valores, bool *
 		campo(valores, nulos, R_UF, r->uf_texto, strnlen(r->uf_texto, sizeof r->uf_texto));
 	else
 		campo(valores, nulos, R_UF, r->uf, strnlen(r->uf, sizeof r->uf));
+	campo(valores, nulos, R_FORMA_CODIGO, r->forma_codigo ? r->forma_codigo : "",
+		  r->forma_codigo ? strlen(r->forma_codigo) : 0);
 }
 
-/* valida(inscricao, uf, regras): the verdict and its reason, a fiscolib.resultado. */
+/* valida(inscricao, uf, regras): the verdict and its reason, a fiscolib.resultado of either version. */
 PG_FUNCTION_INFO_V1(fiscolib_pg_resultado);
 Datum
 fiscolib_pg_resultado(PG_FUNCTION_ARGS)
 {
 	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-	TupleDesc	descritor = registro(fcinfo, R_CAMPOS);
-	Datum		valores[R_CAMPOS];
-	bool		nulos[R_CAMPOS];
+	const Resultado *tipo = registro_resultado(fcinfo);
+	int			colunas = tipo->descritor->natts;
+	Datum		c[R_CAMPOS];
+	bool		cn[R_CAMPOS];
+	Datum	   *valores = palloc(colunas * sizeof(Datum));
+	bool	   *nulos = palloc(colunas * sizeof(bool));
+	int			i;
 
-	campos(fcinfo, &r, valores, nulos);
-	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
+	campos(fcinfo, &r, c, cn);
+	for (i = 0; i < colunas; i++)
+	{
+		nulos[i] = tipo->campo[i] < 0 || cn[tipo->campo[i]];
+		valores[i] = nulos[i] ? (Datum) 0 : c[tipo->campo[i]];
+	}
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(tipo->descritor, valores, nulos)));
 }
 
 typedef int32 (*Escrita) (const char *, size_t, const char *, size_t, char *, size_t, size_t *,

@@ -3,7 +3,8 @@
 # Dump and restore of every function's output over hostile inputs: the
 # tables of sql/hostil.sql (state registrations, CNPJ and CPF) made in one
 # UTF-8 database, pg_dump -t | psql into another, and every row must come
-# back the same. Runs against the server
+# back the same; then databases updated from each older version, dumped
+# whole and restored (below). Runs against the server
 # PGHOST/PGPORT name, as scratch-cluster.sh sets them:
 #
 #   bash postgres/scratch-cluster.sh bash postgres/restauro.sh
@@ -64,6 +65,8 @@ CREATE TABLE contribuinte (
 CREATE INDEX contribuinte_valida ON contribuinte (fiscolib.:booleana(ie, uf));
 CREATE INDEX contribuinte_invalidas ON contribuinte (id) WHERE NOT fiscolib.:booleana(ie, uf);
 CREATE VIEW contribuinte_formatado AS SELECT id, fiscolib.formata(ie, uf) AS ie FROM contribuinte;
+-- 1.0's boolean valida, the record from 1.1 on.
+CREATE VIEW contribuinte_veredito AS SELECT id, fiscolib.valida(ie, uf) AS v FROM contribuinte;
 CREATE TABLE fornecedor (
   id integer PRIMARY KEY,
   ie text,
@@ -71,7 +74,7 @@ CREATE TABLE fornecedor (
   situacao integer GENERATED ALWAYS AS (fiscolib.consiste(ie, uf)) STORED
 );
 INSERT INTO contribuinte (id, ie, uf, filial_sp)
-SELECT i, g, 'SP', CASE WHEN i % 2 = 0 THEN g END
+SELECT i, g, 'SP', CASE WHEN NOT :antiga OR i % 2 = 0 THEN g END
 FROM fiscolib.gera('SP', quantidade => 40, semente => 5) WITH ORDINALITY AS x(g, i);
 INSERT INTO fornecedor (id, ie, uf) SELECT id, ie, uf FROM contribuinte;
 \if :antiga
@@ -90,7 +93,8 @@ SQL
   pg_dump -Fc -d fiscolib_antiga | pg_restore --exit-on-error -d fiscolib_custom
   local tabelas="SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM fornecedor AS t
-    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_formatado AS t"
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_formatado AS t
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_veredito AS t"
   local antes depois
   antes=$("${psql[@]}" -At -d fiscolib_antiga -c "$tabelas")
   for destino in fiscolib_texto fiscolib_custom; do
@@ -107,3 +111,5 @@ SQL
 }
 
 restaura_atualizada 1.0 1.1
+restaura_atualizada 1.0 1.2
+restaura_atualizada 1.1 1.2

@@ -1,27 +1,34 @@
--- The update from 1.0: what a database built on 1.0 holds (a CHECK on the
--- boolean valida, indexes on it) keeps working, and the catalog ends as a
--- new install of 1.1 has it.
+-- The updates from 1.0 and from 1.1: what a database built on either holds
+-- (CHECKs, indexes, views over the functions) keeps working, and the
+-- catalog ends as a new install of the current version has it.
 SET client_min_messages = warning;
 DROP EXTENSION IF EXISTS fiscolib CASCADE;
 RESET client_min_messages;
 
--- A fresh 1.1, described, for the comparison at the end.
+-- A fresh install, for the comparisons after each update. The catalog of a
+-- version: its functions; its types, the records with their columns, the
+-- domains with their checks; and the description \dx shows.
 CREATE EXTENSION fiscolib;
-CREATE TEMP TABLE catalogo_novo AS
-SELECT p.proname, pg_get_function_identity_arguments(p.oid) AS argumentos,
-       pg_get_function_result(p.oid) AS resultado, p.prolang, p.provolatile, p.proparallel,
-       p.proisstrict, pg_get_function_arguments(p.oid) AS com_padroes
-FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace;
--- Its types: the records with their columns, the domains with their checks.
-CREATE FUNCTION pg_temp.tipos() RETURNS TABLE (nome name, tipo "char", definicao text) LANGUAGE sql AS $$
-  SELECT t.typname, t.typtype,
+CREATE FUNCTION pg_temp.catalogo() RETURNS TABLE (nome text, definicao text) LANGUAGE sql AS $$
+  SELECT p.proname || '(' || pg_get_function_arguments(p.oid) || ')',
+         concat_ws(' ', pg_get_function_result(p.oid), p.prolang, p.provolatile, p.proparallel, p.proisstrict)
+  FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace
+  UNION ALL
+  SELECT t.typname, t.typtype::text || ' ' ||
          coalesce((SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ', ' ORDER BY a.attnum)
                    FROM pg_attribute a WHERE a.attrelid = t.typrelid AND a.attnum > 0),
                   format_type(t.typbasetype, NULL) || ' ' ||
-                  (SELECT string_agg(pg_get_constraintdef(c.oid), ' ') FROM pg_constraint c WHERE c.contypid = t.oid))
+                  (SELECT string_agg(c.conname || ' ' || pg_get_constraintdef(c.oid), ' ') FROM pg_constraint c WHERE c.contypid = t.oid))
   FROM pg_type t WHERE t.typnamespace = 'fiscolib'::regnamespace AND t.typtype IN ('c', 'd')
+  UNION ALL
+  SELECT 'extensão', obj_description(e.oid, 'pg_extension') FROM pg_extension e WHERE e.extname = 'fiscolib'
 $$;
-CREATE TEMP TABLE tipos_novos AS SELECT * FROM pg_temp.tipos();
+CREATE TEMP TABLE catalogo_novo AS SELECT * FROM pg_temp.catalogo();
+CREATE FUNCTION pg_temp.diferencas() RETURNS TABLE (falta_em text, nome text, definicao text) LANGUAGE sql AS $$
+  (SELECT 'atualizado', * FROM catalogo_novo EXCEPT SELECT 'atualizado', * FROM pg_temp.catalogo())
+  UNION ALL
+  (SELECT 'novo', * FROM pg_temp.catalogo() EXCEPT SELECT 'novo', * FROM catalogo_novo)
+$$;
 DROP EXTENSION fiscolib;
 
 CREATE EXTENSION fiscolib VERSION '1.0';
@@ -99,23 +106,49 @@ SELECT id, (detalhe).motivo, (detalhe).nome, (detalhe).mensagem FROM contribuint
 SELECT fiscolib.gera('SP', NULL, 2, 7);
 
 -- Updated and fresh catalogs are the same.
-SELECT 'novo' AS falta_em, * FROM (
-  SELECT * FROM catalogo_novo
-  EXCEPT SELECT p.proname, pg_get_function_identity_arguments(p.oid), pg_get_function_result(p.oid),
-                p.prolang, p.provolatile, p.proparallel, p.proisstrict, pg_get_function_arguments(p.oid)
-         FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace) AS a
-UNION ALL
-SELECT 'atualizado', * FROM (
-  SELECT p.proname, pg_get_function_identity_arguments(p.oid), pg_get_function_result(p.oid),
-         p.prolang, p.provolatile, p.proparallel, p.proisstrict, pg_get_function_arguments(p.oid)
-  FROM pg_proc p WHERE p.pronamespace = 'fiscolib'::regnamespace
-  EXCEPT SELECT * FROM catalogo_novo) AS b;
-SELECT nome, tipo FROM pg_temp.tipos() ORDER BY 1;
-SELECT 'novo' AS falta_em, * FROM (SELECT * FROM tipos_novos EXCEPT SELECT * FROM pg_temp.tipos()) AS a
-UNION ALL
-SELECT 'atualizado', * FROM (SELECT * FROM pg_temp.tipos() EXCEPT SELECT * FROM tipos_novos) AS b;
+SELECT * FROM pg_temp.diferencas();
+SELECT nome FROM pg_temp.catalogo() WHERE definicao ~ '^[cd] ' ORDER BY 1;
 
 DROP VIEW contribuinte_motivo;
 DROP MATERIALIZED VIEW fornecedor_filial;
 DROP TABLE contribuinte, fornecedor;
 DROP DOMAIN ie_paulista;
+
+-- From 1.1: a CHECK and an index on e_valida, the domains, and views over
+-- valida's record, whole and column by column.
+DROP EXTENSION fiscolib;
+CREATE EXTENSION fiscolib VERSION '1.1';
+CREATE TABLE cadastro (
+  id integer PRIMARY KEY,
+  ie text NOT NULL,
+  uf text NOT NULL,
+  cnpj fiscolib.cnpj,
+  CONSTRAINT ie_valida CHECK (fiscolib.e_valida(ie, uf))
+);
+CREATE INDEX cadastro_normalizada ON cadastro (fiscolib.normaliza(ie, uf));
+CREATE VIEW cadastro_resultado AS SELECT id, fiscolib.valida(ie, uf) AS r FROM cadastro;
+CREATE VIEW cadastro_campos AS SELECT id, (fiscolib.valida(ie, uf)).* FROM cadastro;
+INSERT INTO cadastro VALUES (1, '110.042.490.114', 'SP', '12.ABC.345/01DE-35'), (2, '0100482300112', 'AC', NULL);
+-- The module gives 1.1's catalog 1.1's row.
+SELECT * FROM fiscolib.valida('110042490114', 'SP');
+
+ALTER EXTENSION fiscolib UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'fiscolib';
+SELECT * FROM pg_temp.diferencas();
+-- The record has forma_codigo at its end; the view that read its columns
+-- keeps the ones it read; the constraints and the index still serve.
+SELECT id, (r).forma, (r).forma_codigo, r = fiscolib.valida(ie, uf) AS atual
+FROM cadastro_resultado JOIN cadastro USING (id) ORDER BY id;
+SELECT count(*) AS colunas, bool_or(column_name = 'forma_codigo') AS forma_codigo
+FROM information_schema.columns WHERE table_name = 'cadastro_campos';
+SELECT id, motivo, forma FROM cadastro_campos ORDER BY id;
+SET enable_seqscan = off;
+SELECT id FROM cadastro WHERE fiscolib.normaliza(ie, uf) = '110042490114';
+RESET enable_seqscan;
+\set VERBOSITY sqlstate
+INSERT INTO cadastro VALUES (3, '110042490115', 'SP', NULL);
+\set VERBOSITY default
+INSERT INTO cadastro VALUES (3, '110042490114', 'SP', '12.ABC.345/01DE-36');
+
+DROP VIEW cadastro_resultado, cadastro_campos;
+DROP TABLE cadastro;

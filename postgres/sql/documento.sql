@@ -234,7 +234,10 @@ INSERT INTO empresa (cnpj) VALUES (NULL);
 INSERT INTO empresa (cnpj, responsavel) VALUES ('00000000000191', '11111111111');
 INSERT INTO empresa (cnpj) VALUES ('12 ABC 345 01DE 35');
 \set VERBOSITY default
+-- The error names the constraint that failed, and the record says why.
 INSERT INTO empresa (cnpj, responsavel) VALUES ('00000000000191', '123.456.789-00');
+INSERT INTO empresa (cnpj) VALUES ('12.ABC.345/01DE-36');
+SELECT (fiscolib.cnpj_valida('12.ABC.345/01DE-36')).mensagem, (fiscolib.cpf_valida('123.456.789-00')).mensagem;
 \set VERBOSITY sqlstate
 SELECT id, cnpj, responsavel, cnpj_normalizado FROM empresa ORDER BY id;
 -- A domain value is text to every function.

@@ -10,9 +10,11 @@ SELECT p.proname, p.provolatile, p.proparallel, p.proisstrict
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE n.nspname = 'fiscolib' ORDER BY 1;
 
--- The extension's version is the library's major.minor.
-SELECT extversion, extversion = substring(fiscolib.versao() from '^\d+\.\d+') AS segue_a_biblioteca
-FROM pg_extension WHERE extname = 'fiscolib';
+-- The extension's version is the library's major.minor, or the next minor
+-- while that release is prepared; \dx describes all it validates.
+SELECT extversion, extversion IN (v[1] || '.' || v[2], v[1] || '.' || (v[2]::integer + 1)) AS segue_a_biblioteca,
+       obj_description(e.oid, 'pg_extension') AS descricao
+FROM pg_extension e, regexp_match(fiscolib.versao(), '^(\d+)\.(\d+)') AS v WHERE extname = 'fiscolib';
 
 -- Verdicts under both rule sets, masked and unmasked.
 SELECT ie, uf,
@@ -129,6 +131,12 @@ SELECT count(*) AS maior_semente FROM fiscolib.gera('SP', NULL, 2, 9223372036854
 SELECT (fiscolib.valida(g, 'SP')).forma, count(*)
 FROM fiscolib.gera('SP', 'produtor-rural', 20, 1) AS g GROUP BY 1;
 SELECT g, fiscolib.consiste(g, 'PE') FROM fiscolib.gera('PE', '14-digitos', 2, 5) AS g;
+-- valida's forma_codigo is the code gera takes and formas lists: every form
+-- of every state, generated and judged, names its own code and its own name.
+SELECT count(*) AS numeros,
+       count(*) FILTER (WHERE r.forma_codigo IS DISTINCT FROM f.codigo OR r.forma IS DISTINCT FROM f.nome) AS outras
+FROM fiscolib.ufs() AS u(uf), fiscolib.formas(u.uf) AS f, fiscolib.gera(u.uf, f.codigo, 3, 11) AS g,
+     fiscolib.valida(g, u.uf) AS r;
 SELECT count(*) AS maximo FROM fiscolib.gera('AC', NULL, 1000000);
 -- The bounds, an unknown state or form.
 SELECT fiscolib.gera('SP', NULL, 0);
