@@ -153,7 +153,7 @@ CREATE DOMAIN cpf AS text CHECK (VALUE IS NULL OR @extschema@.cpf_e_valido(VALUE
 -- An index on these functions holds what 1.0 answered: null for a null
 -- argument. Each is rebuilt (a partitioned index through its partitions'
 -- indexes, which depend on the functions themselves; a temporary table's
--- index, which only its session may rebuild, is named in a notice).
+-- index, which only its session may rebuild, is named in a warning).
 DO $$
 DECLARE
   indice regclass;
@@ -192,13 +192,15 @@ $$;
 -- restore of a dump would refuse the whole table. Each CHECK, of a table or
 -- of a domain, over the functions that were strict and that its rows now
 -- fail becomes NOT VALID (pg_dump then adds it after the data; new rows are
--- still checked), and a notice names it with the query that finds the rows.
--- A stored generated column whose values change, and a materialized view
--- over the functions, are named with the command that refreshes them: they
--- are the user's data, left to the user.
+-- still checked), and a warning names it with the query that finds the
+-- rows (an update script's notices are not shown). A stored generated column
+-- whose values change, and a materialized view over the functions, are named
+-- with the command that refreshes them: they are the user's data, left to
+-- the user.
 DO $$
 DECLARE
   caminho text := current_setting('search_path');
+  exclusao text := current_setting('constraint_exclusion');
   funcoes oid[] := ARRAY['@extschema@.consiste(text,text,text)'::regprocedure,
                          '@extschema@.e_valida(text,text,text)'::regprocedure,
                          '@extschema@.motivo(text,text,text)'::regprocedure,
@@ -207,13 +209,15 @@ DECLARE
   r record;
   recusa boolean;
 BEGIN
-  -- Names in the notices qualified, as a user types them anywhere.
+  -- Names in the warnings qualified, as a user types them anywhere; and no
+  -- partition or child passed over for the very CHECK being looked into.
   PERFORM set_config('search_path', 'pg_catalog', true);
+  PERFORM set_config('constraint_exclusion', 'off', true);
   FOR r IN
     SELECT DISTINCT c.oid, c.conname,
            CASE WHEN c.conrelid <> 0 THEN c.conrelid::regclass END AS tabela,
            CASE WHEN c.contypid <> 0 THEN c.contypid::regtype END AS dominio,
-           pg_get_constraintdef(c.oid) AS definicao,
+           pg_get_constraintdef(c.oid) AS definicao, c.connoinherit AS so_nesta,
            CASE WHEN c.conrelid <> 0 THEN pg_get_expr(c.conbin, c.conrelid) END AS expressao
     FROM pg_constraint c
     JOIN pg_depend d ON d.classid = 'pg_constraint'::regclass AND d.objid = c.oid
@@ -223,7 +227,8 @@ BEGIN
     ORDER BY 3, 4, 2
   LOOP
     IF r.tabela IS NOT NULL THEN
-      EXECUTE format('SELECT EXISTS (SELECT FROM %s WHERE NOT (%s))', r.tabela, r.expressao) INTO recusa;
+      EXECUTE format('SELECT EXISTS (SELECT FROM %s %s WHERE NOT (%s))',
+                     CASE WHEN r.so_nesta THEN 'ONLY' ELSE '' END, r.tabela, r.expressao) INTO recusa;
       IF recusa THEN
         EXECUTE format('ALTER TABLE %s DROP CONSTRAINT %I, ADD CONSTRAINT %I %s NOT VALID',
                        r.tabela, r.conname, r.conname, r.definicao);
@@ -293,5 +298,6 @@ BEGIN
       USING HINT = format('Atualize-a com REFRESH MATERIALIZED VIEW %s;', r.visao);
   END LOOP;
   PERFORM set_config('search_path', caminho, true);
+  PERFORM set_config('constraint_exclusion', exclusao, true);
 END
 $$;

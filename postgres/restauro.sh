@@ -37,8 +37,9 @@ done
 echo "restauro:" $(cut -d' ' -f1 <<<"$origem") "rows (state registrations, CNPJ and CPF) of every function's output dumped and restored intact"
 
 # After an update: a database made on an older version of the extension,
-# whose rows hold NULLs under a CHECK, a domain, indexes, a view and a stored
-# generated column over the functions, is updated, the generated column
+# whose rows hold NULLs under a CHECK (of a table, of a partitioned one, of
+# a domain), indexes, views and a stored generated column over the
+# functions, is updated, the generated column
 # recomputed as the update's warning says, and then dumped whole, in plain
 # text into psql and in the custom format into pg_restore: every row of
 # every table must come back.
@@ -76,11 +77,18 @@ CREATE TABLE fornecedor (
 INSERT INTO contribuinte (id, ie, uf, filial_sp)
 SELECT i, g, 'SP', CASE WHEN NOT :antiga OR i % 2 = 0 THEN g END
 FROM fiscolib.gera('SP', quantidade => 40, semente => 5) WITH ORDINALITY AS x(g, i);
+-- A partitioned table, whose partitions inherit the CHECK.
+CREATE TABLE nota (id integer, ie text, uf text, CONSTRAINT nota_ie CHECK (fiscolib.:booleana(ie, uf)))
+  PARTITION BY RANGE (id);
+CREATE TABLE nota_baixa PARTITION OF nota FOR VALUES FROM (0) TO (100);
+CREATE TABLE nota_alta PARTITION OF nota FOR VALUES FROM (100) TO (MAXVALUE);
 INSERT INTO fornecedor (id, ie, uf) SELECT id, ie, uf FROM contribuinte;
+INSERT INTO nota SELECT id, ie, uf FROM contribuinte;
 \if :antiga
 -- What 1.0 let in: a null state or number is null to the CHECK.
 INSERT INTO contribuinte (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP'), (103, NULL, NULL);
 INSERT INTO fornecedor (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP');
+INSERT INTO nota VALUES (101, 'lixo', NULL), (102, NULL, 'SP');
 \endif
 SQL
   PGOPTIONS="-c client_min_messages=error" "${psql[@]}" -d fiscolib_antiga -v para="$para" <<'SQL'
@@ -93,6 +101,7 @@ SQL
   pg_dump -Fc -d fiscolib_antiga | pg_restore --exit-on-error -d fiscolib_custom
   local tabelas="SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM fornecedor AS t
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM nota AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_formatado AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_veredito AS t"
   local antes depois
