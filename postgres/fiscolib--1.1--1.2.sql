@@ -4,8 +4,7 @@
 \echo Use "ALTER EXTENSION fiscolib UPDATE TO '1.2'" to load this file. \quit
 
 -- A new last column: a view or a query over valida keeps the columns it
--- read. A table that stores this type blocks the update: PostgreSQL does not
--- change a type that a table stores.
+-- read, and a record a table stored reads it as null.
 ALTER TYPE @extschema@.resultado ADD ATTRIBUTE forma_codigo text;
 
 -- A domain violation names the constraint: say what failed.

@@ -128,7 +128,9 @@ CREATE TABLE cadastro (
 CREATE INDEX cadastro_normalizada ON cadastro (fiscolib.normaliza(ie, uf));
 CREATE VIEW cadastro_resultado AS SELECT id, fiscolib.valida(ie, uf) AS r FROM cadastro;
 CREATE VIEW cadastro_campos AS SELECT id, (fiscolib.valida(ie, uf)).* FROM cadastro;
+CREATE TABLE guardado AS SELECT id, fiscolib.valida(ie, uf) AS r FROM cadastro WHERE false;
 INSERT INTO cadastro VALUES (1, '110.042.490.114', 'SP', '12.ABC.345/01DE-35'), (2, '0100482300112', 'AC', NULL);
+INSERT INTO guardado SELECT id, fiscolib.valida(ie, uf) FROM cadastro;
 -- The module gives 1.1's catalog 1.1's row.
 SELECT * FROM fiscolib.valida('110042490114', 'SP');
 
@@ -141,6 +143,8 @@ SELECT id, (r).forma, (r).forma_codigo, r = fiscolib.valida(ie, uf) AS atual
 FROM cadastro_resultado JOIN cadastro USING (id) ORDER BY id;
 SELECT count(*) AS colunas, bool_or(column_name = 'forma_codigo') AS forma_codigo
 FROM information_schema.columns WHERE table_name = 'cadastro_campos';
+-- A record stored before the update reads the new column as null.
+SELECT id, (r).forma, (r).forma_codigo FROM guardado ORDER BY id;
 SELECT id, motivo, forma FROM cadastro_campos ORDER BY id;
 SET enable_seqscan = off;
 SELECT id FROM cadastro WHERE fiscolib.normaliza(ie, uf) = '110042490114';
@@ -151,4 +155,4 @@ INSERT INTO cadastro VALUES (3, '110042490115', 'SP', NULL);
 INSERT INTO cadastro VALUES (3, '110042490114', 'SP', '12.ABC.345/01DE-36');
 
 DROP VIEW cadastro_resultado, cadastro_campos;
-DROP TABLE cadastro;
+DROP TABLE cadastro, guardado;
