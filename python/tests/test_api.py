@@ -117,7 +117,11 @@ def test_gera_semente():
     (lambda: fiscolib.gera("SP", semente=2**63), ValueError, "semente"),
     (lambda: fiscolib.gera("SP", semente="x"), TypeError, "semente"),
     (lambda: fiscolib.gera("SP", semente=1.0), TypeError, "semente"),
-    (lambda: fiscolib.gera("SP", "a\0b"), ValueError, ""),
+    (lambda: fiscolib.gera("SP", "a\0b"), ValueError, "forma desconhecida para 'SP': 'a\\\\x00b'"),
+    # A NUL ends no code early: this is no form, not the produtor rural's.
+    (lambda: fiscolib.gera("SP", "produtor-rural\0"), ValueError, "forma desconhecida"),
+    (lambda: fiscolib.gera("SP", b"produtor-rural"), TypeError, "forma deve ser str ou None, não bytes"),
+    (lambda: fiscolib.gera("SP", float("nan")), TypeError, "forma deve ser str ou None, não float"),
 ])
 def test_gera_erros(chamada, erro, mensagem):
     with pytest.raises(erro, match=mensagem):

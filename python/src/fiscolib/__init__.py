@@ -15,11 +15,16 @@ Two rule sets, chosen with ``regras``:
 * ``"exportadas"``: exactly the answer of ``ConsisteInscricaoEstadual`` of the
   Fiscolib library, which reads bytes.
 
+``regras=None`` is the default; any other value (``"ATUAIS"``, ``""``) is a
+ValueError.
+
 Verdicts are 0 (valid), 1 (invalid: wrong length, prefix or check digit, empty,
 unknown state) and 2 (error: a character no rule takes, an empty state code).
 Text is ``str`` (read as its characters: a ``'€'`` is reported as ``'€'``, at
 its position in the text) or ``bytes`` (read as bytes); missing values (None,
-NaN, ``pandas.NA``) read as the empty text; a number is a TypeError.
+NaN, ``pandas.NA``) read as the empty text; a number is a TypeError. A lone
+surrogate in a ``str`` (any text argument: a form code, a rule set) reads as
+U+FFFD. A batch must have an order: a set or a dict is a TypeError.
 
 >>> consiste('01.004.823/001-12', 'AC')
 0
@@ -153,7 +158,7 @@ class InscricaoInvalida(ValueError):
         return self.resultado.mensagem
 
 
-def valida(inscricao: Texto, uf: Texto, regras: str = "atuais") -> Resultado:
+def valida(inscricao: Texto, uf: Texto, regras: str | None = "atuais") -> Resultado:
     """The verdict on a registration for a state, and why.
 
     >>> valida('123.45678-50', 'PR').forma
@@ -325,14 +330,15 @@ def _coluna(valores: Any, nome: str) -> Any:
 def consiste_lote(
     inscricoes: Iterable[Texto],
     ufs: Iterable[Texto] | str | bytes | None,
-    regras: str = "atuais",
+    regras: str | None = "atuais",
     threads: int | None = None,
 ) -> numpy.ndarray[Any, numpy.dtype[numpy.int8]] | list[int]:
     """The verdicts (0, 1, 2) of a whole batch, in one call.
 
     ``inscricoes`` and ``ufs`` are of equal length: lists, tuples, NumPy
     arrays, pandas Series (object, ``string`` or ``category``) or any
-    iterable; ``ufs`` may also be one state code for every row. Each row is
+    iterable with an order (a set, a dict or a view of one is a TypeError);
+    ``ufs`` may also be one state code for every row. Each row is
     read as :func:`consiste` reads it; missing values (None, NaN,
     ``pandas.NA``) are empty texts. The texts are read with the GIL held,
     then validated with it released, on ``threads`` threads (None:
