@@ -296,6 +296,24 @@ const char* Estatico(std::string_view s) noexcept {
   return s.empty() ? "" : s.data();
 }
 
+// The code of the form a verdict names: today's rules record its row; the
+// exported rules only its name, which is today's form's name or the start
+// of it ("12 dígitos" for SP's "12 dígitos (indústria e comércio)"). A form
+// today's rules do not have has no code.
+std::string_view CodigoDaForma(const Veredito& v, const Origem& o) noexcept {
+  if (v.formaAtual != nullptr) return v.formaAtual->codigo;
+  if (v.forma.empty() || o.regras != Regras::Exportadas || o.uf.empty()) return {};
+  const Uf* estado = UfDoCodigo(o.uf);
+  if (estado == nullptr) return {};
+  for (const Forma& f : estado->atuais->formas) {
+    const std::string_view nome = f.nome;
+    if (nome == v.forma || (nome.starts_with(v.forma) && nome.substr(v.forma.size()).starts_with(" ("))) {
+      return f.codigo;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel, std::size_t limite,
@@ -366,6 +384,7 @@ namespace {
   std::copy(v.prefixo.begin(), v.prefixo.end(), r.prefixo);
   r.aceitos = Estatico(v.aceitos);
   r.forma = Estatico(v.forma);
+  r.forma_codigo = Estatico(CodigoDaForma(v, o));
 
   // The state code read: today's rules read it trimmed, the exported ones
   // its first two characters.

@@ -172,7 +172,8 @@ typedef struct fiscolib_ie_resultado {
                             upper-cased, any byte that is not printable ASCII as '?'; "" when empty */
   char prefixo[5];       /* the fixed bytes judged, for PREFIXO; else "" (prefixo_texto is the text) */
   const char* aceitos;   /* what the state takes there (static text, UTF-8), for PREFIXO and FAIXA; else "" */
-  const char* forma;     /* the form that matched (VALIDA) or that judged (static text, UTF-8); else "" */
+  const char* forma;     /* the name of the form that matched (VALIDA) or that judged (static text, UTF-8;
+                            its code is forma_codigo); else "" */
   /* Since 1.1. */
   int64_t posicao_longa;       /* posicao, never cut short (posicao saturates at INT32_MAX) */
   int64_t comprimento_longo;   /* comprimento, never cut short (comprimento saturates at INT32_MAX) */
@@ -186,10 +187,16 @@ typedef struct fiscolib_ie_resultado {
   int32_t zeros;               /* COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would */
   char completada[28];         /* COMPRIMENTO: the number with those zeros in front: today's rules its
                                   digits alone ("070066515"), the exported rules the text judged; else "" */
+  /* Since 1.2. */
+  const char* forma_codigo;    /* the code of the form in `forma` (static ASCII text), the one
+                                  fiscolib_ie_descreve_forma lists and fiscolib_ie_gera takes ("9-digitos");
+                                  "" when `forma` is "". Under the exported rules, the code of today's form
+                                  of the same state that `forma` names ("12 dígitos" is SP's "12-digitos"),
+                                  "" for a form today's rules do not have (AM's "99") */
 } fiscolib_ie_resultado;
 
 #define FISCOLIB_IE_RESULTADO_INICIAL \
-  {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", "", 0, 0, 0u, 0, {0}, {0}, {0}, 0, {0}}
+  {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", "", 0, 0, 0u, 0, {0}, {0}, {0}, 0, {0}, ""}
 
 /* One form a state issues or still recognises. */
 typedef struct fiscolib_ie_forma {
@@ -291,8 +298,9 @@ FISCOLIB_IE_API int32_t fiscolib_ie_normaliza(const char* inscricao, size_t insc
                                               size_t uf_tam, char* saida, size_t capacidade, size_t* comprimento,
                                               fiscolib_ie_resultado* resultado);
 
-/* A valid number of the state, unmasked, in the form of code `forma` (null
- * or "": the state's first form, the one it issues today), drawn from the
+/* A valid number of the state, unmasked, in the form of code `forma` (a
+ * form's code: fiscolib_ie_forma's codigo, a result's forma_codigo, never its
+ * name; null or "": the state's first form, the one it issues today), drawn from the
  * caller's generator state *semente, which it advances: the same seed gives
  * the same numbers on every platform. FISCOLIB_IE_ERRO_UF for a state or
  * form that does not exist (since 1.1: FISCOLIB_IE_ERRO_FORMA for a form the
