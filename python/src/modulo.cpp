@@ -287,7 +287,7 @@ PyObject* Campos(const fiscolib_ie_resultado& r) {
       PyLong_FromLongLong(r.comprimento_longo), Comprimentos(r.comprimentos),
       Utf8(r.prefixo_texto),               Utf8(r.aceitos),
       PyLong_FromLong(r.serie),            PyLong_FromLong(r.zeros),
-      Utf8(r.completada),
+      Utf8(r.completada),                  Utf8(r.forma_codigo),
   };
   return Tupla(campos);
 }

@@ -112,7 +112,7 @@ class Resultado(NamedTuple):
     encontrado: str
     """The character found at ``posicao`` (CARACTERE, DIGITO), else ""."""
     forma: str
-    """The form that matched (VALIDA) or that judged, else ""."""
+    """The name of the form that matched (VALIDA) or that judged, else ""."""
     uf: str
     """The state code as read, upper-cased."""
     comprimento: int
@@ -130,6 +130,10 @@ class Resultado(NamedTuple):
     """COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would."""
     completada: str
     """COMPRIMENTO: the number with those zeros, else ""."""
+    forma_codigo: str
+    """The code of the form in ``forma``, the one :func:`gera` takes and
+    :func:`formas` lists; "" when ``forma`` is "" (or, under the exported
+    rules, names a form today's rules do not have)."""
 
     @property
     def valida(self) -> bool:
@@ -163,6 +167,8 @@ def valida(inscricao: Texto, uf: Texto, regras: str | None = "atuais") -> Result
 
     >>> valida('123.45678-50', 'PR').forma
     '10 dígitos'
+    >>> valida('123.45678-50', 'PR').forma_codigo
+    '10-digitos'
     >>> r = valida('12345678-5X', 'PR')
     >>> r.codigo, r.motivo.name, r.posicao, r.encontrado
     (2, 'CARACTERE', 11, 'X')
@@ -220,8 +226,9 @@ def _inteiro(valor: object, nome: str, minimo: int, maximo: int) -> int:
 def gera(uf: Texto, forma: str | None = None, quantidade: int = 1, semente: int | None = None) -> list[str]:
     """``quantidade`` (1 to 1,000,000) valid numbers of the state, unmasked.
 
-    ``forma`` is the code of one of the state's forms (see :func:`formas`);
-    None is the form the state issues today. ``semente`` is from 0 to
+    ``forma`` is the code of one of the state's forms (see :func:`formas`,
+    and a result's ``forma_codigo``), never its name; None is the form the
+    state issues today. ``semente`` is from 0 to
     2**63 - 1 (None is 0): the same seed gives the same numbers on every
     platform and in every face. Raises ValueError for a state or form that
     does not exist, or a number out of range.
