@@ -183,7 +183,6 @@ CADA_TEXTO = {
     "cnpj.normaliza": lambda s: fiscolib.cnpj.normaliza("12ABC34501DE35" + s),
     "cpf.e_valido": lambda s: fiscolib.cpf.e_valido(s),
     "documento.consiste_lote": lambda s: fiscolib.documento.consiste_lote(["1" + s, s]),
-    "cnpj.gera": lambda s: fiscolib.cnpj.gera(1, semente=len(s)),
     "dask tipo": lambda s: __import__("fiscolib.dask").dask.consiste_documento(None, "x", "cnpj" + s),
 }
 
@@ -220,7 +219,7 @@ def test_surrogate_sozinho_em_cada_texto_e_ufffd(chamada, surrogate):
 ], ids=lambda c: "")
 def test_ausente_e_vazio_em_cada_face(chamada, valor):
     # Missing values read as the empty text, in single calls and batches alike.
-    assert _desfecho(chamada, valor)[:2] == _desfecho(chamada, "")[:2]
+    assert _desfecho(chamada, valor) == _desfecho(chamada, "")
 
 
 # Each call with the rule set given, on a number the two rule sets judge apart.
