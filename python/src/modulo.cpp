@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <string>
@@ -132,9 +133,11 @@ bool LeTexto(PyObject* o, const char* nome, Py_ssize_t linha, Texto& t) {
   return false;
 }
 
+// The rule set: omitted or None is the default; else exactly one of the two
+// lower-case names.
 bool LeRegras(PyObject* o, uint32_t& opcoes) {
   opcoes = FISCOLIB_IE_ATUAIS;
-  if (o == nullptr) return true;
+  if (o == nullptr || o == Py_None) return true;
   if (PyUnicode_Check(o)) {
     if (PyUnicode_CompareWithASCIIString(o, "atuais") == 0) return true;
     if (PyUnicode_CompareWithASCIIString(o, "exportadas") == 0) {
@@ -284,7 +287,7 @@ PyObject* Campos(const fiscolib_ie_resultado& r) {
       PyLong_FromLongLong(r.comprimento_longo), Comprimentos(r.comprimentos),
       Utf8(r.prefixo_texto),               Utf8(r.aceitos),
       PyLong_FromLong(r.serie),            PyLong_FromLong(r.zeros),
-      Utf8(r.completada),
+      Utf8(r.completada),                  Utf8(r.forma_codigo),
   };
   return Tupla(campos);
 }
@@ -339,25 +342,43 @@ PyObject* Lista(Py_ssize_t n, F item) {
 }
 
 // _gera(uf, forma, quantidade, semente) -> [numbers]. The package checks the
-// ranges; ValueError for an unknown state or form.
+// ranges; ValueError for an unknown state or form. The form's code is read
+// as every other text (a lone surrogate as U+FFFD); None is the state's
+// current form.
 PyObject* Gera(PyObject*, PyObject* args) {
   PyObject* uf_obj = nullptr;
-  const char* forma = nullptr;
+  PyObject* forma_obj = nullptr;
   Py_ssize_t quantidade = 0;
   unsigned long long semente = 0;
-  if (!PyArg_ParseTuple(args, "OznK", &uf_obj, &forma, &quantidade, &semente)) return nullptr;
+  if (!PyArg_ParseTuple(args, "OOnK", &uf_obj, &forma_obj, &quantidade, &semente)) return nullptr;
   Texto uf;
+  Texto forma;
   if (!LeTexto(uf_obj, "uf", -1, uf)) return nullptr;
+  if (forma_obj != Py_None) {
+    if (!PyUnicode_Check(forma_obj)) {
+      Erro(PyExc_TypeError, "forma deve ser str ou None, não %.100s", Py_TYPE(forma_obj)->tp_name);
+      return nullptr;
+    }
+    if (!Utf8De(forma_obj, forma)) return nullptr;
+  }
+  // The library takes the code up to its NUL: one inside would name another
+  // form, so such a code is none (after the state, as the library checks).
+  int32_t recusa = FISCOLIB_IE_OK;
+  if (forma.dados != nullptr && std::memchr(forma.dados, '\0', forma.tam) != nullptr) {
+    recusa = fiscolib_ie_quantas_formas(uf.dados, uf.tam) < 0 ? FISCOLIB_IE_ERRO_UF : FISCOLIB_IE_ERRO_FORMA;
+  }
   uint64_t estado = semente;
   return Lista(std::max<Py_ssize_t>(quantidade, 0), [&](Py_ssize_t) -> PyObject* {
     char saida[64];
     size_t comprimento = 0;
-    const int32_t e = fiscolib_ie_gera(uf.dados, uf.tam, forma, &estado, saida, sizeof saida, &comprimento);
+    const int32_t e = recusa != FISCOLIB_IE_OK ? recusa
+                                               : fiscolib_ie_gera(uf.dados, uf.tam, forma.dados, &estado, saida,
+                                                                  sizeof saida, &comprimento);
     if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
     if (e == FISCOLIB_IE_ERRO_UF) {
       Erro(PyExc_ValueError, "UF desconhecida: %s", Repr(uf_obj).c_str());
     } else if (e == FISCOLIB_IE_ERRO_FORMA) {
-      Erro(PyExc_ValueError, "forma desconhecida para %s: '%s'", Repr(uf_obj).c_str(), forma);
+      Erro(PyExc_ValueError, "forma desconhecida para %s: %s", Repr(uf_obj).c_str(), Repr(forma_obj).c_str());
     } else {
       ErroInterno(e);
     }
@@ -499,6 +520,27 @@ struct Fatia {
   }
 };
 
+// 1 when `o` is a set, a mapping or a view of one: its rows have no order the
+// caller chose, and the verdicts would match nothing; 0 when not; -1 with an
+// exception set. Asked only of what is no list, tuple, text or buffer.
+int SemOrdem(PyObject* o) {
+  if (PyAnySet_Check(o) || PyDict_Check(o) || PyDictKeys_Check(o) || PyDictValues_Check(o) || PyDictItems_Check(o)) {
+    return 1;
+  }
+  // Those of other types, by the abstract classes they say they are.
+  PyObject* abc = PyImport_ImportModule("collections.abc");
+  if (abc == nullptr) return -1;
+  int r = 0;
+  for (const char* nome : {"Set", "Mapping", "MappingView"}) {
+    PyObject* classe = PyObject_GetAttrString(abc, nome);
+    r = classe != nullptr ? PyObject_IsInstance(o, classe) : -1;
+    Py_XDECREF(classe);
+    if (r != 0) break;
+  }
+  Py_DECREF(abc);
+  return r;
+}
+
 // One column: a list or tuple of texts, a one-dimensional buffer of
 // fixed-width strings (NumPy's "<n>s" bytes or "<n>w" UCS-4, its size from
 // the buffer itself), or one text for every row.
@@ -549,6 +591,14 @@ class Coluna {
         return false;
       }
       return true;
+    }
+    const int sem_ordem = SemOrdem(o);
+    if (sem_ordem != 0) {
+      if (sem_ordem > 0) {
+        Erro(PyExc_TypeError, "%s deve ter ordem (uma lista, uma tupla, um array, um iterador), não %.100s", nome,
+             Py_TYPE(o)->tp_name);
+      }
+      return false;
     }
     // Any other iterable, read once into a list.
     sequencia_ = PySequence_List(o);
@@ -1148,7 +1198,7 @@ PyDoc_STRVAR(kDocConsiste,
              "The verdict on a registration for a state: 0 valid, 1 invalid, 2 error.\n\n"
              "Error (2) is a character no rule takes or an empty state code; an\n"
              "unknown state code is invalid (1). regras='exportadas' answers exactly\n"
-             "as ConsisteInscricaoEstadual.\n\n"
+             "as ConsisteInscricaoEstadual; None is the default, 'atuais'.\n\n"
              ">>> consiste('01.004.823/001-12', 'AC')\n"
              "0\n"
              ">>> consiste('01.004.823/001-13', 'AC')\n"

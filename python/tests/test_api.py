@@ -30,6 +30,11 @@ def test_resultado_imutavel():
     with pytest.raises(AttributeError):
         r.extra = 1
     assert hash(r) == hash(fiscolib.valida(b"01.004.823/001-12", b"ac"))
+    # Code that unpacks a result by position keeps working: new fields go last.
+    assert Resultado._fields == (
+        "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "uf", "comprimento",
+        "comprimentos", "prefixo", "aceitos", "serie", "zeros", "completada", "forma_codigo")
+    assert r[-1] == r.forma_codigo == "13-digitos" and r[-2] == r.completada == ""
 
 
 def test_motivo_e_intenum_dos_codigos_do_c():
@@ -92,7 +97,33 @@ def test_gera_cada_forma():
             for n in numeros:
                 r = fiscolib.valida(n, uf)
                 assert r.valida and r.forma == f.nome and len(n) == f.comprimento, (uf, f.codigo, n, r)
+                # The form named by its code too, the one gera took.
+                assert r.forma_codigo == f.codigo, (uf, n, r)
         assert fiscolib.gera(uf, semente=1) == fiscolib.gera(uf, fiscolib.formas(uf)[0].codigo, semente=1)
+
+
+@pytest.mark.parametrize("regras", ["atuais", "exportadas"])
+def test_forma_codigo_e_o_codigo_da_forma(regras):
+    from test_lote import MISTAS
+
+    vistos = set()
+    for inscricao, uf in zip(*MISTAS):
+        r = fiscolib.valida(inscricao, uf, regras)
+        if not r.forma:
+            assert r.forma_codigo == "", r
+            continue
+        formas = {f.codigo: f for f in fiscolib.formas(r.uf)}
+        if regras == "atuais":
+            assert formas[r.forma_codigo].nome == r.forma, r
+        else:
+            # A form of the exported rules today's rules lack has no code.
+            assert r.forma_codigo == "" or r.forma_codigo in formas, r
+        vistos.add((r.uf, r.forma_codigo))
+    assert len(vistos) > 27  # every state, and more than one form of some
+    # The code is what gera takes: the number drawn is of that form.
+    r = fiscolib.valida("P-01100424.3/002", "SP", regras)
+    assert r.forma_codigo == "produtor-rural"
+    assert fiscolib.valida(fiscolib.gera("SP", r.forma_codigo)[0], "SP").forma_codigo == "produtor-rural"
 
 
 def test_gera_semente():
@@ -117,7 +148,11 @@ def test_gera_semente():
     (lambda: fiscolib.gera("SP", semente=2**63), ValueError, "semente"),
     (lambda: fiscolib.gera("SP", semente="x"), TypeError, "semente"),
     (lambda: fiscolib.gera("SP", semente=1.0), TypeError, "semente"),
-    (lambda: fiscolib.gera("SP", "a\0b"), ValueError, ""),
+    (lambda: fiscolib.gera("SP", "a\0b"), ValueError, "forma desconhecida para 'SP': 'a\\\\x00b'"),
+    # A NUL ends no code early: this is no form, not the produtor rural's.
+    (lambda: fiscolib.gera("SP", "produtor-rural\0"), ValueError, "forma desconhecida"),
+    (lambda: fiscolib.gera("SP", b"produtor-rural"), TypeError, "forma deve ser str ou None, não bytes"),
+    (lambda: fiscolib.gera("SP", float("nan")), TypeError, "forma deve ser str ou None, não float"),
 ])
 def test_gera_erros(chamada, erro, mensagem):
     with pytest.raises(erro, match=mensagem):

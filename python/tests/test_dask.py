@@ -70,3 +70,15 @@ def test_consiste_documento_igual_ao_lote(tipo):
 def test_consiste_documento_tipo_desconhecido():
     with pytest.raises(ValueError, match="tipo deve ser"):
         fiscolib.dask.consiste_documento(dd.from_pandas(pd.DataFrame({"d": ["1"]}), npartitions=1), "d", "ie")
+
+
+def test_regras_ausente_e_recusadas():
+    df, ddf = _quadro(object)
+    padrao = fiscolib.dask.consiste(ddf, "ie", "uf").compute(scheduler="sync")
+    assert fiscolib.dask.consiste(ddf, "ie", "uf", regras=None).compute(scheduler="sync").equals(padrao)
+    motivos = fiscolib.dask.valida(ddf.partitions[0], "ie", "uf", None).compute(scheduler="sync")
+    assert motivos.codigo.tolist() == padrao.loc[motivos.index].tolist()
+    # Refused where the graph is built, not later on every worker.
+    for funcao in (fiscolib.dask.consiste, fiscolib.dask.valida):
+        with pytest.raises(ValueError, match="regras deve ser 'atuais' ou 'exportadas'"):
+            funcao(ddf, "ie", "uf", "ATUAIS")

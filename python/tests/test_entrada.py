@@ -142,3 +142,103 @@ def test_argumentos_mal_passados(funcao, chamada, erro, mensagem):
 def test_formata_e_normaliza_recusam_regras():
     with pytest.raises(TypeError):
         fiscolib.formata("0100482300112", "AC", regras="exportadas")
+
+
+def _desfecho(chamada, texto):
+    """What a call gives, comparable across two texts: its value (a batch as
+    a list) or its exception's type, with the result it carries."""
+    try:
+        r = chamada(texto)
+    except Exception as e:  # noqa: BLE001 (the type is what is compared)
+        str(e).encode("utf-8")  # valid text out, whatever came in
+        return type(e), getattr(e, "resultado", None)
+    return r.tolist() if isinstance(r, np.ndarray) else r
+
+
+# Every text a function takes, the given text put in it.
+CADA_TEXTO = {
+    "consiste inscricao": lambda s: fiscolib.consiste("01" + s, "AC"),
+    "consiste uf": lambda s: fiscolib.consiste("0100482300112", "A" + s),
+    "e_valida": lambda s: fiscolib.e_valida(s, s),
+    "valida inscricao": lambda s: fiscolib.valida("0100482300112" + s, "AC", "exportadas"),
+    "valida uf": lambda s: fiscolib.valida("0100482300112", s),
+    "regras": lambda s: fiscolib.valida("0100482300112", "AC", "atuais" + s),
+    "formata": lambda s: fiscolib.formata("01" + s, "AC"),
+    "formata uf": lambda s: fiscolib.formata("0100482300112", s + "AC"),
+    "normaliza": lambda s: fiscolib.normaliza(s + "0100482300112", "AC"),
+    "gera uf": lambda s: fiscolib.gera("S" + s),
+    "gera forma": lambda s: fiscolib.gera("SP", s),
+    "gera forma conhecida e mais": lambda s: fiscolib.gera("SP", "produtor-rural" + s),
+    "formas": lambda s: fiscolib.formas(s),
+    "ufs_que_aceitam": lambda s: fiscolib.ufs_que_aceitam("0100482300112" + s),
+    "lote lista": lambda s: fiscolib.consiste_lote(["01" + s, "0100482300112", s], ["AC", s, "AC"]),
+    "lote uf de todas": lambda s: fiscolib.consiste_lote(["0100482300112"], s),
+    "lote regras": lambda s: fiscolib.consiste_lote(["0100482300112"], "AC", s),
+    "lote NumPy str": lambda s: fiscolib.consiste_lote(np.array(["01" + s, "1"]), np.array(["AC", "A" + s])),
+    "lote NumPy objetos": lambda s: fiscolib.consiste_lote(np.array(["01" + s], dtype=object), "AC"),
+    "lote pandas string": lambda s: fiscolib.consiste_lote(pd.Series([s, "1"], dtype="string"), "AC"),
+    "cnpj.consiste": lambda s: fiscolib.cnpj.consiste("12ABC34501DE3" + s),
+    "cpf.valida": lambda s: fiscolib.cpf.valida(s + "52998224725"),
+    "documento.formata": lambda s: fiscolib.documento.formata(s),
+    "cnpj.normaliza": lambda s: fiscolib.cnpj.normaliza("12ABC34501DE35" + s),
+    "cpf.e_valido": lambda s: fiscolib.cpf.e_valido(s),
+    "documento.consiste_lote": lambda s: fiscolib.documento.consiste_lote(["1" + s, s]),
+    "dask tipo": lambda s: __import__("fiscolib.dask").dask.consiste_documento(None, "x", "cnpj" + s),
+}
+
+
+@pytest.mark.parametrize("chamada", CADA_TEXTO.values(), ids=CADA_TEXTO.keys())
+@pytest.mark.parametrize("surrogate", ["\ud800", "\udfff", "\udc80\ud800"])
+def test_surrogate_sozinho_em_cada_texto_e_ufffd(chamada, surrogate):
+    # Never a UnicodeEncodeError: the same answer, or the same error, as
+    # for U+FFFD in its place.
+    lido = _desfecho(chamada, surrogate)
+    assert lido == _desfecho(chamada, "\ufffd" * len(surrogate))
+    assert not (isinstance(lido, tuple) and isinstance(lido[0], type) and issubclass(lido[0], UnicodeError))
+
+
+@pytest.mark.parametrize("valor", [None, float("nan"), np.nan, pd.NA])
+@pytest.mark.parametrize("chamada", [
+    lambda v: fiscolib.valida(v, "AC"),
+    lambda v: fiscolib.valida("0100482300112", v, "exportadas"),
+    lambda v: fiscolib.formata(v, "AC"),
+    lambda v: fiscolib.normaliza("0100482300112", v),
+    lambda v: fiscolib.gera(v),
+    lambda v: fiscolib.formas(v),
+    lambda v: fiscolib.ufs_que_aceitam(v),
+    lambda v: fiscolib.cnpj.valida(v),
+    lambda v: fiscolib.cpf.formata(v),
+    lambda v: fiscolib.documento.normaliza(v),
+    lambda v: fiscolib.consiste_lote([v, "0100482300112"], [v, v]),
+    lambda v: fiscolib.consiste_lote(("0100482300112", v), v),
+    lambda v: fiscolib.consiste_lote(np.array([v, "0100482300112"], dtype=object), np.array(["AC", v], dtype=object)),
+    lambda v: fiscolib.consiste_lote(pd.Series([v, "0100482300112"]), pd.Series([v, "AC"], dtype="category")),
+    lambda v: fiscolib.consiste_lote(pd.Series(["0100482300112", v], dtype="string"), "AC", "exportadas"),
+    lambda v: fiscolib.cpf.consiste_lote(pd.Series([v, "52998224725"], dtype="string")),
+    lambda v: fiscolib.cnpj.consiste_lote(iter([v, "12ABC34501DE35"])),
+], ids=lambda c: "")
+def test_ausente_e_vazio_em_cada_face(chamada, valor):
+    # Missing values read as the empty text, in single calls and batches alike.
+    assert _desfecho(chamada, valor) == _desfecho(chamada, "")
+
+
+# Each call with the rule set given, on a number the two rule sets judge apart.
+REGRAS_COM = {
+    "consiste": lambda r: fiscolib.consiste("01.004.823/001-12", "AC", r),
+    "e_valida": lambda r: fiscolib.e_valida("01.004.823/001-12", "AC", regras=r),
+    "valida": lambda r: fiscolib.valida("0100482300112_", "AC", r),
+    "consiste_lote": lambda r: fiscolib.consiste_lote(["P-01100424.3/002", "0100482300112"], ["SP", "ACX"], r).tolist(),
+}
+
+
+@pytest.mark.parametrize("chamada", REGRAS_COM.values(), ids=REGRAS_COM.keys())
+def test_regras_ausente_e_o_padrao(chamada):
+    assert chamada(None) == chamada("atuais") != chamada("exportadas")
+
+
+@pytest.mark.parametrize("chamada", REGRAS_COM.values(), ids=REGRAS_COM.keys())
+@pytest.mark.parametrize("regras", ["ATUAIS", "Atuais", " atuais", "atuais ", "", "EXPORTADAS", "exportada",
+                                    b"atuais", 0, float("nan")])
+def test_regras_so_as_duas_em_minusculas(chamada, regras):
+    with pytest.raises(ValueError, match=r"regras deve ser 'atuais' ou 'exportadas', não "):
+        chamada(regras)

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """consiste_lote against one consiste per row, over every input shape."""
 
+import collections.abc
 import random
 import subprocess
 import sys
+import types
 
 import numpy as np
 import pandas as pd
@@ -193,3 +195,53 @@ def test_sem_numpy_devolve_lista():
         "assert r == [0, 1, 2] and type(r) is list, r\n"
     )
     subprocess.run([sys.executable, "-c", codigo], check=True)
+
+
+class ConjuntoProprio(collections.abc.Set):
+    # A set of the caller's own: still no order of rows.
+    def __init__(self, itens):
+        self._itens = list(itens)
+
+    def __contains__(self, x):
+        return x in self._itens
+
+    def __iter__(self):
+        return iter(self._itens)
+
+    def __len__(self):
+        return len(self._itens)
+
+
+SEM_ORDEM = {
+    "set": lambda xs: set(xs),
+    "frozenset": lambda xs: frozenset(xs),
+    "dict": lambda xs: dict.fromkeys(xs),
+    "OrderedDict": lambda xs: collections.OrderedDict.fromkeys(xs),
+    "keys": lambda xs: dict.fromkeys(xs).keys(),
+    "values": lambda xs: dict(enumerate(xs)).values(),
+    "items": lambda xs: dict.fromkeys(xs).items(),
+    "mappingproxy": lambda xs: types.MappingProxyType(dict.fromkeys(xs)),
+    "Set": ConjuntoProprio,
+}
+LOTES = {
+    "inscricoes": lambda c: fiscolib.consiste_lote(c, ["AC"]),
+    "ufs": lambda c: fiscolib.consiste_lote(["0100482300112"], c),
+    "cnpj": lambda c: fiscolib.cnpj.consiste_lote(c),
+    "cpf": lambda c: fiscolib.cpf.consiste_lote(c),
+    "documento": lambda c: fiscolib.documento.consiste_lote(c),
+    "extensao": lambda c: fiscolib._fiscolib._consiste_lote(c, "AC", "atuais", 1, None),
+}
+
+
+@pytest.mark.parametrize("lote", LOTES.values(), ids=LOTES.keys())
+@pytest.mark.parametrize("sem_ordem", SEM_ORDEM.values(), ids=SEM_ORDEM.keys())
+def test_lote_sem_ordem_recusado(lote, sem_ordem):
+    # Rows of no defined order would give verdicts matched to nothing.
+    with pytest.raises(TypeError, match=r"deve ter ordem .*não "):
+        lote(sem_ordem(["AC"]))
+
+
+def test_lote_com_ordem_aceito():
+    textos = ["0100482300112", "0100482300113"]
+    for coluna in (collections.deque(textos), map(str, textos), reversed(textos[::-1]), pd.Index(textos)):
+        assert fiscolib.consiste_lote(coluna, "AC").tolist() == [0, 1]

@@ -15,11 +15,16 @@ Two rule sets, chosen with ``regras``:
 * ``"exportadas"``: exactly the answer of ``ConsisteInscricaoEstadual`` of the
   Fiscolib library, which reads bytes.
 
+``regras=None`` is the default; any other value (``"ATUAIS"``, ``""``) is a
+ValueError.
+
 Verdicts are 0 (valid), 1 (invalid: wrong length, prefix or check digit, empty,
 unknown state) and 2 (error: a character no rule takes, an empty state code).
 Text is ``str`` (read as its characters: a ``'€'`` is reported as ``'€'``, at
 its position in the text) or ``bytes`` (read as bytes); missing values (None,
-NaN, ``pandas.NA``) read as the empty text; a number is a TypeError.
+NaN, ``pandas.NA``) read as the empty text; a number is a TypeError. A lone
+surrogate in a ``str`` (any text argument: a form code, a rule set) reads as
+U+FFFD. A batch must have an order: a set or a dict is a TypeError.
 
 >>> consiste('01.004.823/001-12', 'AC')
 0
@@ -107,7 +112,7 @@ class Resultado(NamedTuple):
     encontrado: str
     """The character found at ``posicao`` (CARACTERE, DIGITO), else ""."""
     forma: str
-    """The form that matched (VALIDA) or that judged, else ""."""
+    """The name of the form that matched (VALIDA) or that judged, else ""."""
     uf: str
     """The state code as read, upper-cased."""
     comprimento: int
@@ -125,6 +130,10 @@ class Resultado(NamedTuple):
     """COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would."""
     completada: str
     """COMPRIMENTO: the number with those zeros, else ""."""
+    forma_codigo: str
+    """The code of the form in ``forma``, the one :func:`gera` takes and
+    :func:`formas` lists; "" when ``forma`` is "" (or, under the exported
+    rules, names a form today's rules do not have)."""
 
     @property
     def valida(self) -> bool:
@@ -153,11 +162,13 @@ class InscricaoInvalida(ValueError):
         return self.resultado.mensagem
 
 
-def valida(inscricao: Texto, uf: Texto, regras: str = "atuais") -> Resultado:
+def valida(inscricao: Texto, uf: Texto, regras: str | None = "atuais") -> Resultado:
     """The verdict on a registration for a state, and why.
 
     >>> valida('123.45678-50', 'PR').forma
     '10 dígitos'
+    >>> valida('123.45678-50', 'PR').forma_codigo
+    '10-digitos'
     >>> r = valida('12345678-5X', 'PR')
     >>> r.codigo, r.motivo.name, r.posicao, r.encontrado
     (2, 'CARACTERE', 11, 'X')
@@ -215,8 +226,9 @@ def _inteiro(valor: object, nome: str, minimo: int, maximo: int) -> int:
 def gera(uf: Texto, forma: str | None = None, quantidade: int = 1, semente: int | None = None) -> list[str]:
     """``quantidade`` (1 to 1,000,000) valid numbers of the state, unmasked.
 
-    ``forma`` is the code of one of the state's forms (see :func:`formas`);
-    None is the form the state issues today. ``semente`` is from 0 to
+    ``forma`` is the code of one of the state's forms (see :func:`formas`,
+    and a result's ``forma_codigo``), never its name; None is the form the
+    state issues today. ``semente`` is from 0 to
     2**63 - 1 (None is 0): the same seed gives the same numbers on every
     platform and in every face. Raises ValueError for a state or form that
     does not exist, or a number out of range.
@@ -325,14 +337,15 @@ def _coluna(valores: Any, nome: str) -> Any:
 def consiste_lote(
     inscricoes: Iterable[Texto],
     ufs: Iterable[Texto] | str | bytes | None,
-    regras: str = "atuais",
+    regras: str | None = "atuais",
     threads: int | None = None,
 ) -> numpy.ndarray[Any, numpy.dtype[numpy.int8]] | list[int]:
     """The verdicts (0, 1, 2) of a whole batch, in one call.
 
     ``inscricoes`` and ``ufs`` are of equal length: lists, tuples, NumPy
     arrays, pandas Series (object, ``string`` or ``category``) or any
-    iterable; ``ufs`` may also be one state code for every row. Each row is
+    iterable with an order (a set, a dict or a view of one is a TypeError);
+    ``ufs`` may also be one state code for every row. Each row is
     read as :func:`consiste` reads it; missing values (None, NaN,
     ``pandas.NA``) are empty texts. The texts are read with the GIL held,
     then validated with it released, on ``threads`` threads (None:

@@ -38,7 +38,7 @@ def _codigos(df: Any, codigos: Any) -> Any:
     return _pandas().Series(codigos, index=df.index, name="codigo", dtype="int8")
 
 
-def _consiste_particao(df: Any, inscricao: str, uf: str, regras: str, threads: int | None) -> Any:
+def _consiste_particao(df: Any, inscricao: str, uf: str, regras: str | None, threads: int | None) -> Any:
     return _codigos(df, fiscolib.consiste_lote(df[inscricao], df[uf], regras, threads))
 
 
@@ -47,7 +47,7 @@ def _consiste_documento_particao(df: Any, coluna: str, tipo: str, threads: int |
     return _codigos(df, modulo.consiste_lote(df[coluna], threads))
 
 
-def _valida_particao(df: Any, inscricao: str, uf: str, regras: str) -> Any:
+def _valida_particao(df: Any, inscricao: str, uf: str, regras: str | None) -> Any:
     pd = _pandas()
     resultados = [fiscolib.valida(i, u, regras) for i, u in zip(df[inscricao].tolist(), df[uf].tolist())]
     return pd.DataFrame(
@@ -59,20 +59,28 @@ def _valida_particao(df: Any, inscricao: str, uf: str, regras: str) -> Any:
     )
 
 
-def consiste(ddf: Any, inscricao: str, uf: str, regras: str = "atuais", threads: int | None = None) -> Any:
+def _confere_regras(regras: str | None) -> None:
+    # A wrong rule set refused here, where the graph is built, not by every
+    # task on the workers; the extension's own check and message.
+    fiscolib.consiste("", "", regras)
+
+
+def consiste(ddf: Any, inscricao: str, uf: str, regras: str | None = "atuais", threads: int | None = None) -> Any:
     """The verdicts (0, 1, 2) of columns ``inscricao`` and ``uf`` of a Dask
     DataFrame, as a Dask Series of ``int8`` named ``codigo``, partitioned and
     indexed as ``ddf`` (lazy: ``.compute()`` or ``.persist()`` it). The
     columns may be ``object`` or ``string`` (missing values read as empty)."""
+    _confere_regras(regras)
     pd = _pandas()
     meta = pd.Series([], name="codigo", dtype="int8")
     return ddf.map_partitions(_consiste_particao, inscricao, uf, regras, threads, meta=meta)
 
 
-def valida(ddf: Any, inscricao: str, uf: str, regras: str = "atuais") -> Any:
+def valida(ddf: Any, inscricao: str, uf: str, regras: str | None = "atuais") -> Any:
     """The verdict and its reason per row, as a Dask DataFrame with columns
     ``codigo`` (``int8``), ``motivo`` (the reason's identifier, "DIGITO") and
     ``mensagem``, partitioned and indexed as ``ddf``."""
+    _confere_regras(regras)
     pd = _pandas()
     meta = pd.DataFrame(
         {
