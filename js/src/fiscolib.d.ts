@@ -5,8 +5,9 @@
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
-// reads as U+FFFD); null and undefined read as the empty text; any other
-// value (a number, a String object) is a TypeError.
+// reads as U+FFFD); null, undefined and NaN read as the empty text; any other
+// value (a number, a String object) is a TypeError. Options are an object or
+// nothing (undefined, null); a key a function does not take is a TypeError.
 
 /** 0 valid, 1 invalid, 2 error (a character not allowed, an empty state code). */
 export type Codigo = 0 | 1 | 2;
@@ -16,11 +17,14 @@ export type Codigo = 0 | 1 | 2;
  * answers. */
 export type Regras = "atuais" | "exportadas";
 
+/** consiste, valida, eValida and consisteLote take only `regras`: missing
+ * (undefined, null, NaN) is "atuais"; another string is a RangeError, another
+ * type a TypeError. */
 export interface Opcoes {
-  regras?: Regras;
+  regras?: Regras | null;
 }
 
-/** A text in: null and undefined read as the empty text. */
+/** A text in: null and undefined (and NaN, from a table's empty cell) read as the empty text. */
 export type Texto = string | null | undefined;
 
 /** The reason, by the identifier every face uses. */
@@ -105,6 +109,9 @@ export interface Versao {
 }
 
 type Linhas = ArrayLike<Texto> | Iterable<Texto>;
+/** Rows in their order: an array, an array-like or an iterable; a Set or a
+ * Map is refused (TypeError), its order not being the rows'. */
+type EmOrdem<L> = L & (L extends ReadonlySet<unknown> | ReadonlyMap<unknown, unknown> ? never : unknown);
 
 /** The reason of a CNPJ or CPF verdict. */
 export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO";
@@ -151,7 +158,7 @@ export interface Documento {
   /** A valid number's characters alone; null when it is not valid. */
   normaliza(numero: Texto): string | null;
   /** The verdict of each row. */
-  consisteLote(numeros: Linhas): Int8Array;
+  consisteLote<L extends Linhas>(numeros: EmOrdem<L>): Int8Array;
 }
 
 /** `cpf`: a CPF's functions and a generator of valid CPFs. */
@@ -175,7 +182,7 @@ export interface Fiscolib {
   normaliza(inscricao: Texto, uf: Texto): string | null;
   gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
   gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
-  consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+  consisteLote<L extends Linhas, U extends Texto | Linhas>(inscricoes: EmOrdem<L>, ufs: EmOrdem<U>, opcoes?: Opcoes | null): Int8Array;
   ufsQueAceitam(inscricao: Texto): Aceitacao[];
   ufs(): string[];
   formas(uf: string): Forma[];
@@ -202,7 +209,11 @@ export function normaliza(inscricao: Texto, uf: Texto): string | null;
 export function gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
 export function gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
 /** The verdict of each row; `ufs` is one state code per row, or one for all. */
-export function consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+export function consisteLote<L extends Linhas, U extends Texto | Linhas>(
+  inscricoes: EmOrdem<L>,
+  ufs: EmOrdem<U>,
+  opcoes?: Opcoes | null,
+): Int8Array;
 /** Every state whose today's rules take the number, in alphabetical order, with the form that matched. */
 export function ufsQueAceitam(inscricao: Texto): Aceitacao[];
 /** The 27 state codes, in alphabetical order. */

@@ -382,6 +382,11 @@ describe("from a static server", () => {
     '  cnpj: [fiscolib.cnpj.valida("12.ABC.345/01DE-36").mensagem, fiscolib.cpf.formata("52998224725")],\n' +
     '  geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],\n' +
     '  loteDoc: Array.from(fiscolib.documento.consisteLote(["12ABC34501DE35", "12abc34501de35", "52998224724", null])),\n' +
+    '  semEstado: (() => { consiste("0100482300112", "AC"); try { consiste("0100482300112", 5); } catch {}\n' +
+    '    return [consiste("0100482300112", null), consiste("0100482300112", NaN)]; })(),\n' +
+    '  recusas: [() => valida("0100482300112", "AC", { regra: "exportadas" }), () => consiste("1", "SP", "exportadas"),\n' +
+    '    () => consiste("1", "SP", { regras: "ATUAIS" }), () => consisteLote(new Set(["1"]), "SP")]\n' +
+    '    .map((f) => { try { f(); return "aceita"; } catch (e) { return e.name; } }),\n' +
     "};\n" +
     "</script>";
 
@@ -432,6 +437,8 @@ describe("from a static server", () => {
         cnpj: ["dígito verificador errado na posição 18: esperado 5, encontrado 6", "529.982.247-25"],
         geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],
         loteDoc: [0, 2, 1, 1],
+        semEstado: [2, 2],
+        recusas: ["TypeError", "TypeError", "RangeError", "TypeError"],
       });
     } finally {
       await aba.close();
