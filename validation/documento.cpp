@@ -154,8 +154,9 @@ void EscreveCaractere(Escrita& e, char32_t cp, bool byte, Codificacao cod) noexc
     e << "byte 0x";
     e.Hex(cp, 2);
   } else if (!imprime) {
+    // Four hex digits at least, and no zero padded in front of more.
     e << "U+";
-    e.Hex(cp, cp > 0xFFFF ? 6 : 4);
+    e.Hex(cp, cp > 0xFFFFF ? 6 : cp > 0xFFFF ? 5 : 4);
   } else {
     std::array<char, 4> u{};
     const std::size_t n = EmUtf8(cp, u.data());

@@ -109,10 +109,14 @@ extern "C" {
  *                    byte as "byte 0xNN" ("byte 0x09", "byte 0xE3");
  *   UTF-8, Latin-1   a printable character in quotes ('€', 'ã'); one that
  *                    does not print (C0 and C1 controls, blank, DEL,
- *                    U+00A0, U+00AD, other blanks, separators and format
- *                    characters, combining marks alone, private use,
- *                    noncharacters) as U+XXXX ("U+0009", "U+00A0"); a byte
- *                    that is no character as "byte 0xNN".
+ *                    U+00A0, U+00AD, other blanks, separators, format
+ *                    characters, every combining mark (categories Mn, Mc,
+ *                    Me), private use, noncharacters) as U+ and 4 to 6
+ *                    upper-case hex digits, no zero in front of more than
+ *                    four ("U+0009", "U+0301", "U+1D173", "U+10FFFF"); a
+ *                    byte that is no character as "byte 0xNN". The CNPJ's
+ *                    and CPF's messages (fiscolib/documento.h) write a
+ *                    character the same way.
  * Several characters (a prefix found, a state code) are written as they
  * are, each one that does not print or is no character by its code or
  * value as above, set off by blanks ("0 byte 0xA3", "S U+0009 P"). */
