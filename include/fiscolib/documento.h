@@ -141,7 +141,8 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste_contiguo(size_t n, co
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_tipo(const char* texto, size_t tamanho, uint32_t opcoes);
 
 /* A message in Portuguese (UTF-8) for a result, e.g. "dígito verificador
- * errado na posição 18: esperado 5, encontrado 4". */
+ * errado na posição 18: esperado 5, encontrado 4". Valid UTF-8 for any
+ * result, one filled by hand too. */
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_mensagem(const fiscolib_documento_resultado* resultado,
                                                            char* saida, size_t capacidade, size_t* comprimento);
 

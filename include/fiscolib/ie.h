@@ -269,7 +269,10 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscri
                                                     int8_t* codigos, fiscolib_ie_resultado* resultados);
 
 /* A short message in Portuguese (UTF-8) for a result, e.g.
- * "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
+ * "dígito verificador errado na posição 13: esperado 2, encontrado 3".
+ * Valid UTF-8 with no control inside for any result, one filled by hand
+ * too: a field's byte that is no character is written as "byte 0xNN", a
+ * control as U+XXXX, a reason not defined here as "motivo desconhecido". */
 FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* resultado, char* saida, size_t capacidade,
                                              size_t* comprimento);
 
