@@ -109,10 +109,14 @@ extern "C" {
  *                    byte as "byte 0xNN" ("byte 0x09", "byte 0xE3");
  *   UTF-8, Latin-1   a printable character in quotes ('€', 'ã'); one that
  *                    does not print (C0 and C1 controls, blank, DEL,
- *                    U+00A0, U+00AD, other blanks, separators and format
- *                    characters, combining marks alone, private use,
- *                    noncharacters) as U+XXXX ("U+0009", "U+00A0"); a byte
- *                    that is no character as "byte 0xNN".
+ *                    U+00A0, U+00AD, other blanks, separators, format
+ *                    characters, every combining mark (categories Mn, Mc,
+ *                    Me), private use, noncharacters) as U+ and 4 to 6
+ *                    upper-case hex digits, no zero in front of more than
+ *                    four ("U+0009", "U+0301", "U+1D173", "U+10FFFF"); a
+ *                    byte that is no character as "byte 0xNN". The CNPJ's
+ *                    and CPF's messages (fiscolib/documento.h) write a
+ *                    character the same way.
  * Several characters (a prefix found, a state code) are written as they
  * are, each one that does not print or is no character by its code or
  * value as above, set off by blanks ("0 byte 0xA3", "S U+0009 P"). */
@@ -172,7 +176,8 @@ typedef struct fiscolib_ie_resultado {
                             upper-cased, any byte that is not printable ASCII as '?'; "" when empty */
   char prefixo[5];       /* the fixed bytes judged, for PREFIXO; else "" (prefixo_texto is the text) */
   const char* aceitos;   /* what the state takes there (static text, UTF-8), for PREFIXO and FAIXA; else "" */
-  const char* forma;     /* the form that matched (VALIDA) or that judged (static text, UTF-8); else "" */
+  const char* forma;     /* the name of the form that matched (VALIDA) or that judged (static text, UTF-8;
+                            its code is forma_codigo); else "" */
   /* Since 1.1. */
   int64_t posicao_longa;       /* posicao, never cut short (posicao saturates at INT32_MAX) */
   int64_t comprimento_longo;   /* comprimento, never cut short (comprimento saturates at INT32_MAX) */
@@ -186,10 +191,16 @@ typedef struct fiscolib_ie_resultado {
   int32_t zeros;               /* COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would */
   char completada[28];         /* COMPRIMENTO: the number with those zeros in front: today's rules its
                                   digits alone ("070066515"), the exported rules the text judged; else "" */
+  /* Since 1.2. */
+  const char* forma_codigo;    /* the code of the form in `forma` (static ASCII text), the one
+                                  fiscolib_ie_descreve_forma lists and fiscolib_ie_gera takes ("9-digitos");
+                                  "" when `forma` is "". Under the exported rules, the code of today's form
+                                  of the same state that `forma` names ("12 dígitos" is SP's "12-digitos"),
+                                  "" for a form today's rules do not have (AM's "99") */
 } fiscolib_ie_resultado;
 
 #define FISCOLIB_IE_RESULTADO_INICIAL \
-  {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", "", 0, 0, 0u, 0, {0}, {0}, {0}, 0, {0}}
+  {sizeof(fiscolib_ie_resultado), 0, 0, 0, 0, 0u, 0, 0, {0}, {0}, "", "", 0, 0, 0u, 0, {0}, {0}, {0}, 0, {0}, ""}
 
 /* One form a state issues or still recognises. */
 typedef struct fiscolib_ie_forma {
@@ -258,7 +269,10 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscri
                                                     int8_t* codigos, fiscolib_ie_resultado* resultados);
 
 /* A short message in Portuguese (UTF-8) for a result, e.g.
- * "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
+ * "dígito verificador errado na posição 13: esperado 2, encontrado 3".
+ * Valid UTF-8 with no control inside for any result, one filled by hand
+ * too: a field's byte that is no character is written as "byte 0xNN", a
+ * control as U+XXXX, a reason not defined here as "motivo desconhecido". */
 FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* resultado, char* saida, size_t capacidade,
                                              size_t* comprimento);
 
@@ -291,8 +305,9 @@ FISCOLIB_IE_API int32_t fiscolib_ie_normaliza(const char* inscricao, size_t insc
                                               size_t uf_tam, char* saida, size_t capacidade, size_t* comprimento,
                                               fiscolib_ie_resultado* resultado);
 
-/* A valid number of the state, unmasked, in the form of code `forma` (null
- * or "": the state's first form, the one it issues today), drawn from the
+/* A valid number of the state, unmasked, in the form of code `forma` (a
+ * form's code: fiscolib_ie_forma's codigo, a result's forma_codigo, never its
+ * name; null or "": the state's first form, the one it issues today), drawn from the
  * caller's generator state *semente, which it advances: the same seed gives
  * the same numbers on every platform. FISCOLIB_IE_ERRO_UF for a state or
  * form that does not exist (since 1.1: FISCOLIB_IE_ERRO_FORMA for a form the

@@ -74,6 +74,7 @@ TEST(Api, ResultWrittenNoFurtherThanItsSize) {
                                      offsetof(fiscolib_ie_resultado, posicao),
                                      offsetof(fiscolib_ie_resultado, esperado),
                                      offsetof(fiscolib_ie_resultado, aceitos),
+                                     offsetof(fiscolib_ie_resultado, forma_codigo),  // 1.1's
                                      sizeof(fiscolib_ie_resultado)};
   for (const std::size_t tamanho : kCampos) {
     alignas(fiscolib_ie_resultado) std::array<unsigned char, sizeof(fiscolib_ie_resultado) + 16> memoria{};
@@ -424,7 +425,7 @@ TEST(Lote, ContiguousResultsOfOtherStructSizes) {
   const Contiguos c = Corpus();
   const std::size_t n = c.linhas.size();
   for (const std::size_t passo : {offsetof(fiscolib_ie_resultado, posicao_longa), std::size_t{20},
-                                  sizeof(fiscolib_ie_resultado) + 8}) {
+                                  offsetof(fiscolib_ie_resultado, forma_codigo), sizeof(fiscolib_ie_resultado) + 8}) {
     const std::size_t escrito = std::min(passo, sizeof(fiscolib_ie_resultado));
     std::vector<unsigned char> memoria(n * passo + 64, 0xA5);
     std::memcpy(memoria.data(), &passo, sizeof passo);

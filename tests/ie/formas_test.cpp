@@ -3,6 +3,7 @@
 // generator draws in it, through formata, normaliza and valida.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -53,6 +54,7 @@ TEST(Formas, EveryExampleIsValidAndFormatsToItself) {
     const fiscolib_ie_resultado r = Valida(f.exemplo, uf, kAtuais);
     EXPECT_EQ(r.codigo, 0) << onde << ": " << Mensagem(r);
     EXPECT_STREQ(r.forma, f.nome) << onde;
+    EXPECT_STREQ(r.forma_codigo, f.codigo) << onde;
     EXPECT_TRUE(SegueMascara(f.exemplo, f.mascara)) << onde << " against " << f.mascara;
     EXPECT_EQ(Formata(f.exemplo, uf).texto, f.exemplo) << onde;
     EXPECT_EQ(Normaliza(f.exemplo, uf).texto, SemMascara(f.exemplo)) << onde;
@@ -79,6 +81,7 @@ TEST(Gera, EveryFormValidForManySeeds) {
       const fiscolib_ie_resultado r = Valida(g, uf, kAtuais);
       ASSERT_EQ(r.codigo, 0) << onde << ": " << Mensagem(r);
       EXPECT_STREQ(r.forma, f.nome) << onde;
+      EXPECT_STREQ(r.forma_codigo, f.codigo) << onde;
       const Saida formatada = Formata(g, uf);
       EXPECT_TRUE(SegueMascara(formatada.texto, f.mascara)) << onde << " -> " << formatada.texto;
       EXPECT_EQ(Normaliza(formatada.texto, uf).texto, g) << onde;
@@ -86,6 +89,54 @@ TEST(Gera, EveryFormValidForManySeeds) {
     }
     EXPECT_GT(vistos.size(), kSementes / 2) << uf << " " << f.codigo << ": the seeds hardly matter";
   }
+}
+
+// The result names the form by its code as well as its name, under both
+// rule sets, valid or not: the code the generator takes, which draws a
+// number of that same form. A form only the exported rules have has none.
+TEST(Formas, ResultGivesTheFormCode) {
+  struct Caso {
+    const char* inscricao;
+    const char* uf;
+    std::uint32_t opcoes;
+    const char* forma;
+    const char* codigo;
+  };
+  const Caso kCasos[] = {
+      {"110042490114", "SP", kAtuais, "12 dígitos (indústria e comércio)", "12-digitos"},
+      {"110042490114", "SP", kExportadas, "12 dígitos", "12-digitos"},
+      {"P-01100424.3/002", "SP", kAtuais, "produtor rural", "produtor-rural"},
+      {"P011004243002", "SP", kExportadas, "produtor rural", "produtor-rural"},
+      {"18123456789011", "PE", kExportadas, "14 dígitos", "14-digitos"},
+      {"0100482300113", "ac", kAtuais, "13 dígitos", "13-digitos"},       // wrong check digit
+      {"0100482300113", "AC", kExportadas, "13 dígitos", "13-digitos"},   // the same
+      {"991", "AM", kExportadas, "\"99\"", ""},                           // no such form today
+      {"0100482300112", "", kAtuais, "", ""},
+      {"0100482300112", "XX", kExportadas, "", ""},
+      {"ISENTO", "SP", kAtuais, "", ""},
+  };
+  for (const Caso& c : kCasos) {
+    const std::string onde = std::string(c.inscricao) + " " + c.uf + (c.opcoes == kAtuais ? " atuais" : " exportadas");
+    const fiscolib_ie_resultado r = Valida(c.inscricao, c.uf, c.opcoes);
+    EXPECT_STREQ(r.forma, c.forma) << onde;
+    ASSERT_NE(r.forma_codigo, nullptr) << onde;
+    EXPECT_STREQ(r.forma_codigo, c.codigo) << onde;
+    if (*r.forma_codigo == '\0') continue;
+    std::uint64_t semente = 7;
+    const fiscolib_ie_resultado g = Valida(Gera(c.uf, r.forma_codigo, semente), c.uf, kAtuais);
+    EXPECT_EQ(g.codigo, 0) << onde;
+    EXPECT_STREQ(g.forma_codigo, r.forma_codigo) << onde;
+  }
+  // The batch over texts laid end to end fills it too.
+  const char inscricoes[] = "110042490114P011004243002";
+  const char ufs[] = "SPSP";
+  const std::size_t ii[] = {0, 12, 25};
+  const std::size_t iu[] = {0, 2, 4};
+  std::array<fiscolib_ie_resultado, 2> lote{};
+  lote.fill(FISCOLIB_IE_RESULTADO_INICIAL);
+  ASSERT_EQ(fiscolib_ie_valida_contiguo(2, inscricoes, ii, ufs, iu, kExportadas, nullptr, lote.data()), FISCOLIB_IE_OK);
+  EXPECT_STREQ(lote[0].forma_codigo, "12-digitos");
+  EXPECT_STREQ(lote[1].forma_codigo, "produtor-rural");
 }
 
 TEST(Gera, DeterministicForASeed) {
