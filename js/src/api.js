@@ -390,6 +390,7 @@ function valida(inscricao, uf, opcoes) {
     esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
     encontrado: cadeia(p + R.encontrado_texto, 8),
     forma: ponteiro(p + R.forma),
+    forma_codigo: ponteiro(p + R.forma_codigo),
     uf: cadeia(p + R.uf, 3),
     comprimento: le64(p + R.comprimento_longo),
     comprimentos: TAMANHOS.filter((i) => (bits >>> i) & 1),

@@ -51,8 +51,11 @@ export interface Resultado {
   esperado: string;
   /** The character found at `posicao` ("CARACTERE", "DIGITO"), else "". */
   encontrado: string;
-  /** The form that matched or that judged, e.g. "13 dígitos"; "" when none. */
+  /** The name of the form that matched or that judged, e.g. "13 dígitos"; "" when none. */
   forma: string;
+  /** That form's code, the one `formas` lists and `gera` takes ("13-digitos"); "" when `forma` is "",
+   * or under the exported rules for a form today's rules do not have. */
+  forma_codigo: string;
   /** The two characters of the state code read, upper-cased ("?" for one that is not ASCII). */
   uf: string;
   /** The length found, in characters (today's rules: without mask characters). */
@@ -97,7 +100,7 @@ export interface Aceitacao {
 }
 
 export interface OpcoesGera {
-  /** A form's `codigo`; default: the form the state issues today. */
+  /** A form's code (`Forma.codigo`, `Resultado.forma_codigo`), never its name; default: the form the state issues today. */
   forma?: Texto;
   /** 0 to 2^63 - 1 (a number up to 2^53 - 1, or a bigint); default 0: the same seed gives the same numbers everywhere. */
   semente?: number | bigint | null;

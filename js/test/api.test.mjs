@@ -216,7 +216,10 @@ describe("a call answers the same whatever came before it", () => {
 describe("reasons: what each field of a result holds in JavaScript", () => {
   // inscricao, uf, rule set, codigo, motivo, fields the result must hold
   const MOTIVOS = [
-    ["01.004.823/001-12", "AC", "atuais", 0, "VALIDA", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
+    ["01.004.823/001-12", "AC", "atuais", 0, "VALIDA", { posicao: 0, uf: "AC", forma: "13 dígitos", forma_codigo: "13-digitos" }],
+    ["0100482300112", "AC", "exportadas", 0, "VALIDA", { forma: "13 dígitos", forma_codigo: "13-digitos" }],
+    // A form today's rules do not have: named, without a code.
+    ["99", "AM", "exportadas", 0, "VALIDA", { forma: '"99"', forma_codigo: "" }],
     ["isento", "XX", "atuais", 0, "ISENTA", {}],
     ["0100482300112", "", "atuais", 2, "UF_VAZIA", { uf: "" }],
     ["0100482300112", null, "exportadas", 2, "UF_VAZIA", {}],
@@ -265,9 +268,29 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
     const r = valida("0100482300112", "AC");
     assert.deepEqual(Object.keys(r).sort(), [
       "aceitos", "codigo", "completada", "comprimento", "comprimentos", "encontrado", "esperado", "forma",
-      "mensagem", "motivo", "posicao", "prefixo", "serie", "uf", "zeros",
+      "forma_codigo", "mensagem", "motivo", "posicao", "prefixo", "serie", "uf", "zeros",
     ]);
     assert.notEqual(r.forma, "");
+  });
+
+  test("forma_codigo is the code of the form named in forma, the one gera takes", () => {
+    const codigos = new Map(ufs().map((uf) => [uf, formas(uf)]));
+    let vistos = 0;
+    for (const c of todos()) {
+      for (const regras of ["atuais", "exportadas"]) {
+        const r = valida(c.inscricao, c.uf, { regras });
+        const onde = `${c.onde} ${regras}: ${JSON.stringify(r.forma)} ${JSON.stringify(r.forma_codigo)}`;
+        if (r.forma === "") assert.equal(r.forma_codigo, "", onde);
+        if (r.forma_codigo === "") continue;
+        const forma = codigos.get(r.uf).find((f) => f.codigo === r.forma_codigo);
+        assert.ok(forma, onde);
+        // Under the exported rules the name is that rule set's own.
+        if (regras === "atuais") assert.equal(forma.nome, r.forma, onde);
+        assert.equal(valida(gera(r.uf, { forma: r.forma_codigo, semente: 1 }), r.uf).forma_codigo, r.forma_codigo, onde);
+        vistos++;
+      }
+    }
+    assert.ok(vistos > 500, String(vistos));
   });
 });
 
@@ -394,6 +417,7 @@ describe("states, forms and the generator", () => {
           const r = valida(n, uf);
           assert.equal(r.codigo, 0, `${uf} ${f.codigo} ${n}: ${r.mensagem}`);
           assert.equal(r.forma, f.nome, `${uf} ${n}`);
+          assert.equal(r.forma_codigo, f.codigo, `${uf} ${n}`);
           assert.equal(normaliza(n, uf), n);
         }
         assert.deepEqual(Array.from(consisteLote(numeros, uf)), numeros.map(() => 0));

@@ -83,6 +83,7 @@ async function mostrado() {
     veredito: document.getElementById("veredito").textContent,
     motivo: document.getElementById("motivo").textContent,
     invalida: document.getElementById("inscricao").getAttribute("aria-invalid"),
+    forma: Array.from(document.querySelectorAll("#formas tr[aria-current=true]"), (l) => l.dataset.codigo).join(" "),
   }));
 }
 
@@ -147,7 +148,10 @@ describe("demo page", () => {
       assert.equal(v.codigo, codigo, v.veredito + " / " + v.motivo);
       assert.equal(v.codigo, String(fiscolib.consiste(v.valor, uf)));
       assert.equal(v.invalida, codigo === "0" ? "false" : "true");
+      // The table of forms marks a valid number's form, by its code; none otherwise.
+      assert.equal(v.forma, codigo === "0" ? fiscolib.valida(v.valor, uf).forma_codigo : "");
       if (codigo === "0") {
+        assert.notEqual(v.forma, "");
         assert.equal(v.valor, fiscolib.formata(texto, uf));
         assert.match(v.veredito, /^Válida/);
         assert.equal(v.motivo, "");

@@ -29,7 +29,7 @@ describe("a result", () => {
   test("has the shared fields, in order, and a reason by its identifier", () => {
     const r = valida("01.004.823/001-13", "AC");
     assert.deepEqual(Object.keys(r), [
-      "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "uf",
+      "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "forma_codigo", "uf",
       "comprimento", "comprimentos", "prefixo", "aceitos", "serie", "zeros", "completada",
     ]);
     assert.deepEqual(
@@ -195,9 +195,12 @@ describe("the generator", () => {
       assert.throws(() => gera(uf), { name: "RangeError", message: /UF desconhecida/ }, String(uf));
       assert.throws(() => formas(uf), { name: "RangeError", message: /UF desconhecida/ }, String(uf));
     }
-    for (const forma of ["nenhuma", "9-digitos\0", "\0"]) {
+    for (const forma of ["nenhuma", "9-digitos\0", "\0", "\ud800"]) {
       assert.throws(() => gera("SP", { forma }), { name: "RangeError", message: /não tem a forma/ }, forma);
     }
+    // A lone surrogate is read, and quoted, as U+FFFD.
+    assert.throws(() => gera("SP", { forma: "a\ud800" }), { message: /não tem a forma "a\ufffd"$/ });
+    assert.throws(() => gera("S\udc00"), { message: /UF desconhecida: "S\ufffd"$/ });
   });
 });
 
