@@ -180,11 +180,11 @@ function texto(v, nome) {
 // A text quoted in a message, a lone surrogate shown as the U+FFFD it is read as.
 const cita = (s) => JSON.stringify(typeof s.toWellFormed === "function" ? s.toWellFormed() : s);
 
-// The options of `funcao`: undefined or null for none, else a plain object
-// whose own keys are all in `aceitas`; an option it does not know would
-// otherwise pass unnoticed, the call answering under its defaults.
 const NENHUMA = Object.freeze({});
 
+// The options of `funcao`: undefined or null for none, else an object whose
+// enumerable keys are all in `aceitas`; an option it does not know would
+// otherwise pass unnoticed, the call answering under its defaults.
 function confere(opcoes, funcao, aceitas) {
   if (opcoes == null) {
     return NENHUMA;
@@ -477,7 +477,8 @@ function gera(uf, opcoes) {
 }
 
 // The rows of a batch: an array, or any other list or iterable of values in
-// their order; a Set or a Map is refused, its order not being the rows'.
+// their order. A Set or a Map is refused: it keeps no repeated rows and no
+// row's place, so its verdicts could not be matched to a table's rows.
 function linhas(v, nome) {
   if (Array.isArray(v)) {
     return v;
@@ -489,7 +490,7 @@ function linhas(v, nome) {
   if (marca === "[object Set]" || marca === "[object Map]") {
     throw new TypeError(
       "fiscolib: " + nome + " devem ser uma lista em ordem (array ou iterável), não um " + marca.slice(8, -1) +
-        ": a ordem das linhas seria outra",
+        ", que não guarda a ordem nem as repetições das linhas",
     );
   }
   return Array.from(v);
