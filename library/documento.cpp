@@ -82,7 +82,11 @@ doc::Veredito DeVolta(const fiscolib_documento_resultado& r) noexcept {
     // caller changed by hand is read safely: a bad byte stays a byte).
     const std::string_view u{r.encontrado, ::strnlen(r.encontrado, sizeof r.encontrado)};
     // U+0000 has no text of its own: an empty field is the NUL.
-    v.encontrado = u.empty() ? U'\0' : fiscolib::LeElemento(u, 0, fiscolib::Codificacao::Utf8).codigo;
+    if (!u.empty()) {
+      const fiscolib::Elemento e = fiscolib::LeElemento(u, 0, fiscolib::Codificacao::Utf8);
+      v.encontrado = e.codigo;
+      v.encontradoByte = !e.caractere;
+    }
   }
   return v;
 }

@@ -154,8 +154,9 @@ void EscreveCaractere(Escrita& e, char32_t cp, bool byte, Codificacao cod) noexc
     e << "byte 0x";
     e.Hex(cp, 2);
   } else if (!imprime) {
+    // Four hex digits at least, and no zero padded in front of more.
     e << "U+";
-    e.Hex(cp, cp > 0xFFFF ? 6 : 4);
+    e.Hex(cp, cp > 0xFFFFF ? 6 : cp > 0xFFFF ? 5 : 4);
   } else {
     std::array<char, 4> u{};
     const std::size_t n = EmUtf8(cp, u.data());
@@ -362,7 +363,10 @@ std::size_t Mensagem(const Veredito& v, Codificacao cod, std::array<char, 160>& 
       EscreveCaractere(e, v.encontrado, v.encontradoByte, cod);
       const bool letra = !v.encontradoByte && v.encontrado < 0x80 &&
                          (EhMaiuscula(static_cast<char>(v.encontrado)) || EhMinuscula(static_cast<char>(v.encontrado)));
-      if (v.motivo == Motivo::Minuscula) {
+      // A result filled by hand may hold any character under any reason:
+      // the capital is offered for a lower-case ASCII letter alone.
+      const bool minuscula = !v.encontradoByte && v.encontrado >= U'a' && v.encontrado <= U'z';
+      if (v.motivo == Motivo::Minuscula && minuscula) {
         const char maiuscula = static_cast<char>(v.encontrado - 'a' + 'A');
         e << " (o CNPJ usa letras maiúsculas: '" << std::string_view{&maiuscula, 1} << "')";
       } else if (letra && v.tipo == Tipo::Cpf) {
@@ -380,9 +384,14 @@ std::size_t Mensagem(const Veredito& v, Codificacao cod, std::array<char, 160>& 
       e << ": não é um número emitido";
       break;
     case Motivo::Digito: {
-      const char encontrado = static_cast<char>(v.encontrado);
-      e << " na posição " << v.posicao << ": esperado " << std::string_view{&v.esperado, 1} << ", encontrado "
-        << std::string_view{&encontrado, 1};
+      e << " na posição " << v.posicao << ": esperado " << std::string_view{&v.esperado, 1} << ", encontrado ";
+      if (!v.encontradoByte && v.encontrado >= U'0' && v.encontrado <= U'9') {
+        const char encontrado = static_cast<char>(v.encontrado);
+        e << std::string_view{&encontrado, 1};
+      } else {
+        // Only a result filled by hand has anything but a digit here.
+        EscreveCaractere(e, v.encontrado, v.encontradoByte, cod);
+      }
       break;
     }
     case Motivo::Vazio:

@@ -78,6 +78,27 @@ class Construtor {
   Construtor& Byte(unsigned char b) noexcept { return (*this << "byte 0x").Hexa(b, 2); }
   Construtor& Codigo(char32_t c) noexcept { return (*this << "U+").Hexa(static_cast<std::uint32_t>(c), 4); }
 
+  // A text of the caller's struct, which a caller may have filled by hand:
+  // valid UTF-8 as it is, a control by its code and a byte that begins no
+  // character by its value, so that the message stays valid UTF-8 with no
+  // NUL or control inside.
+  Construtor& Seguro(std::string_view s) noexcept {
+    if (std::all_of(s.begin(), s.end(), [](char k) { return k >= 0x20 && k < 0x7F; })) return *this << s;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      const Elemento e = LeElemento(s, i, Codificacao::Utf8);
+      if (!e.caractere) {
+        Byte(static_cast<unsigned char>(s[i]));
+      } else if (e.codigo < 0x20 || (e.codigo >= 0x7F && e.codigo < 0xA0)) {
+        Codigo(e.codigo);
+      } else {
+        *this << s.substr(i, e.bytes);
+      }
+      i += e.bytes;
+    }
+    return *this;
+  }
+
   [[nodiscard]] std::size_t Tamanho() const noexcept { return n_; }
   [[nodiscard]] bool Cheio() const noexcept { return cheio_; }
   void Volta(std::size_t n) noexcept {
@@ -201,7 +222,9 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
   const std::int64_t posicao = FISCOLIB_TEM_CAMPO(r, posicao_longa) ? r.posicao_longa : r.posicao;
   const std::int64_t comprimento = FISCOLIB_TEM_CAMPO(r, comprimento_longo) ? r.comprimento_longo : r.comprimento;
   const std::int32_t serie = FISCOLIB_TEM_CAMPO(r, serie) ? r.serie : FISCOLIB_IE_SERIE_NAO_CONFERIDA;
-  const std::string_view aceitos = r.aceitos == nullptr ? std::string_view{} : std::string_view{r.aceitos};
+  // A size that ends inside the pointer leaves no pointer to follow.
+  const std::string_view aceitos =
+      r.aceitos == nullptr || !FISCOLIB_TEM_CAMPO(r, aceitos) ? std::string_view{} : std::string_view{r.aceitos};
   const std::string_view uf = Campo(r.uf, sizeof r.uf);
   // What a prefix found reads as: the struct's text, or the bytes of a
   // struct too old to have it.
@@ -216,12 +239,13 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
   if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO && serie != FISCOLIB_IE_SERIE_NAO_CONFERIDA) {
     // Fixed digits the state does not issue, and what the check digits say.
     if (posicao <= 1) {
-      m << "prefixo " << achado << " não emitido por " << uf;
+      (m << "prefixo ").Seguro(achado) << " não emitido por ";
     } else {
-      m << (achado.size() == 1 ? "dígito " : "dígitos ") << achado << " na posição " << posicao
-        << (achado.size() == 1 ? " não emitido por " : " não emitidos por ") << uf;
+      (m << (achado.size() == 1 ? "dígito " : "dígitos ")).Seguro(achado)
+          << " na posição " << posicao << (achado.size() == 1 ? " não emitido por " : " não emitidos por ");
     }
-    if (!aceitos.empty()) m << " (aceitos " << aceitos << ")";
+    m.Seguro(uf);
+    if (!aceitos.empty()) (m << " (aceitos ").Seguro(aceitos) << ")";
     m << (serie == FISCOLIB_IE_SERIE_CONFERE
               ? "; os dígitos verificadores conferem: pode ser uma série nova ainda não incluída nas regras"
               : "; os dígitos verificadores também não conferem");
@@ -237,7 +261,7 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
       const std::string_view dado =
           FISCOLIB_TEM_CAMPO(r, uf_texto) ? Campo(r.uf_texto, sizeof r.uf_texto) : std::string_view{};
       if (!dado.empty()) {
-        m << ": " << dado;
+        (m << ": ").Seguro(dado);
       } else if (!uf.empty() && std::all_of(uf.begin(), uf.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
         m << ": " << uf;
       }
@@ -260,18 +284,18 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
         } else {
           m << "; com " << std::int64_t{zeros} << " zeros à esquerda seria válida: ";
         }
-        m << completada;
+        m.Seguro(completada);
       }
       break;
     }
     case FISCOLIB_IE_MOTIVO_PREFIXO:
     case FISCOLIB_IE_MOTIVO_FAIXA:
       if (posicao > 1) m << " na posição " << posicao;
-      if (!achado.empty()) m << ": encontrado " << achado;
-      if (!aceitos.empty()) m << (achado.empty() ? ": aceitos " : ", aceitos ") << aceitos;
+      if (!achado.empty()) (m << ": encontrado ").Seguro(achado);
+      if (!aceitos.empty()) (m << (achado.empty() ? ": aceitos " : ", aceitos ")).Seguro(aceitos);
       break;
     case FISCOLIB_IE_MOTIVO_DIGITO:
-      m << " na posição " << posicao << ": esperado " << std::string_view{&r.esperado, 1} << ", encontrado ";
+      (m << " na posição " << posicao << ": esperado ").Seguro({&r.esperado, 1}) << ", encontrado ";
       if (r.encontrado >= '0' && r.encontrado <= '9') {
         m << std::string_view{&r.encontrado, 1};
       } else {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/conversao.h"
+#include "validation/marcas.h"
 
 namespace fiscolib {
 
@@ -157,7 +158,7 @@ constexpr bool EhVisivel(char32_t c) noexcept {
       {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0x10FFFF},
   };
   if (c > 0x20 && c < 0x7F) return true;
-  if ((c & 0xFFFE) == 0xFFFE) return false;
+  if ((c & 0xFFFE) == 0xFFFE || EhMarcaOuFormato(c)) return false;
   return std::none_of(std::begin(kInvisiveis), std::end(kInvisiveis),
                       [c](const auto& faixa) { return c >= faixa.first && c <= faixa.second; });
 }

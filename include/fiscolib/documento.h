@@ -71,7 +71,10 @@ extern "C" {
 /* The option word: the texts' encoding, as in fiscolib-ie (at most one).
  * Without either a text is bytes, and a byte that is not printable ASCII is
  * reported as "byte 0xNN"; with one, positions count characters and a
- * character found is reported as given. */
+ * character found is reported as fiscolib-ie's messages report one: quoted
+ * when it prints, else (controls, blanks, format characters, combining
+ * marks) as U+XXXX, 4 to 6 hex digits ("U+0301", "U+1D173"), and a byte that
+ * is no character as "byte 0xNN". */
 #define FISCOLIB_DOCUMENTO_UTF8 0x2u
 #define FISCOLIB_DOCUMENTO_LATIN1 0x4u
 /* For fiscolib_documento_gera: an alphanumeric CNPJ (at least one letter). */
@@ -138,7 +141,8 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste_contiguo(size_t n, co
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_tipo(const char* texto, size_t tamanho, uint32_t opcoes);
 
 /* A message in Portuguese (UTF-8) for a result, e.g. "dígito verificador
- * errado na posição 18: esperado 5, encontrado 4". */
+ * errado na posição 18: esperado 5, encontrado 4". Valid UTF-8 for any
+ * result, one filled by hand too. */
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_mensagem(const fiscolib_documento_resultado* resultado,
                                                            char* saida, size_t capacidade, size_t* comprimento);
 

@@ -109,10 +109,14 @@ extern "C" {
  *                    byte as "byte 0xNN" ("byte 0x09", "byte 0xE3");
  *   UTF-8, Latin-1   a printable character in quotes ('€', 'ã'); one that
  *                    does not print (C0 and C1 controls, blank, DEL,
- *                    U+00A0, U+00AD, other blanks, separators and format
- *                    characters, combining marks alone, private use,
- *                    noncharacters) as U+XXXX ("U+0009", "U+00A0"); a byte
- *                    that is no character as "byte 0xNN".
+ *                    U+00A0, U+00AD, other blanks, separators, format
+ *                    characters, every combining mark (categories Mn, Mc,
+ *                    Me), private use, noncharacters) as U+ and 4 to 6
+ *                    upper-case hex digits, no zero in front of more than
+ *                    four ("U+0009", "U+0301", "U+1D173", "U+10FFFF"); a
+ *                    byte that is no character as "byte 0xNN". The CNPJ's
+ *                    and CPF's messages (fiscolib/documento.h) write a
+ *                    character the same way.
  * Several characters (a prefix found, a state code) are written as they
  * are, each one that does not print or is no character by its code or
  * value as above, set off by blanks ("0 byte 0xA3", "S U+0009 P"). */
@@ -265,7 +269,10 @@ FISCOLIB_IE_API int32_t fiscolib_ie_valida_contiguo(size_t n, const char* inscri
                                                     int8_t* codigos, fiscolib_ie_resultado* resultados);
 
 /* A short message in Portuguese (UTF-8) for a result, e.g.
- * "dígito verificador errado na posição 13: esperado 2, encontrado 3". */
+ * "dígito verificador errado na posição 13: esperado 2, encontrado 3".
+ * Valid UTF-8 with no control inside for any result, one filled by hand
+ * too: a field's byte that is no character is written as "byte 0xNN", a
+ * control as U+XXXX, a reason not defined here as "motivo desconhecido". */
 FISCOLIB_IE_API int32_t fiscolib_ie_mensagem(const fiscolib_ie_resultado* resultado, char* saida, size_t capacidade,
                                              size_t* comprimento);
 

@@ -44,7 +44,7 @@ let carga = null;
 let motivos = null;
 // Fixed places in the module's memory, and areas that grow with the texts.
 let pResultado, pForma, pAceitas, pComprimento, pSemente;
-let aTexto, aUf, aUfConsiste, aSaida, aIndices;
+let aTexto, aUf, aSaida, aIndices;
 
 function atualizaVistas() {
   m8 = new Uint8Array(memoria.buffer);
@@ -121,7 +121,7 @@ function inicia(instancia) {
   pAceitas = pForma + F.sizeof;
   pComprimento = pAceitas + 27 * A.sizeof;
   pSemente = pComprimento + 8;
-  [aTexto, aUf, aUfConsiste, aSaida, aIndices] = [256, 64, 64, 256, 9 * LINHAS + 8].map(area);
+  [aTexto, aUf, aSaida, aIndices] = [256, 64, 256, 9 * LINHAS + 8].map(area);
 }
 
 function pronto() {
@@ -162,25 +162,79 @@ function tipo(v) {
   return v instanceof String ? "String (objeto; passe a string primitiva)" : typeof v;
 }
 
-// A text in: a string; null and undefined are the empty text; anything else
-// is refused (a number has already lost its leading zeros).
+// A missing value: null, undefined or NaN (a table's empty cell).
+const falta = (v) => v == null || v !== v;
+
+// A text in: a string; a missing value is the empty text; anything else is
+// refused (a number has already lost its leading zeros).
 function texto(v, nome) {
   if (typeof v === "string") {
     return v;
   }
-  if (v == null) {
+  if (falta(v)) {
     return "";
   }
   throw new TypeError("fiscolib: " + nome + " deve ser texto (string), não " + tipo(v));
 }
 
-function opcoesDe(opcoes) {
-  const regras = opcoes?.regras;
-  if (regras == null) {
+// A text quoted in a message, a lone surrogate shown as the U+FFFD it is read as.
+const cita = (s) => JSON.stringify(typeof s.toWellFormed === "function" ? s.toWellFormed() : s);
+
+const NENHUMA = Object.freeze({});
+
+// The options of `funcao`: undefined or null for none, else an object whose
+// enumerable keys are all in `aceitas`; an option it does not know would
+// otherwise pass unnoticed, the call answering under its defaults.
+function confere(opcoes, funcao, aceitas) {
+  if (opcoes == null) {
+    return NENHUMA;
+  }
+  let chaves = 0;
+  if (typeof opcoes === "object") {
+    for (const chave in opcoes) {
+      if (!aceitas.includes(chave)) {
+        naoObjeto(opcoes, funcao, aceitas);
+        throw new TypeError(
+          "fiscolib: opção desconhecida de " + funcao + ": " + cita(chave) + " (aceitas: " + aceitas.join(", ") + ")",
+        );
+      }
+      chaves++;
+    }
+  }
+  // An object with a known key is taken as it is (the usual literal, checked
+  // the cheapest way); one without is asked what it is.
+  if (chaves === 0) {
+    naoObjeto(opcoes, funcao, aceitas);
+  }
+  return opcoes;
+}
+
+// Refuses anything but an object: an array, a Map or a String object would
+// have their contents passed over unread. An instance of a class is an object.
+function naoObjeto(opcoes, funcao, aceitas) {
+  const marca = Object.prototype.toString.call(opcoes);
+  if (typeof opcoes !== "object" || marca !== "[object Object]") {
+    const qual = typeof opcoes !== "object" ? tipo(opcoes) : Array.isArray(opcoes) ? "array" : marca.slice(8, -1);
+    throw new TypeError("fiscolib: as opções de " + funcao + " são um objeto {" + aceitas.join(", ") + "}, não " + qual);
+  }
+}
+
+const SO_REGRAS = ["regras"];
+
+// The rule set's bits; a missing one is today's.
+function opcoesDe(opcoes, funcao) {
+  if (opcoes == null) {
     return UTF8;
   }
-  if (typeof regras !== "string" || !Object.hasOwn(REGRAS, regras)) {
-    throw new TypeError('fiscolib: regras desconhecidas: "' + String(regras) + '" (use "atuais" ou "exportadas")');
+  const regras = confere(opcoes, funcao, SO_REGRAS).regras;
+  if (falta(regras)) {
+    return UTF8;
+  }
+  if (typeof regras !== "string") {
+    throw new TypeError('fiscolib: regras deve ser texto ("atuais" ou "exportadas"), não ' + tipo(regras));
+  }
+  if (!Object.hasOwn(REGRAS, regras)) {
+    throw new RangeError("fiscolib: regras desconhecidas: " + cita(regras) + ' (use "atuais" ou "exportadas")');
   }
   return REGRAS[regras] | UTF8;
 }
@@ -274,39 +328,42 @@ function verifica(r) {
   return r;
 }
 
-// The last state code consiste wrote stays in an area of its own: rows of
-// one state in a row write it once.
-let ufAnterior = null;
-let mAnterior = 0;
+// Both texts are written on every call: nothing of one call is kept for the
+// next (a state code written once for a run of calls saved too little to
+// measure, and a refused or large call could leave it stale).
+function veredito(inscricao, uf, op) {
+  const t = typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição");
+  const u = typeof uf === "string" ? uf : texto(uf, "a UF");
+  const n = escreve(aTexto, t, 0);
+  const m = escreve(aUf, u, 0);
+  const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUf.p, m, op);
+  if (aTexto.cap > RETIDO || aUf.cap > RETIDO) {
+    solta(aTexto, aUf);
+  }
+  return verifica(r);
+}
 
 function consiste(inscricao, uf, opcoes) {
   if (exp === null || noLote) {
     exige();
   }
-  const op = opcoes == null ? UTF8 : opcoesDe(opcoes);
-  const n = escreve(aTexto, typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição"), 0);
-  if (uf !== ufAnterior) {
-    ufAnterior = null;
-    mAnterior = escreve(aUfConsiste, texto(uf, "a UF"), 0);
-    ufAnterior = uf;
-  }
-  const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUfConsiste.p, mAnterior, op);
-  if (aTexto.cap > RETIDO || aUfConsiste.cap > RETIDO) {
-    ufAnterior = null;
-    solta(aTexto, aUfConsiste);
-  }
-  return verifica(r);
+  return veredito(inscricao, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, "consiste"));
 }
 
 function eValida(inscricao, uf, opcoes) {
-  return consiste(inscricao, uf, opcoes) === 0;
+  if (exp === null || noLote) {
+    exige();
+  }
+  return veredito(inscricao, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, "eValida")) === 0;
 }
 
 // The registration and the state code into their areas: fn(n, m) with their
 // byte counts, the areas given back after it.
 function comEntrada(inscricao, uf, fn) {
-  const n = escreve(aTexto, texto(inscricao, "a inscrição"), 0);
-  const m = escreve(aUf, texto(uf, "a UF"), 0);
+  const t = texto(inscricao, "a inscrição");
+  const u = texto(uf, "a UF");
+  const n = escreve(aTexto, t, 0);
+  const m = escreve(aUf, u, 0);
   try {
     return fn(n, m);
   } finally {
@@ -316,7 +373,7 @@ function comEntrada(inscricao, uf, fn) {
 
 function valida(inscricao, uf, opcoes) {
   exige();
-  const op = opcoesDe(opcoes);
+  const op = opcoesDe(opcoes, "valida");
   const p = pResultado;
   const codigo = comEntrada(inscricao, uf, (n, m) => {
     m8.fill(0, p, p + R.sizeof);
@@ -333,6 +390,7 @@ function valida(inscricao, uf, opcoes) {
     esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
     encontrado: cadeia(p + R.encontrado_texto, 8),
     forma: ponteiro(p + R.forma),
+    forma_codigo: ponteiro(p + R.forma_codigo),
     uf: cadeia(p + R.uf, 3),
     comprimento: le64(p + R.comprimento_longo),
     comprimentos: TAMANHOS.filter((i) => (bits >>> i) & 1),
@@ -381,12 +439,11 @@ function quantidadeDe(v) {
   return v;
 }
 
+const OPCOES_GERA = ["forma", "quantidade", "semente"];
+
 function gera(uf, opcoes) {
   exige();
-  const o = opcoes ?? {};
-  if (typeof o !== "object") {
-    throw new TypeError("fiscolib: as opções de gera são um objeto {forma, quantidade, semente}");
-  }
+  const o = confere(opcoes, "gera", OPCOES_GERA);
   const sigla = texto(uf, "a UF");
   const forma = texto(o.forma, "a forma");
   const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
@@ -394,8 +451,8 @@ function gera(uf, opcoes) {
   const erro = (r) =>
     new RangeError(
       r === ERRO_UF
-        ? "fiscolib: UF desconhecida: " + JSON.stringify(sigla)
-        : "fiscolib: " + JSON.stringify(sigla) + " não tem a forma " + JSON.stringify(forma),
+        ? "fiscolib: UF desconhecida: " + cita(sigla)
+        : "fiscolib: " + cita(sigla) + " não tem a forma " + cita(forma),
     );
   // The library reads a form's code up to its NUL; no code has one.
   if (forma.includes("\0")) {
@@ -419,13 +476,22 @@ function gera(uf, opcoes) {
   return o.quantidade === undefined ? numeros[0] : numeros;
 }
 
-// The rows of a batch: an array, or any other list or iterable of values.
+// The rows of a batch: an array, or any other list or iterable of values in
+// their order. A Set or a Map is refused: it keeps no repeated rows and no
+// row's place, so its verdicts could not be matched to a table's rows.
 function linhas(v, nome) {
   if (Array.isArray(v)) {
     return v;
   }
   if (v == null || typeof v !== "object" || v instanceof String) {
     throw new TypeError("fiscolib: " + nome + " devem ser uma lista (array ou iterável), não " + tipo(v));
+  }
+  const marca = Object.prototype.toString.call(v);
+  if (marca === "[object Set]" || marca === "[object Map]") {
+    throw new TypeError(
+      "fiscolib: " + nome + " devem ser uma lista em ordem (array ou iterável), não um " + marca.slice(8, -1) +
+        ", que não guarda a ordem nem as repetições das linhas",
+    );
   }
   return Array.from(v);
 }
@@ -492,7 +558,9 @@ function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
       const destino = m8.subarray(aTexto.p, aTexto.p + aTexto.cap);
       if (!juntos || codificador.encodeInto(junto, destino).written !== junto.length) {
         for (let j = i, k = 0; j < fim; j++) {
-          k += escreve(aTexto, lista[j] ?? "", k);
+          // Each row was read as text above; a missing one is empty.
+          const s = lista[j];
+          k += escreve(aTexto, typeof s === "string" ? s : "", k);
           m32[b + j - i + 1] = k;
         }
       }
@@ -509,10 +577,10 @@ function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
 
 function consisteLote(inscricoes, ufs, opcoes) {
   exige();
-  const op = opcoesDe(opcoes);
+  const op = opcoesDe(opcoes, "consisteLote");
   const lista = linhas(inscricoes, "as inscrições");
   const n = lista.length;
-  const unica = ufs == null || typeof ufs === "string";
+  const unica = falta(ufs) || typeof ufs === "string";
   const listaUf = unica ? null : linhas(ufs, "as UFs");
   if (!unica && listaUf.length !== n) {
     const quantas = n + " inscrições e " + listaUf.length + " UFs";
@@ -545,7 +613,7 @@ function formas(uf) {
   return comEntrada("", uf, (_, m) => {
     const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
     if (n < 0) {
-      throw new RangeError("fiscolib: UF desconhecida: " + JSON.stringify(uf ?? ""));
+      throw new RangeError("fiscolib: UF desconhecida: " + cita(texto(uf, "a UF")));
     }
     return Array.from({ length: n }, (__, i) => {
       m8.fill(0, p, p + F.sizeof);
@@ -653,18 +721,17 @@ function federal(nome) {
   if (nome !== "documento") {
     // Numbers from a seed, as gera's: {quantidade, semente} and, for a CNPJ,
     // alfanumerico (at least one letter among the first twelve).
+    const aceitas = nome === "cnpj" ? ["quantidade", "semente", "alfanumerico"] : ["quantidade", "semente"];
     api.gera = (opcoes) => {
       exige();
-      const o = opcoes ?? {};
-      if (typeof o !== "object") {
-        throw new TypeError("fiscolib: as opções de " + nome + ".gera são um objeto {quantidade, semente" +
-          (nome === "cnpj" ? ", alfanumerico}" : "}"));
+      if (nome === "cpf" && opcoes != null && typeof opcoes === "object" && Object.hasOwn(opcoes, "alfanumerico")) {
+        throw new TypeError(
+          'fiscolib: opção desconhecida de cpf.gera: "alfanumerico" (aceitas: quantidade, semente): o CPF só tem algarismos',
+        );
       }
+      const o = confere(opcoes, nome + ".gera", aceitas);
       let bits = 0;
       if (o.alfanumerico != null) {
-        if (nome === "cpf") {
-          throw new TypeError("fiscolib: o CPF só tem algarismos: cpf.gera não tem a opção alfanumerico");
-        }
         if (typeof o.alfanumerico !== "boolean") {
           throw new TypeError("fiscolib: alfanumerico deve ser true ou false, não " + tipo(o.alfanumerico));
         }

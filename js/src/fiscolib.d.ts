@@ -5,8 +5,9 @@
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
-// reads as U+FFFD); null and undefined read as the empty text; any other
-// value (a number, a String object) is a TypeError.
+// reads as U+FFFD); null, undefined and NaN read as the empty text; any other
+// value (a number, a String object) is a TypeError. Options are an object or
+// nothing (undefined, null); a key a function does not take is a TypeError.
 
 /** 0 valid, 1 invalid, 2 error (a character not allowed, an empty state code). */
 export type Codigo = 0 | 1 | 2;
@@ -16,11 +17,14 @@ export type Codigo = 0 | 1 | 2;
  * answers. */
 export type Regras = "atuais" | "exportadas";
 
+/** consiste, valida, eValida and consisteLote take only `regras`: missing
+ * (undefined, null, NaN) is "atuais"; another string is a RangeError, another
+ * type a TypeError. */
 export interface Opcoes {
-  regras?: Regras;
+  regras?: Regras | null;
 }
 
-/** A text in: null and undefined read as the empty text. */
+/** A text in: null and undefined (and NaN, from a table's empty cell) read as the empty text. */
 export type Texto = string | null | undefined;
 
 /** The reason, by the identifier every face uses. */
@@ -47,8 +51,11 @@ export interface Resultado {
   esperado: string;
   /** The character found at `posicao` ("CARACTERE", "DIGITO"), else "". */
   encontrado: string;
-  /** The form that matched or that judged, e.g. "13 dígitos"; "" when none. */
+  /** The name of the form that matched or that judged, e.g. "13 dígitos"; "" when none. */
   forma: string;
+  /** That form's code, the one `formas` lists and `gera` takes ("13-digitos"); "" when `forma` is "",
+   * or under the exported rules for a form today's rules do not have. */
+  forma_codigo: string;
   /** The two characters of the state code read, upper-cased ("?" for one that is not ASCII). */
   uf: string;
   /** The length found, in characters (today's rules: without mask characters). */
@@ -93,7 +100,7 @@ export interface Aceitacao {
 }
 
 export interface OpcoesGera {
-  /** A form's `codigo`; default: the form the state issues today. */
+  /** A form's code (`Forma.codigo`, `Resultado.forma_codigo`), never its name; default: the form the state issues today. */
   forma?: Texto;
   /** 0 to 2^63 - 1 (a number up to 2^53 - 1, or a bigint); default 0: the same seed gives the same numbers everywhere. */
   semente?: number | bigint | null;
@@ -105,6 +112,9 @@ export interface Versao {
 }
 
 type Linhas = ArrayLike<Texto> | Iterable<Texto>;
+/** Rows in their order: an array, an array-like or an iterable; a Set or a
+ * Map is refused (TypeError), its order not being the rows'. */
+type EmOrdem<L> = L & (L extends ReadonlySet<unknown> | ReadonlyMap<unknown, unknown> ? never : unknown);
 
 /** The reason of a CNPJ or CPF verdict. */
 export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO";
@@ -151,7 +161,7 @@ export interface Documento {
   /** A valid number's characters alone; null when it is not valid. */
   normaliza(numero: Texto): string | null;
   /** The verdict of each row. */
-  consisteLote(numeros: Linhas): Int8Array;
+  consisteLote<L extends Linhas>(numeros: EmOrdem<L>): Int8Array;
 }
 
 /** `cpf`: a CPF's functions and a generator of valid CPFs. */
@@ -175,7 +185,7 @@ export interface Fiscolib {
   normaliza(inscricao: Texto, uf: Texto): string | null;
   gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
   gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
-  consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+  consisteLote<L extends Linhas, U extends Texto | Linhas>(inscricoes: EmOrdem<L>, ufs: EmOrdem<U>, opcoes?: Opcoes | null): Int8Array;
   ufsQueAceitam(inscricao: Texto): Aceitacao[];
   ufs(): string[];
   formas(uf: string): Forma[];
@@ -202,7 +212,11 @@ export function normaliza(inscricao: Texto, uf: Texto): string | null;
 export function gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
 export function gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
 /** The verdict of each row; `ufs` is one state code per row, or one for all. */
-export function consisteLote(inscricoes: Linhas, ufs: Texto | Linhas, opcoes?: Opcoes | null): Int8Array;
+export function consisteLote<L extends Linhas, U extends Texto | Linhas>(
+  inscricoes: EmOrdem<L>,
+  ufs: EmOrdem<U>,
+  opcoes?: Opcoes | null,
+): Int8Array;
 /** Every state whose today's rules take the number, in alphabetical order, with the form that matched. */
 export function ufsQueAceitam(inscricao: Texto): Aceitacao[];
 /** The 27 state codes, in alphabetical order. */

@@ -5,8 +5,11 @@ import { readFileSync } from "node:fs";
 import { before, describe, test } from "node:test";
 
 import fiscolib, {
+  cnpj,
   consiste,
   consisteLote,
+  cpf,
+  documento,
   eValida,
   formas,
   formata,
@@ -75,21 +78,148 @@ describe("the case files, one test per file", () => {
 });
 
 describe("both rule sets", () => {
-  test("an unknown rule set is a TypeError; null options are the default", () => {
-    for (const regras of ["ATUAIS", "toString", "", 1]) {
-      assert.throws(() => consiste("0100482300112", "AC", { regras }), TypeError);
-      assert.throws(() => consisteLote(["0100482300112"], "AC", { regras }), TypeError);
-    }
-    assert.equal(consiste("01.004.823/001-12", "AC", null), 0);
-    assert.equal(consiste("01.004.823/001-12", "AC", {}), 0);
-    assert.equal(consiste("01.004.823/001-12", "AC", { regras: undefined }), 0);
-  });
+  // A masked number: valid today, of the wrong length for the exported rules.
+  const N = "01.004.823/001-12";
+  const DE_CADA = [
+    ["consiste", (o) => consiste(N, "AC", o)],
+    ["valida", (o) => valida(N, "AC", o).codigo],
+    ["eValida", (o) => (eValida(N, "AC", o) ? 0 : 1)],
+    ["consisteLote", (o) => consisteLote([N], "AC", o)[0]],
+  ];
+  // regras, and the verdict (or the error) it gives
+  const REGRAS = [
+    [undefined, 0],
+    [null, 0],
+    [NaN, 0],
+    ["atuais", 0],
+    ["exportadas", 1],
+    ["ATUAIS", RangeError],
+    ["Atuais", RangeError],
+    [" atuais", RangeError],
+    ["exportadas ", RangeError],
+    ["", RangeError],
+    ["toString", RangeError],
+    ["\ud800", RangeError],
+    [1, TypeError],
+    [true, TypeError],
+    [0n, TypeError],
+    [{}, TypeError],
+    [new String("exportadas"), TypeError],
+  ];
+  for (const [nome, chama] of DE_CADA) {
+    test(`${nome}: a missing rule set is today's; any other value than the two names is refused`, () => {
+      for (const [regras, esperado] of REGRAS) {
+        const rotulo = typeof regras === "string" ? JSON.stringify(regras) : String(regras);
+        if (typeof esperado === "number") {
+          assert.equal(chama({ regras }), esperado, rotulo);
+        } else {
+          assert.throws(() => chama({ regras }), { name: esperado.name, message: /"atuais" ou "exportadas"/ }, rotulo);
+        }
+      }
+      // A lone surrogate is read as U+FFFD, as every text is.
+      assert.throws(() => chama({ regras: "\ud800" }), { message: /"\ufffd"/ });
+    });
+  }
+});
+
+describe("options", () => {
+  const N = "0100482300112";
+  // each function that takes options, a call of it, and the keys it accepts
+  const FUNCOES = [
+    ["consiste", (o) => consiste(N, "AC", o), ["regras"]],
+    ["eValida", (o) => eValida(N, "AC", o), ["regras"]],
+    ["valida", (o) => valida(N, "AC", o), ["regras"]],
+    ["consisteLote", (o) => consisteLote([N], "AC", o), ["regras"]],
+    ["gera", (o) => gera("AC", o), ["forma", "quantidade", "semente"]],
+    ["cnpj.gera", (o) => cnpj.gera(o), ["quantidade", "semente", "alfanumerico"]],
+    ["cpf.gera", (o) => cpf.gera(o), ["quantidade", "semente"]],
+  ];
+  const NAO_OBJETOS = ["exportadas", "atuais", "", 1, NaN, true, 0n, Symbol("regras"), () => {}, [], ["exportadas"],
+    new Map([["regras", "exportadas"]]), new String("exportadas")];
+
+  for (const [nome, chama, aceitas] of FUNCOES) {
+    test(`${nome}: undefined and null are no options; anything but an object, or a key it does not know, is a TypeError`, () => {
+      const padrao = chama(undefined);
+      assert.deepEqual(chama(null), padrao);
+      assert.deepEqual(chama({}), padrao);
+      assert.deepEqual(chama(Object.create(null)), padrao);
+      for (const v of NAO_OBJETOS) {
+        const rotulo = typeof v === "symbol" ? "symbol" : Array.isArray(v) ? "array" : String(v);
+        assert.throws(() => chama(v), { name: "TypeError", message: new RegExp("as opções de " + nome + " são um objeto") }, rotulo);
+      }
+      const lista = aceitas.join(", ");
+      for (const chave of ["regra", "Regras", "REGRAS", "opcoes", "toString", ...FUNCOES.flatMap((f) => f[2])]) {
+        if (aceitas.includes(chave)) continue;
+        // Named, with the keys that are accepted; even when its value is undefined.
+        for (const valor of ["exportadas", undefined]) {
+          assert.throws(() => chama({ [chave]: valor }), { name: "TypeError", message: new RegExp(`"${chave}".*\\(aceitas: ${lista}\\)`) }, chave);
+        }
+        assert.throws(() => chama({ ...Object.fromEntries(aceitas.map((a) => [a, undefined])), [chave]: 1 }), TypeError, chave);
+      }
+    });
+  }
+});
+
+describe("a call answers the same whatever came before it", () => {
+  const N = "0100482300112";
+  // Past the size at which the work areas are given back after a call.
+  const GRANDE = "0".repeat((4 << 20) + 1);
+  // what runs before, each leaving the module's work areas in another state
+  const ANTES = [
+    ["a call for AC", () => consiste(N, "AC")],
+    ["a call for SP under the exported rules", () => consiste(N, "SP", EXPORTADAS)],
+    ["a state code refused (a number)", () => assert.throws(() => consiste(N, 5), TypeError)],
+    ["a state code refused (an object)", () => assert.throws(() => consiste(N, {}), TypeError)],
+    ["a registration refused", () => assert.throws(() => consiste(5, "AC"), TypeError)],
+    ["options refused", () => assert.throws(() => consiste(N, "AC", { regra: "exportadas" }), TypeError)],
+    ["a rule set refused", () => assert.throws(() => consiste(N, "AC", { regras: "ATUAIS" }), RangeError)],
+    ["a registration over 4 MB", () => consiste(GRANDE, "AC")],
+    ["a state code over 4 MB", () => consiste(N, GRANDE)],
+    ["eValida", () => eValida(N, "AC")],
+    ["valida", () => valida(N, "AC")],
+    ["formata", () => formata(N, "AC")],
+    ["gera", () => gera("AC", { quantidade: 3 })],
+    ["a batch", () => consisteLote([N, N], ["AC", "SP"])],
+    ["a batch of one state code over 4 MB", () => consisteLote([N], GRANDE)],
+    ["a batch refused halfway", () => assert.throws(() => consisteLote([N, 5], "AC"), TypeError)],
+    ["cnpj.consiste over 4 MB", () => cnpj.consiste(GRANDE)],
+    ["cpf.consisteLote", () => cpf.consisteLote(["52998224725", "x"])],
+    ["documento.valida", () => documento.valida("12ABC34501DE35")],
+  ];
+  // the calls checked after each, and their answers
+  const DEPOIS = [
+    ["consiste without a state code", () => consiste(N), 2],
+    ["consiste, state code null", () => consiste(N, null), 2],
+    ["consiste, state code undefined", () => consiste(N, undefined), 2],
+    ["consiste, state code NaN", () => consiste(N, NaN), 2],
+    ["consiste, state code empty", () => consiste(N, ""), 2],
+    ["eValida, state code null", () => eValida(N, null), false],
+    ["consiste for AC", () => consiste(N, "AC"), 0],
+    ["consiste for SP", () => consiste(N, "SP"), 1],
+    ["consiste for AC under the exported rules", () => consiste(N, "AC", EXPORTADAS), 0],
+    ["cnpj.consiste", () => cnpj.consiste("12ABC34501DE35"), 0],
+    ["cpf.consiste, empty", () => cpf.consiste(null), 1],
+    ["documento.consiste", () => documento.consiste("52998224725"), 0],
+  ];
+  for (const [nome, antes] of ANTES) {
+    test(`after ${nome}`, () => {
+      for (const [chamada, depois, esperado] of DEPOIS) {
+        // A call for another state code first, whose traces the one before must not leave.
+        consiste(N, "AC");
+        antes();
+        assert.equal(depois(), esperado, chamada);
+      }
+    });
+  }
 });
 
 describe("reasons: what each field of a result holds in JavaScript", () => {
   // inscricao, uf, rule set, codigo, motivo, fields the result must hold
   const MOTIVOS = [
-    ["01.004.823/001-12", "AC", "atuais", 0, "VALIDA", { posicao: 0, uf: "AC", forma: "13 dígitos" }],
+    ["01.004.823/001-12", "AC", "atuais", 0, "VALIDA", { posicao: 0, uf: "AC", forma: "13 dígitos", forma_codigo: "13-digitos" }],
+    ["0100482300112", "AC", "exportadas", 0, "VALIDA", { forma: "13 dígitos", forma_codigo: "13-digitos" }],
+    // A form today's rules do not have: named, without a code.
+    ["99", "AM", "exportadas", 0, "VALIDA", { forma: '"99"', forma_codigo: "" }],
     ["isento", "XX", "atuais", 0, "ISENTA", {}],
     ["0100482300112", "", "atuais", 2, "UF_VAZIA", { uf: "" }],
     ["0100482300112", null, "exportadas", 2, "UF_VAZIA", {}],
@@ -138,9 +268,29 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
     const r = valida("0100482300112", "AC");
     assert.deepEqual(Object.keys(r).sort(), [
       "aceitos", "codigo", "completada", "comprimento", "comprimentos", "encontrado", "esperado", "forma",
-      "mensagem", "motivo", "posicao", "prefixo", "serie", "uf", "zeros",
+      "forma_codigo", "mensagem", "motivo", "posicao", "prefixo", "serie", "uf", "zeros",
     ]);
     assert.notEqual(r.forma, "");
+  });
+
+  test("forma_codigo is the code of the form named in forma, the one gera takes", () => {
+    const codigos = new Map(ufs().map((uf) => [uf, formas(uf)]));
+    let vistos = 0;
+    for (const c of todos()) {
+      for (const regras of ["atuais", "exportadas"]) {
+        const r = valida(c.inscricao, c.uf, { regras });
+        const onde = `${c.onde} ${regras}: ${JSON.stringify(r.forma)} ${JSON.stringify(r.forma_codigo)}`;
+        if (r.forma === "") assert.equal(r.forma_codigo, "", onde);
+        if (r.forma_codigo === "") continue;
+        const forma = codigos.get(r.uf).find((f) => f.codigo === r.forma_codigo);
+        assert.ok(forma, onde);
+        // Under the exported rules the name is that rule set's own.
+        if (regras === "atuais") assert.equal(forma.nome, r.forma, onde);
+        assert.equal(valida(gera(r.uf, { forma: r.forma_codigo, semente: 1 }), r.uf).forma_codigo, r.forma_codigo, onde);
+        vistos++;
+      }
+    }
+    assert.ok(vistos > 500, String(vistos));
   });
 });
 
@@ -267,6 +417,7 @@ describe("states, forms and the generator", () => {
           const r = valida(n, uf);
           assert.equal(r.codigo, 0, `${uf} ${f.codigo} ${n}: ${r.mensagem}`);
           assert.equal(r.forma, f.nome, `${uf} ${n}`);
+          assert.equal(r.forma_codigo, f.codigo, `${uf} ${n}`);
           assert.equal(normaliza(n, uf), n);
         }
         assert.deepEqual(Array.from(consisteLote(numeros, uf)), numeros.map(() => 0));
@@ -371,7 +522,7 @@ describe("the batch call", () => {
   test("one state code for every row; iterables; the empty batch", () => {
     const numeros = gera("MG", { quantidade: 50, semente: 3 });
     assert.deepEqual(Array.from(consisteLote(numeros, "MG")), numeros.map(() => 0));
-    assert.deepEqual(Array.from(consisteLote(new Set(numeros), "mg")), numeros.map(() => 0));
+    assert.deepEqual(Array.from(consisteLote(numeros.values(), "mg")), numeros.map(() => 0));
     assert.deepEqual(Array.from(consisteLote(numeros, null)), numeros.map(() => 2));
     assert.deepEqual(Array.from(consisteLote([], [])), []);
     assert.deepEqual(Array.from(consisteLote([], "SP")), []);

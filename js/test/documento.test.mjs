@@ -230,7 +230,7 @@ describe("the batch", () => {
     for (const ns of [cnpj, cpf, documento]) {
       assert.deepEqual(Array.from(ns.consisteLote(linhas)), linhas.map((t) => ns.consiste(t)));
     }
-    assert.deepEqual(Array.from(documento.consisteLote(new Set(["52998224725", "12ABC34501DE35"]))), [0, 0]);
+    assert.deepEqual(Array.from(documento.consisteLote(new Set(["52998224725", "12ABC34501DE35"]).values())), [0, 0]);
     assert.deepEqual(Array.from(cnpj.consisteLote(["12ABC34501DE35"].values())), [0]);
     assert.deepEqual(Array.from(cpf.consisteLote({ length: 2, 0: "52998224725", 1: null })), [0, 1]);
     assert.deepEqual(Array.from(cnpj.consisteLote([])), []);
@@ -246,15 +246,16 @@ describe("the batch", () => {
 });
 
 describe("values, as in the rest of the package", () => {
-  test("null and undefined are the empty text", () => {
+  test("null, undefined and NaN are the empty text", () => {
     for (const ns of [cnpj, cpf, documento]) {
-      for (const vazio of [null, undefined]) {
+      for (const vazio of [null, undefined, NaN]) {
         assert.deepEqual(ns.valida(vazio), ns.valida(""));
         assert.equal(ns.consiste(vazio), 1);
         assert.equal(ns.formata(vazio), null);
         assert.equal(ns.normaliza(vazio), null);
       }
-      assert.deepEqual(Array.from(ns.consisteLote([null, undefined, ""])), [1, 1, 1]);
+      assert.deepEqual(Array.from(ns.consisteLote([null, undefined, NaN, ""])), [1, 1, 1, 1]);
+      assert.deepEqual(Array.from(ns.consisteLote(["\u00e9", NaN, "52998224725"])), [2, 1, ns === cnpj ? 1 : 0]);
     }
   });
 

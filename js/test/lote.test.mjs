@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { before, test } from "node:test";
 
-import { consiste, consisteLote, gera, pronto, ufs } from "../dist/index.mjs";
+import { cnpj, consiste, consisteLote, cpf, documento, gera, pronto, ufs } from "../dist/index.mjs";
 
 before(async () => {
   await pronto();
@@ -50,7 +50,8 @@ test("a batch beyond the engine's string limit, and texts of megabytes among sho
 
 test("iterables and array-likes are read row by row; the lengths must agree", () => {
   const numeros = gera("RS", { quantidade: 10, semente: 4 });
-  assert.deepEqual(Array.from(consisteLote(new Set(numeros), "RS")), numeros.map(() => 0));
+  assert.deepEqual(Array.from(consisteLote(new Set(numeros).values(), "RS")), numeros.map(() => 0));
+  assert.deepEqual(Array.from(consisteLote((function* () { yield* numeros; })(), "RS")), numeros.map(() => 0));
   assert.deepEqual(Array.from(consisteLote({ length: 2, 0: numeros[0], 1: numeros[1] }, ["RS", "RS"])), [0, 0]);
   assert.deepEqual(Array.from(consisteLote(numeros.values(), numeros.map(() => "RS"))), numeros.map(() => 0));
   assert.throws(() => consisteLote(numeros, ["RS"]), RangeError);
@@ -64,4 +65,23 @@ test("a row that calls back into the library while the batch reads it is refused
   // The library is usable again afterwards.
   assert.deepEqual(Array.from(consisteLote(["0100482300112"], "AC")), [0]);
   assert.equal(consiste("0100482300112", "AC"), 0);
+});
+
+test("a Set or a Map is no batch: its order is not the rows'", () => {
+  const N = "0100482300112";
+  const LOTES = [
+    ["consisteLote, the registrations", (v) => consisteLote(v, "AC")],
+    ["consisteLote, the state codes", (v) => consisteLote([N], v)],
+    ["cnpj.consisteLote", (v) => cnpj.consisteLote(v)],
+    ["cpf.consisteLote", (v) => cpf.consisteLote(v)],
+    ["documento.consisteLote", (v) => documento.consisteLote(v)],
+  ];
+  for (const [nome, chama] of LOTES) {
+    for (const v of [new Set([N]), new Map([[N, "AC"]]), new (class extends Set {})([N])]) {
+      assert.throws(() => chama(v), { name: "TypeError", message: /ordem/ }, `${nome}: ${v.constructor.name}`);
+    }
+    // The same rows as an array or an iterator are taken.
+    assert.equal(chama([N]).length, 1, nome);
+    assert.equal(chama(new Set([N]).values()).length, 1, nome);
+  }
 });

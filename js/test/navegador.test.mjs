@@ -83,6 +83,7 @@ async function mostrado() {
     veredito: document.getElementById("veredito").textContent,
     motivo: document.getElementById("motivo").textContent,
     invalida: document.getElementById("inscricao").getAttribute("aria-invalid"),
+    forma: Array.from(document.querySelectorAll("#formas tr[aria-current=true]"), (l) => l.dataset.codigo).join(" "),
   }));
 }
 
@@ -147,7 +148,10 @@ describe("demo page", () => {
       assert.equal(v.codigo, codigo, v.veredito + " / " + v.motivo);
       assert.equal(v.codigo, String(fiscolib.consiste(v.valor, uf)));
       assert.equal(v.invalida, codigo === "0" ? "false" : "true");
+      // The table of forms marks a valid number's form, by its code; none otherwise.
+      assert.equal(v.forma, codigo === "0" ? fiscolib.valida(v.valor, uf).forma_codigo : "");
       if (codigo === "0") {
+        assert.notEqual(v.forma, "");
         assert.equal(v.valor, fiscolib.formata(texto, uf));
         assert.match(v.veredito, /^Válida/);
         assert.equal(v.motivo, "");
@@ -382,6 +386,11 @@ describe("from a static server", () => {
     '  cnpj: [fiscolib.cnpj.valida("12.ABC.345/01DE-36").mensagem, fiscolib.cpf.formata("52998224725")],\n' +
     '  geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],\n' +
     '  loteDoc: Array.from(fiscolib.documento.consisteLote(["12ABC34501DE35", "12abc34501de35", "52998224724", null])),\n' +
+    '  semEstado: (() => { consiste("0100482300112", "AC"); try { consiste("0100482300112", 5); } catch {}\n' +
+    '    return [consiste("0100482300112", null), consiste("0100482300112", NaN)]; })(),\n' +
+    '  recusas: [() => valida("0100482300112", "AC", { regra: "exportadas" }), () => consiste("1", "SP", "exportadas"),\n' +
+    '    () => consiste("1", "SP", { regras: "ATUAIS" }), () => consisteLote(new Set(["1"]), "SP")]\n' +
+    '    .map((f) => { try { f(); return "aceita"; } catch (e) { return e.name; } }),\n' +
     "};\n" +
     "</script>";
 
@@ -432,6 +441,8 @@ describe("from a static server", () => {
         cnpj: ["dígito verificador errado na posição 18: esperado 5, encontrado 6", "529.982.247-25"],
         geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],
         loteDoc: [0, 2, 1, 1],
+        semEstado: [2, 2],
+        recusas: ["TypeError", "TypeError", "RangeError", "TypeError"],
       });
     } finally {
       await aba.close();

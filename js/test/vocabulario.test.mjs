@@ -29,7 +29,7 @@ describe("a result", () => {
   test("has the shared fields, in order, and a reason by its identifier", () => {
     const r = valida("01.004.823/001-13", "AC");
     assert.deepEqual(Object.keys(r), [
-      "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "uf",
+      "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "forma_codigo", "uf",
       "comprimento", "comprimentos", "prefixo", "aceitos", "serie", "zeros", "completada",
     ]);
     assert.deepEqual(
@@ -101,19 +101,30 @@ describe("texts as given", () => {
     }
   });
 
-  test("null and undefined read as the empty text", () => {
-    for (const vazio of [null, undefined]) {
+  test("null, undefined and NaN read as the empty text", () => {
+    for (const vazio of [null, undefined, NaN]) {
       assert.deepEqual(valida(vazio, "AC"), valida("", "AC"));
       assert.deepEqual(valida("0100482300112", vazio), valida("0100482300112", ""));
+      assert.equal(consiste(vazio, "AC"), 1);
+      assert.equal(consiste("0100482300112", vazio), 2);
+      assert.equal(eValida("0100482300112", vazio), false);
+      assert.equal(formata("0100482300112", vazio), null);
       assert.equal(normaliza(vazio, "AC"), null);
       assert.deepEqual(ufsQueAceitam(vazio), []);
+      assert.throws(() => formas(vazio), { name: "RangeError", message: /UF desconhecida: ""/ });
+      assert.throws(() => gera(vazio), { name: "RangeError", message: /UF desconhecida: ""/ });
+      assert.equal(gera("BA", { forma: vazio, semente: 3 }), gera("BA", { semente: 3 }));
+      assert.deepEqual(Array.from(consisteLote(["0100482300112", "0100482300112"], vazio)), [2, 2]);
     }
-    assert.deepEqual(Array.from(consisteLote([null, undefined, ""], "AC")), [1, 1, 1]);
-    assert.deepEqual(Array.from(consisteLote(["0100482300112", "0100482300112"], [null, undefined])), [2, 2]);
+    assert.deepEqual(Array.from(consisteLote([null, undefined, NaN, ""], "AC")), [1, 1, 1, 1]);
+    assert.deepEqual(Array.from(consisteLote(["0100482300112", "0100482300112", "0100482300112"], [null, undefined, NaN])), [2, 2, 2]);
+    // In a block that is not all ASCII, whose rows are written one by one.
+    assert.deepEqual(Array.from(consisteLote(["\u00e9", NaN, "0100482300112", null], "AC")), [2, 1, 0, 1]);
+    assert.deepEqual(Array.from(consisteLote(["0100482300112", "0100482300112"], ["\u00e9", NaN])), [1, 2]);
   });
 
   test("values that are not text are a TypeError, in single calls and in batches", () => {
-    const NAO_TEXTOS = [123456785089, 0, NaN, 12n, true, {}, [], new String("0100482300112"), Symbol("x")];
+    const NAO_TEXTOS = [123456785089, 0, Infinity, 12n, true, {}, [], new String("0100482300112"), Symbol("x")];
     for (const v of NAO_TEXTOS) {
       for (const chamada of [
         () => consiste(v, "SP"),
@@ -184,9 +195,12 @@ describe("the generator", () => {
       assert.throws(() => gera(uf), { name: "RangeError", message: /UF desconhecida/ }, String(uf));
       assert.throws(() => formas(uf), { name: "RangeError", message: /UF desconhecida/ }, String(uf));
     }
-    for (const forma of ["nenhuma", "9-digitos\0", "\0"]) {
+    for (const forma of ["nenhuma", "9-digitos\0", "\0", "\ud800"]) {
       assert.throws(() => gera("SP", { forma }), { name: "RangeError", message: /não tem a forma/ }, forma);
     }
+    // A lone surrogate is read, and quoted, as U+FFFD.
+    assert.throws(() => gera("SP", { forma: "a\ud800" }), { message: /não tem a forma "a\ufffd"$/ });
+    assert.throws(() => gera("S\udc00"), { message: /UF desconhecida: "S\ufffd"$/ });
   });
 });
 

@@ -33,7 +33,7 @@ const f: string | null = formata("0100482300112", "AC");
 const um: string = gera("SP", { semente: 1n });
 const varios: string[] = gera("SP", { quantidade: 3, forma: "produtor-rural" });
 const lote: Int8Array = consisteLote(["1", null], ["SP", "MG"]);
-const lote2: Int8Array = fiscolib.consisteLote(new Set(["1"]), "SP");
+const lote2: Int8Array = fiscolib.consisteLote(new Set(["1"]).values(), "SP");
 const rd: ResultadoDocumento = cnpj.valida("12.ABC.345/01DE-35");
 const md: MotivoDocumento = documento.valida(null).motivo;
 const td: "cnpj" | "cpf" | "" = rd.tipo;
@@ -41,13 +41,24 @@ const alfa: boolean = rd.alfanumerico && cpf.eValido("52998224725");
 const umCnpj: string = cnpj.gera({ alfanumerico: true, semente: 3n });
 const cpfs: string[] = cpf.gera({ quantidade: 2 });
 const mascara: string | null = documento.formata("52998224725") ?? fiscolib.cnpj.normaliza(umCnpj);
-const loteDoc: Int8Array = documento.consisteLote(new Set(["52998224725", null]));
+const loteDoc: Int8Array = documento.consisteLote(["52998224725", null]);
+const loteIteravel: Int8Array = consisteLote((function* () { yield "1"; })(), ["SP"]);
 // @ts-expect-error a CPF has no letters
 cpf.gera({ alfanumerico: true });
 // @ts-expect-error documento generates nothing: say which kind
 documento.gera();
 // @ts-expect-error a CNPJ reason is not a state registration's
 const mv: Motivo = rd.motivo;
+// @ts-expect-error a Set has no order of rows
+consisteLote(new Set(["1"]), "SP");
+// @ts-expect-error nor a Map
+documento.consisteLote(new Map([["52998224725", 1]]));
+// @ts-expect-error a Set of state codes neither
+consisteLote(["1"], new Set(["SP"]));
+// @ts-expect-error options are an object
+consiste("1", "SP", "exportadas");
+// @ts-expect-error an option consiste does not take
+consiste("1", "SP", { regra: "exportadas" });
 // @ts-expect-error unknown rule set
 consiste("1", "SP", { regras: "antigas" });
 // @ts-expect-error a number is not a state code
@@ -57,4 +68,4 @@ gera("SP", { semente: "1" });
 // @ts-expect-error gera with quantidade returns an array
 const errado: string = gera("SP", { quantidade: 2 });
 export { c, m, motivo, serie, b, estados, fonte, f, um, varios, lote, lote2, errado };
-export { rd, md, td, alfa, umCnpj, cpfs, mascara, loteDoc, mv };
+export { rd, md, td, alfa, umCnpj, cpfs, mascara, loteDoc, loteIteravel, mv };
