@@ -41,7 +41,7 @@ if(NOT _listados)
   message(FATAL_ERROR "${_erros}${MAPA}: no name listed")
 endif()
 
-execute_process(COMMAND ${NM} -D --defined-only --with-symbol-versions ${BIBLIOTECA}
+execute_process(COMMAND ${NM} -D --defined-only ${BIBLIOTECA}
   OUTPUT_VARIABLE _saida RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${BIBLIOTECA}")
