@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that install with apt-get. apt_get runs apt-get and,
 # when another apt-get or dpkg holds a lock, waits for it instead of failing:
 # dpkg's lock by apt's own timeout, the package lists' lock (apt-get update
