@@ -238,6 +238,8 @@ takes: the headers, the links to the shared libraries, the CMake package
 
   set(CPACK_DEBIAN_FERRAMENTA_PACKAGE_NAME ${FISCOLIB_PACOTE_ferramenta})
   set(CPACK_DEBIAN_FERRAMENTA_PACKAGE_SECTION utils)
+  # The completion it installs is read by bash-completion.
+  set(CPACK_DEBIAN_FERRAMENTA_PACKAGE_RECOMMENDS bash-completion)
   set(CPACK_DEBIAN_FERRAMENTA_DESCRIPTION
     "validate Brazilian state tax registrations from the command line
 Fiscolib answers whether a Brazilian state tax registration number

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs everything the build, the tests and the Windows cross-build need on Debian 12.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. Another apt-get
+# running at the same time is waited for (scripts/apt.sh).
 #   setup-debian.sh --minimo [--bench]   only what building the fiscolib command
 #                                        needs (and what the batch benchmark adds)
 set -euo pipefail
@@ -12,11 +13,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+# shellcheck source=scripts/apt.sh
+source "$(dirname "$0")/apt.sh"
 if [ "${1:-}" = --minimo ]; then
   minimo=(build-essential cmake ninja-build pkg-config libcli11-dev)
   if [ "${2:-}" = --bench ]; then minimo+=(libbenchmark-dev time); fi
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${minimo[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${minimo[@]}" >/dev/null
   echo "setup: done (the command's build only)"
   exit 0
 fi
@@ -24,8 +27,8 @@ fi
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends \
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   libcli11-dev time \
   g++ clang lld llvm libclang-rt-14-dev \

@@ -17,7 +17,9 @@ falhou() {
 
 pacotes=(libfiscolib1 libfiscolib-dev fiscolib)
 export DEBIAN_FRONTEND=noninteractive
-apt=(apt-get -o DPkg::Lock::Timeout=600 -y -qq)
+# shellcheck source=scripts/apt.sh
+source scripts/apt.sh
+apt=(apt_get -y -qq)
 
 remove() {
   local instalados=()
@@ -29,6 +31,29 @@ remove() {
 
 trabalho=$(mktemp -d)
 trap 'remove; rm -rf "$trabalho"' EXIT
+
+echo "--- apt_get waits for a lock held by another apt-get"
+# A stand-in apt-get on the PATH: refused twice for the lock, then done; a
+# refusal of another kind is answered at once, with its exit code.
+mkdir "$trabalho/falso"
+cat >"$trabalho/falso/apt-get" <<FALSO
+#!/usr/bin/env bash
+echo x >>"$trabalho/chamadas"
+case "\$*" in *quebrado*) echo "E: Unable to locate package quebrado" >&2; exit 100 ;; esac
+if [ "\$(wc -l <"$trabalho/chamadas")" -le 2 ]; then
+  echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)" >&2
+  exit 100
+fi
+echo "instalado: \$*"
+FALSO
+chmod +x "$trabalho/falso/apt-get"
+saida=$(PATH="$trabalho/falso:$PATH" APT_ESPERA_INTERVALO=1 apt_get install x 2>/dev/null) || falhou "apt_get gave up on a lock"
+[ "$saida" = "instalado: -o DPkg::Lock::Timeout=600 install x" ] || falhou "apt_get: $saida"
+[ "$(wc -l <"$trabalho/chamadas")" -eq 3 ] || falhou "apt_get tried $(wc -l <"$trabalho/chamadas") times, not 3"
+: >"$trabalho/chamadas"
+rc=0
+PATH="$trabalho/falso:$PATH" APT_ESPERA_INTERVALO=1 apt_get install quebrado 2>/dev/null || rc=$?
+[ $rc -eq 100 ] && [ "$(wc -l <"$trabalho/chamadas")" -eq 1 ] || falhou "apt_get retried another failure, or lost its code ($rc)"
 
 echo "--- build: release, package"
 # What the packages hold, without the tests and benchmarks the preset also builds.
@@ -61,7 +86,7 @@ for f in include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h c
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
 done
 
-echo "--- the licence and the maintainer"
+echo "--- the licence, the maintainer, what is recommended"
 # Each package: its copyright in DEP-5 saying MIT with the licence's text;
 # the command's also CLI11's; the project's name as the maintainer.
 for p in "${pacotes[@]}"; do
@@ -79,14 +104,37 @@ for p in "${pacotes[@]}"; do
   [[ "$(dpkg-deb -f "$deb" Maintainer)" == "Fiscolib developers <"*">" ]] ||
     falhou "$p: Maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 done
+# The command's completion works with bash-completion, which it recommends.
+[ "$(dpkg-deb -f "build/release/fiscolib_${versao}_${arq}.deb" Recommends)" = bash-completion ] ||
+  falhou "fiscolib: Recommends is '$(dpkg-deb -f "build/release/fiscolib_${versao}_${arq}.deb" Recommends)'"
 
 echo "--- apt-get install"
 remove
 "${apt[@]}" install "${debs[@]}" >/dev/null
 for p in "${pacotes[@]}"; do dpkg -L "$p" >>"$trabalho/arquivos"; done
+# One version, as the installed files tell it: pkg-config, the CMake
+# package, the libraries' file names and what they answer at run time.
 for pc in fiscolib fiscolib-ie fiscolib-documento; do
   [ "$(pkg-config --modversion $pc)" = "$versao" ] || falhou "pkg-config --modversion $pc: $(pkg-config --modversion $pc)"
 done
+config_versao=$(grep '/cmake/Fiscolib/FiscolibConfigVersion.cmake$' "$trabalho/arquivos") ||
+  falhou "libfiscolib-dev installs no FiscolibConfigVersion.cmake"
+grep -q "^set(PACKAGE_VERSION \"$versao\")\$" "$config_versao" || falhou "$config_versao does not say $versao"
+for so in libFiscolib.so libfiscolib-ie.so libfiscolib-documento.so; do
+  grep -q "/$so\.$versao\$" "$trabalho/arquivos" || falhou "libfiscolib1 installs no $so.$versao"
+done
+cat >"$trabalho/versao.c" <<'C'
+#include <fiscolib/documento.h>
+#include <fiscolib/ie.h>
+#include <stdio.h>
+int main(void) {
+  printf("%s %s\n", fiscolib_ie_versao(), fiscolib_documento_versao());
+  return 0;
+}
+C
+# shellcheck disable=SC2046 # the flags are words
+cc "$trabalho/versao.c" $(pkg-config --cflags --libs fiscolib-ie fiscolib-documento) -o "$trabalho/versao"
+[ "$("$trabalho/versao")" = "$versao $versao" ] || falhou "the installed libraries answer $("$trabalho/versao")"
 
 echo "--- the installed command, manual page and completion"
 [ "$(command -v fiscolib)" = /usr/bin/fiscolib ] || falhou "fiscolib is not /usr/bin/fiscolib"

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # One version everywhere: the one include/fiscolib.h sets is what fiscolib-ie
 # answers at run time, what `fiscolib --version` prints, what the pkg-config
-# files and the shared libraries' file names carry, and what the npm package says.
+# files, the CMake package and the shared libraries' file names carry, and
+# what the npm package says.
 file(STRINGS ${FONTES}/include/fiscolib.h _linha REGEX "^#define FISCOLIB_VERSION_STRING ")
 string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _versao "${_linha}")
 
@@ -35,6 +36,13 @@ foreach(_pc fiscolib.pc fiscolib-ie.pc fiscolib-documento.pc)
   string(REPLACE "Version: " "" _linha "${_linha}")
   confere(${_pc} "${_linha}")
 endforeach()
+
+# The CMake package's version file, which find_package(Fiscolib 1) reads.
+if(EXISTS ${CONSTRUCAO}/FiscolibConfigVersion.cmake)
+  file(STRINGS ${CONSTRUCAO}/FiscolibConfigVersion.cmake _linha REGEX "^set\\(PACKAGE_VERSION \"")
+  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _linha "${_linha}")
+  confere(FiscolibConfigVersion.cmake "${_linha}")
+endif()
 
 foreach(_so IN LISTS BIBLIOTECAS)
   get_filename_component(_nome ${_so} NAME)

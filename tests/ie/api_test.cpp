@@ -21,10 +21,31 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(Api, Versions) {
-  EXPECT_STREQ(fiscolib_ie_versao(), FISCOLIB_IE_VERSION_STRING);
-  EXPECT_EQ(fiscolib_ie_versao_numero(), static_cast<std::uint32_t>(FISCOLIB_IE_VERNUM));
-  EXPECT_STRNE(fiscolib_ie_versao_regras(), "");
+// The rules' version is a month, and no form applies from a date after it:
+// a rule dated later than the rules that carry it is a slip in one or the
+// other. (The library's own version is checked from outside, against the
+// packages' and the files' names: tests/abi/versao.cmake.)
+TEST(Api, NoFormAppliesFromAfterTheRulesVersion) {
+  const std::string_view regras = fiscolib_ie_versao_regras();
+  ASSERT_EQ(regras.size(), 7u) << regras;
+  for (std::size_t i = 0; i < regras.size(); ++i) {
+    EXPECT_TRUE(i == 4 ? regras[i] == '-' : regras[i] >= '0' && regras[i] <= '9') << regras;
+  }
+  EXPECT_TRUE(regras.substr(5) >= "01" && regras.substr(5) <= "12") << regras;
+  int datadas = 0;
+  for (std::int32_t u = 0; u < fiscolib_ie_quantas_ufs(); ++u) {
+    const std::string_view uf = fiscolib_ie_uf(u);
+    for (std::int32_t k = 0; k < fiscolib_ie_quantas_formas(uf.data(), uf.size()); ++k) {
+      fiscolib_ie_forma f = FISCOLIB_IE_FORMA_INICIAL;
+      ASSERT_EQ(fiscolib_ie_descreve_forma(uf.data(), uf.size(), k, &f), FISCOLIB_IE_OK) << uf << " " << k;
+      const std::string_view vigencia = f.vigencia;
+      if (vigencia == "não encontrado") continue;
+      // YYYY-MM-DD or YYYY-MM: its month against the rules'.
+      EXPECT_LE(vigencia.substr(0, 7), regras) << uf << " " << f.codigo << ": " << vigencia;
+      ++datadas;
+    }
+  }
+  EXPECT_GT(datadas, 0);
 }
 
 TEST(Api, UnknownOptionBitsAreMisuse) {

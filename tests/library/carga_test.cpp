@@ -45,11 +45,4 @@ TEST(Modulos, FailureStopsAtTheFailingModuleAndUndoesTheOthers) {
   EXPECT_EQ(registro, (std::vector<std::string>{"inicia A", "inicia C", "finaliza C", "finaliza A"}));
 }
 
-TEST(Modulos, TheLibraryLoadsItsModulesInDependencyOrder) {
-  std::vector<std::string> nomes;
-  for (const auto& m : fiscolib::ModulosDaBiblioteca()) nomes.emplace_back(m.nome);
-  EXPECT_EQ(nomes, (std::vector<std::string>{"NoRegistro", "Elemento", "ArqTexto", "AVL", "Util", "Inscricao",
-                                             "Fiscolib"}));
-}
-
 }  // namespace

@@ -39,7 +39,9 @@ bool TextoDeUmaLinha(std::string_view t) {
   return true;
 }
 
-// "não encontrado", or a date YYYY-MM-DD or YYYY-MM that can exist.
+// "não encontrado", or a date YYYY-MM-DD or YYYY-MM that can exist. How
+// late it may be is the rules' version's to say (Api tests of fiscolib-ie),
+// not a fixed year's.
 bool Vigencia(std::string_view v) {
   if (v == kNaoEncontrado) return true;
   if (v.size() != 7 && v.size() != 10) return false;
@@ -50,7 +52,9 @@ bool Vigencia(std::string_view v) {
   const int ano = std::stoi(std::string{v.substr(0, 4)});
   const int mes = std::stoi(std::string{v.substr(5, 2)});
   const int dia = v.size() == 10 ? std::stoi(std::string{v.substr(8, 2)}) : 1;
-  return ano >= 1970 && ano <= 2026 && mes >= 1 && mes <= 12 && dia >= 1 && dia <= 31;
+  constexpr int kDias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mes < 1 || mes > 12 || dia < 1 || dia > kDias[mes - 1]) return false;
+  return mes != 2 || dia < 29 || (ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0));
 }
 
 TEST(LinhasDasFormas, EachNamesItsSourceAndDate) {
@@ -71,6 +75,10 @@ TEST(LinhasDasFormas, SourceTextChecks) {
   EXPECT_FALSE(TextoDeUmaLinha("uma\nduas"));
   EXPECT_TRUE(Vigencia("2024-10-07"));
   EXPECT_TRUE(Vigencia("2020-08"));
+  EXPECT_TRUE(Vigencia("2031-03-01"));  // a later year is a date all the same
+  EXPECT_TRUE(Vigencia("2024-02-29"));
+  EXPECT_FALSE(Vigencia("2025-02-29"));
+  EXPECT_FALSE(Vigencia("2024-04-31"));
   EXPECT_FALSE(Vigencia("07/10/2024"));
   EXPECT_FALSE(Vigencia("2024-13-01"));
   EXPECT_FALSE(Vigencia(""));
