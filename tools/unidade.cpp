@@ -70,17 +70,19 @@ std::string Tabela(const std::vector<std::vector<std::string>>& linhas) {
   return s;
 }
 
-// The text mode for what was typed: UTF-8, or Latin-1 when it is none.
-std::uint32_t Texto(std::string_view inscricao, std::string_view uf) {
+// The text mode for what was typed: as asked, else UTF-8, or Latin-1 when
+// it is none.
+std::uint32_t Texto(std::string_view inscricao, std::string_view uf, lote::Codificacao c) {
+  if (c != lote::Codificacao::Automatico) return OpcoesDeTexto(c == lote::Codificacao::Latin1);
   return OpcoesDeTexto(!lote::EhUtf8(inscricao, false) || !lote::EhUtf8(uf, false));
 }
 
 }  // namespace
 
-int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) {
+int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras, lote::Codificacao codificacao) {
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                 Opcoes(regras) | Texto(inscricao, uf), &r);
+                                                 Opcoes(regras) | Texto(inscricao, uf, codificacao), &r);
   if (codigo < 0) {
     Avisa("consiste", "falha interna da biblioteca: " + std::to_string(codigo));
     return kSaidaSoftware;
@@ -99,8 +101,8 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) 
   return Publica(Linha(codigo, texto), codigo, "consiste");
 }
 
-int ConsisteSemUf(std::string_view inscricao) {
-  const std::uint32_t texto = OpcoesDeTexto(!lote::EhUtf8(inscricao, false));
+int ConsisteSemUf(std::string_view inscricao, lote::Codificacao codificacao) {
+  const std::uint32_t texto = Texto(inscricao, "", codificacao);
   std::array<fiscolib_ie_aceitacao, 32> aceitas{};
   const std::int32_t n = fiscolib_ie_ufs_que_aceitam(inscricao.data(), inscricao.size(), texto, aceitas.data(),
                                                      aceitas.size());
@@ -157,13 +159,14 @@ int ConsisteSemUf(std::string_view inscricao) {
                  "consiste");
 }
 
-int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara) {
+int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara,
+            lote::Codificacao codificacao) {
   const std::string_view comando = mascara ? "formata" : "normaliza";
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   if (regras == Regras::Exportadas) {
     // Valid by the exported rules first; the mask is today's.
     const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf), &r);
+                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf, codificacao), &r);
     if (codigo != FISCOLIB_IE_VALIDA) {
       std::string linha = Linha(codigo < 0 ? FISCOLIB_IE_ERRO : codigo, Mensagem(r));
       linha.pop_back();
@@ -180,7 +183,7 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
   if (e != FISCOLIB_IE_OK) {
     // The reason again with the text's encoding (formata takes no option
     // word), so that the message quotes the characters typed.
-    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf), &r);
+    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf, codificacao), &r);
     std::string linha = Linha(r.codigo, Mensagem(r));
     linha.pop_back();
     if (regras == Regras::Exportadas) linha += " (pelas regras atuais, que dão a máscara)";
@@ -193,7 +196,7 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
 int Gera(const OpcoesGera& o) {
   const std::int32_t formas = fiscolib_ie_quantas_formas(o.uf.data(), o.uf.size());
   if (formas < 0) {
-    Avisa("gera", "UF desconhecida: " + o.uf);
+    Avisa("gera", "UF desconhecida: " + Mostra(o.uf));
     return kSaidaUso;
   }
   if (!o.forma.empty()) {
@@ -206,7 +209,7 @@ int Gera(const OpcoesGera& o) {
       lista += (lista.empty() ? "" : ", ") + std::string(f.codigo);
     }
     if (!existe) {
-      Avisa("gera", "forma desconhecida para " + o.uf + ": " + o.forma + " (formas: " + lista + ")");
+      Avisa("gera", Junta({"forma desconhecida para ", Mostra(o.uf), ": ", Mostra(o.forma), " (formas: ", lista, ")"}));
       return kSaidaUso;
     }
   }
@@ -258,7 +261,7 @@ int Ufs(std::string_view uf) {
     }
   }
   if (!achou) {
-    Avisa("ufs", "UF desconhecida: " + std::string(uf));
+    Avisa("ufs", "UF desconhecida: " + Mostra(uf));
     return kSaidaUso;
   }
   if (uf.empty()) return Publica(Tabela(linhas), 0, "ufs");

@@ -242,13 +242,13 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
 TEST(Cli, UsageErrorsSayWhatIsWrong) {
   const Pasta p;
   const std::vector<std::pair<std::vector<std::string>, std::string>> kCasos = {
-      {{"consiste", "--coluna-inscricao", "0"}, "--coluna-inscricao: as colunas contam de 1"},
+      {{"consiste", "--coluna-inscricao", "0"}, "--coluna-inscricao: o número de uma coluna vai de 1 a 100000, não 0"},
       {{"consiste", "--coluna-inscricao", "1"}, "--coluna-inscricao e --coluna-uf vão juntas"},
       {{"consiste", "--threads", "300"}, "--threads: um número inteiro de 1 a 256, não 300"},
       {{"consiste", "--threads"}, "falta o valor de --threads"},
       {{"consiste", "--formato", "xml"}, "--formato: use csv, jsonl ou codigo, não xml"},
       {{"consiste", "--codificacao", "ascii"}, "--codificacao: use utf-8 ou latin1, não ascii"},
-      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere, ou tab; não ;;"},
+      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere de um byte"},
       {{"consiste", "--nada"}, "opção desconhecida: --nada"},
       {{"consiste", "1", "AC", "3"}, "argumentos a mais: 3"},
       {{"consiste", "--", "1", "AC", "3"}, "argumentos a mais: 3"},
