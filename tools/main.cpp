@@ -61,9 +61,10 @@ constexpr std::string_view kRodapeConsiste =
     "\n"
     "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
     "inválido ou com erro, 65 se algum é malformado), 64 num erro de uso, 65 numa\n"
-    "entrada UTF-16, 66 se não abre a entrada, 74 num erro de leitura ou de\n"
-    "gravação, 130 ou 143 quando interrompido (o que foi gravado termina num\n"
-    "registro inteiro). Uma inscrição que começa com - vem depois de --:\n"
+    "entrada UTF-16, 66 se não abre a entrada, 73 se não cria o arquivo de --saida,\n"
+    "74 num erro de leitura ou de gravação, 130 ou 143 quando interrompido (o que\n"
+    "foi gravado termina num registro inteiro; com --saida, nada fica com o nome\n"
+    "dado). Uma inscrição que começa com - vem depois de --:\n"
     "fiscolib consiste -- -123 SP";
 
 // The usage lines of each command, in place of the ones CLI11 would make up.

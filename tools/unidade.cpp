@@ -70,6 +70,14 @@ std::string Tabela(const std::vector<std::vector<std::string>>& linhas) {
   return s;
 }
 
+// The form a verdict names, and its code when it has one (the one gera
+// --forma takes): "13 dígitos, código 13-digitos".
+std::string Forma(const fiscolib_ie_resultado& r) {
+  const std::string_view nome = r.forma != nullptr ? r.forma : "";
+  const std::string_view codigo = r.forma_codigo != nullptr ? r.forma_codigo : "";
+  return codigo.empty() ? std::string(nome) : Junta({nome, ", código ", codigo});
+}
+
 // The text mode for what was typed: as asked, else UTF-8, or Latin-1 when
 // it is none.
 std::uint32_t Texto(std::string_view inscricao, std::string_view uf, lote::Codificacao c) {
@@ -92,7 +100,7 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras, 
     if (const auto m = Mascara(inscricao, uf)) texto = *m;
     if (r.forma != nullptr && *r.forma != '\0') {
       texto += texto.empty() ? "forma: " : " (forma: ";
-      texto += r.forma;
+      texto += Forma(r);
       if (texto.front() != 'f') texto += ')';
     }
   } else {
@@ -115,8 +123,14 @@ int ConsisteSemUf(std::string_view inscricao, lote::Codificacao codificacao) {
     const auto quantas = static_cast<std::size_t>(std::min<std::int32_t>(n, static_cast<std::int32_t>(aceitas.size())));
     for (std::size_t i = 0; i < quantas; ++i) {
       const std::string uf(aceitas[i].uf, strnlen(aceitas[i].uf, sizeof aceitas[i].uf));
+      // The form's code, for gera --forma, from the verdict in that state.
+      fiscolib_ie_resultado c = FISCOLIB_IE_RESULTADO_INICIAL;
+      fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), FISCOLIB_IE_ATUAIS | texto, &c);
       linhas.push_back({uf, Mascara(inscricao, uf).value_or(std::string(inscricao)),
-                        Junta({"(forma: ", aceitas[i].forma, ")"})});
+                        Junta({"(forma: ", c.forma_codigo != nullptr && c.forma == std::string_view(aceitas[i].forma)
+                                               ? Forma(c)
+                                               : std::string(aceitas[i].forma),
+                               ")"})});
     }
     return Publica(Junta({"0 válida em ", lote::Quantos(quantas, "UF", "UFs"), ":\n", Tabela(linhas)}), 0,
                    "consiste");
@@ -141,7 +155,7 @@ int ConsisteSemUf(std::string_view inscricao, lote::Codificacao codificacao) {
       const std::string completada(r.completada, strnlen(r.completada, sizeof r.completada));
       fiscolib_ie_resultado c = FISCOLIB_IE_RESULTADO_INICIAL;
       fiscolib_ie_valida(completada.data(), completada.size(), uf.data(), uf.size(), FISCOLIB_IE_ATUAIS, &c);
-      zeros.push_back({uf, Mascara(completada, uf).value_or(completada), Junta({"(forma: ", c.forma, ")"})});
+      zeros.push_back({uf, Mascara(completada, uf).value_or(completada), Junta({"(forma: ", Forma(c), ")"})});
     }
     if ((r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA) &&
         r.serie == FISCOLIB_IE_SERIE_CONFERE) {
