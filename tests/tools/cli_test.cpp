@@ -423,8 +423,10 @@ TEST(Cli, ColumnNumberOutOfRange) {
     for (const std::string n : {"99999999999999999999", "100001", "0"}) {
       const auto r = Executa(p, {"consiste", opcao, n});
       EXPECT_EQ(r.saida, 64) << opcao << " " << n;
-      EXPECT_NE(r.err.find(opcao + ": o número de uma coluna vai de 1 a 100000, não " + n), std::string::npos)
-          << r.err;
+      std::string esperado = opcao;
+      esperado += ": o número de uma coluna vai de 1 a 100000, não ";
+      esperado += n;
+      EXPECT_NE(r.err.find(esperado), std::string::npos) << r.err;
     }
   }
 }

@@ -139,10 +139,11 @@ class Execucao {
     // Fields split at one byte: a delimiter from U+00A0 on is one only in Latin-1.
     if (static_cast<unsigned char>(o_.delimitador) >= 0x80 &&
         (!textos.entradaLatin1 || (o_.formato == Formato::Csv && !textos.saidaLatin1))) {
+      constexpr std::string_view kPorque =
+          " está em UTF-8, onde ele tem dois bytes, e os campos se separam por um byte; ele só serve com "
+          "entrada e saída em Latin-1: use um delimitador ASCII, ou converta o arquivo para Latin-1";
       Diz(Junta({"--delimitador ", ParaUtf8(std::string_view(&o_.delimitador, 1), true), ": ",
-                 textos.entradaLatin1 ? "a saída" : nome_,
-                 " está em UTF-8, onde ele tem dois bytes, e os campos se separam por um byte; ele só serve com "
-                 "entrada e saída em Latin-1: use um delimitador ASCII, ou converta o arquivo para Latin-1"}));
+                 textos.entradaLatin1 ? std::string_view("a saída") : std::string_view(nome_), kPorque}));
       return kSaidaUso;
     }
     if (const int r = Planeja(); r != 0) return r;
