@@ -8,7 +8,7 @@ _fiscolib_ufs="AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR
 # The options of each command that take a value.
 _fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --codificacao
   --codificacao-saida --threads --forma --quantidade --semente --prefixo --coluna-cnpj --coluna-cpf
-  --coluna-documento"
+  --coluna-documento --saida"
 
 # The loaders and their record types, as `fiscolib tabelas` lists them (the
 # first line names the columns).
@@ -76,7 +76,7 @@ _fiscolib() {
       mapfile -t COMPREPLY < <(compgen -W "atuais exportadas" -- "$cur")
       return
       ;;
-    --arquivo)
+    --arquivo | --saida)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
       compopt -o filenames 2>/dev/null
@@ -111,12 +111,12 @@ _fiscolib() {
     consiste)
       opcoes="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --cabecalho --motivo
         --formata --formato --codificacao --codificacao-saida --threads --progresso --sem-progresso --silencioso
-        --estrito --coluna-cnpj --coluna-cpf --coluna-documento --help"
+        --estrito --coluna-cnpj --coluna-cpf --coluna-documento --saida --verboso --help"
       ;;
     cnpj) opcoes="--motivo --formata --normaliza --formato --gera --alfanumerico --quantidade --semente --help" ;;
     cpf) opcoes="--motivo --formata --normaliza --formato --gera --quantidade --semente --help" ;;
     documento) opcoes="--motivo --formata --normaliza --formato --help" ;;
-    formata | normaliza) opcoes="--regras --help" ;;
+    formata | normaliza) opcoes="--regras --codificacao --help" ;;
     gera) opcoes="--forma --quantidade --semente --formata --help" ;;
     ufs) opcoes="--help" ;;
     tabelas) opcoes="--prefixo --help" ;;

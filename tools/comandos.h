@@ -12,18 +12,22 @@
 
 namespace fiscolib::cli {
 
+// How the single calls read what was typed: as `codificacao` says, or
+// (Automatico) as UTF-8 when the arguments are valid UTF-8, else as Latin-1.
+
 // One registration: the code, the word and the reason; when valid, the
 // number in its mask and the form. Exit code: the result code.
-int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras);
+int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras, lote::Codificacao codificacao);
 
 // A number with no state: every state whose today's rules take it, with
 // the form matched (exit 0), or none (exit 1, with the states that would
 // take it with its lost zeros back or in a series not issued yet).
-int ConsisteSemUf(std::string_view inscricao);
+int ConsisteSemUf(std::string_view inscricao, lote::Codificacao codificacao);
 
 // The number in its state's mask (mascara), or its characters alone; exit 1
 // with the reason when not valid.
-int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara);
+int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara,
+            lote::Codificacao codificacao);
 
 struct OpcoesGera {
   std::string uf;

@@ -5,13 +5,16 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +24,7 @@
 #include "fiscolib/ie.h"
 #include "tools/codigos.h"
 #include "tools/comandos.h"
+#include "tools/lote/contagem.h"
 #include "tools/lote/lote.h"
 #include "tools/regras.h"
 #include "tools/saida.h"
@@ -57,9 +61,10 @@ constexpr std::string_view kRodapeConsiste =
     "\n"
     "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
     "inválido ou com erro, 65 se algum é malformado), 64 num erro de uso, 65 numa\n"
-    "entrada UTF-16, 66 se não abre a entrada, 74 num erro de leitura ou de\n"
-    "gravação, 130 ou 143 quando interrompido (o que foi gravado termina num\n"
-    "registro inteiro). Uma inscrição que começa com - vem depois de --:\n"
+    "entrada UTF-16, 66 se não abre a entrada, 73 se não cria o arquivo de --saida,\n"
+    "74 num erro de leitura ou de gravação, 130 ou 143 quando interrompido (o que\n"
+    "foi gravado termina num registro inteiro; com --saida, nada fica com o nome\n"
+    "dado). Uma inscrição que começa com - vem depois de --:\n"
     "fiscolib consiste -- -123 SP";
 
 // The usage lines of each command, in place of the ones CLI11 would make up.
@@ -136,19 +141,23 @@ class Formatador : public CLI::Formatter {
 // Validators with Portuguese texts. A transformer rewrites the value as
 // typed into the one CLI11 converts (an enum's number, a plain decimal).
 
-// One of the words given, in either case, for the value paired with it.
-CLI::Validator UmDe(std::vector<std::pair<std::string, std::string>> palavras, const std::string& lista) {
+// One of the words given, in either case (or only as written, when exato),
+// for the value paired with it.
+CLI::Validator UmDe(std::vector<std::pair<std::string, std::string>> palavras, const std::string& lista,
+                    bool exato = false) {
   return CLI::Validator(
-      [palavras = std::move(palavras), lista](std::string& v) -> std::string {
+      [palavras = std::move(palavras), lista, exato](std::string& v) -> std::string {
         std::string baixo = v;
-        for (char& c : baixo) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!exato) {
+          for (char& c : baixo) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
         for (const auto& [palavra, valor] : palavras) {
           if (baixo == palavra) {
             v = valor;
             return {};
           }
         }
-        return Junta({"use ", lista, ", não ", v});
+        return Junta({"use ", lista, ", não ", Mostra(v)});
       },
       "", "UmDe");
 }
@@ -167,7 +176,7 @@ CLI::Validator Entre(std::uint64_t minimo, std::uint64_t maximo) {
         std::uint64_t n = 0;
         const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), n, base);
         if (t.empty() || erro != std::errc{} || fim != t.data() + t.size() || n < minimo || n > maximo) {
-          return Junta({"um número inteiro ", faixa, ", não ", v});
+          return Junta({"um número inteiro ", faixa, ", não ", Mostra(v)});
         }
         v = std::to_string(n);
         return {};
@@ -176,22 +185,35 @@ CLI::Validator Entre(std::uint64_t minimo, std::uint64_t maximo) {
 }
 
 // The delimiter: one character, or tab; never one that has another role.
+// Fields are split at one byte: a character from U+00A0 to U+00FF (§, ¦)
+// stands for its Latin-1 byte, which only a Latin-1 file holds as one
+// (the batch says so of a UTF-8 one); a byte typed on a Latin-1 terminal is
+// that character already.
 CLI::Validator Delimitador() {
   return CLI::Validator(
       [](std::string& v) -> std::string {
         if (v == "tab" || v == "TAB" || v == "\\t") v = "\t";
-        if (v.size() != 1) return Junta({"um só caractere, ou tab; não ", v});
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(v[i]); };
+        if (v.size() == 2 && (b(0) == 0xC2 || b(0) == 0xC3) && (b(1) & 0xC0) == 0x80) {
+          v = std::string(1, static_cast<char>(((b(0) & 0x1F) << 6) | (b(1) & 0x3F)));
+        }
+        if (v.size() != 1) {
+          return Junta({"um só caractere de um byte: um ASCII, tab, ou um de U+00A0 a U+00FF (como §) num arquivo "
+                        "Latin-1; não ", Mostra(v)});
+        }
         const char c = v[0];
         // Digits are the registration's; a quote opens fields; a line end ends them.
         if ((c >= '0' && c <= '9') || c == '"' || c == '\r' || c == '\n' || c == '\0') {
           return "um algarismo, aspas ou fim de linha não separam campos";
         }
+        if (b(0) >= 0x80 && b(0) < 0xA0) return Junta({"um caractere de controle não separa campos: ", Mostra(v)});
         return {};
       },
       "", "Delimitador");
 }
 
 // A column: its number, from 1, or a name of the header.
+constexpr std::uint64_t kMaxColuna = 100000;
 CLI::Validator Coluna() {
   return CLI::Validator(
       [](std::string& v) -> std::string {
@@ -199,7 +221,10 @@ CLI::Validator Coluna() {
         if (v.find_first_not_of("0123456789") != std::string::npos) return {};
         std::uint64_t n = 0;
         const auto [fim, erro] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (erro != std::errc{} || n == 0 || n > 100000) return "as colunas contam de 1";
+        if (erro != std::errc{} || n == 0 || n > kMaxColuna) {
+          return Junta({"o número de uma coluna vai de 1 a ", std::to_string(kMaxColuna), ", não ", v,
+                        " (ou dê o nome da coluna no cabeçalho)"});
+        }
         return {};
       },
       "", "Coluna");
@@ -227,8 +252,18 @@ const std::vector<std::pair<std::string, std::string>> kCodificacoes = {
     {"iso-8859-1", std::to_string(static_cast<int>(lote::Codificacao::Latin1))}};
 
 CLI::Option* OpcaoRegras(CLI::App* c, Regras& regras, const std::string& texto) {
-  return c->add_option("--regras", regras, texto)->transform(UmDe(kRegras, "atuais ou exportadas"))->type_name(
-      "<regras>");
+  // Exactly as written, as every face takes the rule set's name.
+  return c->add_option("--regras", regras, texto)
+      ->transform(UmDe(kRegras, "atuais ou exportadas (em minúsculas)", true))
+      ->type_name("<regras>");
+}
+
+CLI::Option* OpcaoCodificacao(CLI::App* c, lote::Codificacao& codificacao) {
+  return c->add_option("--codificacao", codificacao,
+                       "a da inscrição e da UF, utf-8 ou latin1 (padrão: UTF-8 quando são UTF-8 válido, senão "
+                       "Latin-1)")
+      ->transform(UmDe(kCodificacoes, "utf-8 ou latin1"))
+      ->type_name("<utf-8|latin1>");
 }
 
 class ErroUso : public std::runtime_error {
@@ -251,6 +286,100 @@ int Uso(std::string_view comando, const std::string& mensagem) {
   return kSaidaUso;
 }
 
+// The batch's --saida: written to a new file beside the one named (created
+// there, so that the rename stays on one file system), which takes the name
+// only once the run ends well; a failure or an interruption removes it, and a
+// file that had the name stays as it was. A killed process (SIGKILL) leaves
+// the new file behind as ".NOME.fiscolib-XXXXXX", never under the name.
+class ArquivoDeSaida {
+ public:
+  explicit ArquivoDeSaida(std::string destino) : destino_(std::move(destino)) {}
+  ~ArquivoDeSaida() {
+    if (fd_ >= 0) sistema::Fecha(fd_);
+    if (!pronto_ && !temporario_.empty()) sistema::Remove(temporario_);
+  }
+  ArquivoDeSaida(const ArquivoDeSaida&) = delete;
+  ArquivoDeSaida& operator=(const ArquivoDeSaida&) = delete;
+
+  // 0, or the exit code once said why not.
+  int Cria() {
+    // A directory under the name would refuse the rename only at the end.
+    if (const int fd = sistema::Abre(destino_); fd >= 0) {
+      const auto tipo = sistema::TipoDe(fd);
+      sistema::Fecha(fd);
+      if (tipo && tipo->diretorio) {
+        Avisa("consiste", Junta({"--saida: ", Mostra(destino_), " é um diretório"}));
+        return kSaidaUso;
+      }
+    }
+    const std::size_t barra = destino_.find_last_of(kSeparadores);
+    const std::size_t nome = barra == std::string::npos ? 0 : barra + 1;
+    int erro = EEXIST;
+    for (int tentativa = 0; tentativa < 100 && erro == EEXIST; ++tentativa) {
+      std::string sufixo;
+      for (std::uint64_t n = Sorteio(); sufixo.size() < 6; n /= 36) sufixo += "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+      temporario_ = Junta({std::string_view(destino_).substr(0, nome), ".", std::string_view(destino_).substr(nome),
+                           ".fiscolib-", sufixo});
+      fd_ = sistema::CriaNovo(temporario_);
+      erro = fd_ >= 0 ? 0 : -fd_;
+    }
+    if (erro != 0) {
+      temporario_.clear();
+      Avisa("consiste", Junta({"--saida: não foi possível criar um arquivo ao lado de ", Mostra(destino_), ": ",
+                               sistema::Erro(erro)}));
+      return kSaidaNaoCria;
+    }
+    return 0;
+  }
+  int Descritor() const noexcept { return fd_; }
+
+  // Once every record is written: on the disk, under its name.
+  int Conclui() {
+    const int erro = sistema::Substitui(fd_, temporario_, destino_);
+    fd_ = -1;
+    if (erro != 0) {
+      Avisa("consiste", Junta({"--saida: não foi possível gravar ", Mostra(destino_), ": ", sistema::Erro(erro)}));
+      return kSaidaES;
+    }
+    pronto_ = true;
+    return 0;
+  }
+
+  // The run's exit code, once said that a run that did not end well left
+  // nothing under the name.
+  int Encerra(int codigo) {
+    if (pronto_) return codigo;
+    if (fd_ >= 0) sistema::Fecha(fd_);
+    fd_ = -1;
+    if (!temporario_.empty()) sistema::Remove(temporario_);
+    temporario_.clear();
+    Avisa("consiste", Junta({"a saída não foi gravada em ", Mostra(destino_), " (o arquivo temporário foi removido)"}));
+    return codigo != 0 ? codigo : kSaidaSoftware;
+  }
+
+ private:
+#if defined(_WIN32)
+  static constexpr const char* kSeparadores = "/\\";
+#else
+  static constexpr const char* kSeparadores = "/";
+#endif
+  static std::uint64_t Sorteio() {
+    std::uint64_t s = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+      std::random_device dispositivo;
+      s ^= (static_cast<std::uint64_t>(dispositivo()) << 32) ^ dispositivo();
+    } catch (const std::exception&) {
+      // The clock alone; a name taken is tried again.
+    }
+    return s;
+  }
+
+  const std::string destino_;
+  std::string temporario_;
+  int fd_ = -1;
+  bool pronto_ = false;
+};
+
 // A subcommand: its CLI11 app and what runs it once parsed.
 struct Comando {
   CLI::App* app;
@@ -269,6 +398,8 @@ Comando Consiste(CLI::App& raiz) {
     std::string colunaCpf;
     std::string colunaDocumento;
     std::optional<std::string> arquivo;
+    std::optional<std::string> saida;
+    bool verboso = false;
   };
   auto o = std::make_shared<Opcoes>();
   CLI::App* c = raiz.add_subcommand("consiste", "valida uma inscrição, ou um arquivo delas em lote");
@@ -284,6 +415,10 @@ Comando Consiste(CLI::App& raiz) {
     return opt;
   };
   lote(c->add_option("--arquivo", o->arquivo, "o arquivo a validar em lote; - é a entrada padrão"))
+      ->type_name("<caminho>");
+  lote(c->add_option("--saida", o->saida,
+                     "grava a saída neste arquivo, que só recebe esse nome quando o lote termina bem (senão, "
+                     "nada fica com esse nome); - é a saída padrão (o padrão)"))
       ->type_name("<caminho>");
   lote(c->add_option("--delimitador", o->lote.delimitador,
                      "o caractere entre os campos: ; (padrão), qualquer outro (, | …), ou tab; campos entre aspas "
@@ -330,7 +465,8 @@ Comando Consiste(CLI::App& raiz) {
       ->type_name("<formato>");
   lote(c->add_option("--codificacao", o->lote.codificacao,
                      "a da entrada, utf-8 ou latin1 (padrão: UTF-8 com a marca BOM, ou quando o início é UTF-8 "
-                     "válido; senão Latin-1)"))
+                     "válido; senão Latin-1); com a inscrição e a UF, a delas (padrão: UTF-8 quando são UTF-8 "
+                     "válido, senão Latin-1)"))
       ->transform(UmDe(kCodificacoes, "utf-8 ou latin1"))
       ->type_name("<utf-8|latin1>");
   lote(c->add_option("--codificacao-saida", o->lote.codificacaoSaida,
@@ -348,6 +484,7 @@ Comando Consiste(CLI::App& raiz) {
       "nunca mostra o progresso"));
   p->excludes(sp);
   sp->excludes(p);
+  lote(c->add_flag("--verboso", o->verboso, "diz na saída de erros quantas threads validam, e de quantas CPUs"));
   lote(c->add_flag("--silencioso", o->lote.silencioso, "não lista os registros malformados (o resumo fica)"));
   lote(c->add_flag("--estrito", o->lote.estrito,
                    "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas"));
@@ -359,6 +496,7 @@ Comando Consiste(CLI::App& raiz) {
             for (const CLI::Option* opt : doLote) {
               if (opt->count() == 0) continue;
               const std::string nome = opt->get_name();
+              if (nome == "--codificacao") continue;  // how the arguments read, or the batch's input
               if (nome == "--motivo" || nome == "--formata" || nome == "--formato") {
                 comoRegistro = true;
               } else {
@@ -367,10 +505,10 @@ Comando Consiste(CLI::App& raiz) {
             }
             if (o->uf) {
               if (emLote) {
-                throw ErroUso("com a inscrição e a UF, só --regras, --motivo, --formata e --formato; as outras "
-                              "opções são do lote");
+                throw ErroUso("com a inscrição e a UF, só --regras, --codificacao, --motivo, --formata e --formato; "
+                              "as outras opções são do lote");
               }
-              if (!comoRegistro) return ConsisteUma(*o->inscricao, *o->uf, o->regras);
+              if (!comoRegistro) return ConsisteUma(*o->inscricao, *o->uf, o->regras, o->lote.codificacao);
               // As the batch would write it, for a program that reads one format.
               JuizIe juiz(o->regras, o->lote.motivo, o->lote.formata);
               std::string texto;
@@ -382,7 +520,7 @@ Comando Consiste(CLI::App& raiz) {
               if (o->regras == Regras::Exportadas) {
                 throw ErroUso("sem a UF, só as regras atuais dizem que UFs aceitam a inscrição");
               }
-              return ConsisteSemUf(*o->inscricao);
+              return ConsisteSemUf(*o->inscricao, o->lote.codificacao);
             }
             emLote = emLote || comoRegistro;
             if (o->inscricao && (*o->inscricao != "-" || o->arquivo)) {
@@ -406,8 +544,23 @@ Comando Consiste(CLI::App& raiz) {
             JuizDocumento cnpj(FISCOLIB_DOCUMENTO_CNPJ, l.motivo, l.formata);
             JuizDocumento cpf(FISCOLIB_DOCUMENTO_CPF, l.motivo, l.formata);
             JuizDocumento documento(FISCOLIB_DOCUMENTO_QUALQUER, l.motivo, l.formata);
+            const unsigned cpus = sistema::Nucleos();
+            if (l.threads == 0) l.threads = std::clamp(cpus, 1U, lote::kMaxThreads);
+            if (o->verboso) {
+              Avisa("consiste", Junta({lote::Quantos(l.threads, "thread", "threads"), " de validação (",
+                                       lote::Quantos(cpus, "CPU permitida", "CPUs permitidas"), " a este processo)"}));
+            }
+            // Interrupted from here on, a run ends by the batch's own path, which
+            // removes what --saida began.
             sistema::Intercepta();
-            return lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, sistema::kSaida, sistema::kErros);
+            if (!o->saida || *o->saida == "-") {
+              return lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, sistema::kSaida, sistema::kErros);
+            }
+            ArquivoDeSaida arquivo(*o->saida);
+            if (const int r = arquivo.Cria(); r != 0) return r;
+            l.aoConcluir = [&arquivo] { return arquivo.Conclui(); };
+            const int r = lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, arquivo.Descritor(), sistema::kErros);
+            return arquivo.Encerra(r);
           }};
 }
 
@@ -417,6 +570,7 @@ Comando Transforma(CLI::App& raiz, const char* nome, const char* descricao, bool
     std::string inscricao;
     std::string uf;
     Regras regras = Regras::Atuais;
+    lote::Codificacao codificacao = lote::Codificacao::Automatico;
   };
   auto o = std::make_shared<Opcoes>();
   CLI::App* c = raiz.add_subcommand(nome, descricao);
@@ -424,7 +578,8 @@ Comando Transforma(CLI::App& raiz, const char* nome, const char* descricao, bool
   c->add_option("inscricao", o->inscricao, "a inscrição")->required()->type_name("<inscrição>");
   c->add_option("uf", o->uf, "a UF")->required()->type_name("<UF>");
   OpcaoRegras(c, o->regras, "atuais (padrão) ou exportadas: as regras que a validam primeiro");
-  return {c, [o, mascara] { return Formata(o->inscricao, o->uf, o->regras, mascara); }};
+  OpcaoCodificacao(c, o->codificacao);
+  return {c, [o, mascara] { return Formata(o->inscricao, o->uf, o->regras, mascara, o->codificacao); }};
 }
 
 Comando Gera(CLI::App& raiz) {
@@ -528,7 +683,7 @@ Comando Tabelas(CLI::App& raiz) {
 
 std::string Lista(const std::vector<std::string>& v) {
   std::string s;
-  for (const std::string& x : v) s += Junta({s.empty() ? "" : " ", x});
+  for (const std::string& x : v) s += Junta({s.empty() ? "" : " ", Mostra(x)});
   return s;
 }
 
@@ -555,7 +710,7 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
       return "documento não gera números: diga o tipo, fiscolib cnpj --gera ou fiscolib cpf --gera";
     }
     if (!extras.empty() && extras[0].size() > 1 && extras[0][0] == '-') {
-      return Junta({"opção desconhecida: ", extras[0], " (uma inscrição que começa com - vem depois de --)"});
+      return Junta({"opção desconhecida: ", Mostra(extras[0]), " (uma inscrição que começa com - vem depois de --)"});
     }
     return texto.empty() ? std::string("argumentos a mais") : Junta({"argumentos a mais: ", texto});
   }

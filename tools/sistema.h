@@ -42,6 +42,16 @@ std::int64_t Grava(int fd, const void* origem, std::size_t n) noexcept;
 int Abre(const std::string& caminho) noexcept;
 void Fecha(int fd) noexcept;
 
+// A new file to write, created only when no file has that name (mode 0666
+// less the umask): the descriptor, or -errno.
+int CriaNovo(const std::string& caminho) noexcept;
+// Puts what was written to fd on the disk, closes it, and renames the file
+// at `temporario` to `destino`, replacing a file there in one step: 0, or
+// errno (fd is closed either way).
+int Substitui(int fd, const std::string& temporario, const std::string& destino) noexcept;
+// Removes a file; quietly when it cannot.
+void Remove(const std::string& caminho) noexcept;
+
 struct Tipo {
   bool diretorio = false;
   std::optional<std::uint64_t> tamanho;  // for a regular file
@@ -70,6 +80,8 @@ int SaidaInterrompida(int sinal) noexcept;
 // program, quietly (the signal on POSIX, exit code 141 on Windows).
 [[noreturn]] void TerminaPipeFechado() noexcept;
 
+// The CPUs this process may run on (on Linux its affinity and its cgroup's
+// quota), at least 1.
 unsigned Nucleos() noexcept;
 
 // A mutex and a condition variable that exist on every toolchain the command

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/paralelo.h"
 #include "tools/sistema.h"
 
 namespace fiscolib::cli::sistema {
@@ -82,6 +83,22 @@ int Abre(const std::string& caminho) noexcept {
 
 void Fecha(int fd) noexcept { ::close(fd); }
 
+int CriaNovo(const std::string& caminho) noexcept {
+  const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return fd >= 0 ? fd : -ErroAtual();
+}
+
+int Substitui(int fd, const std::string& temporario, const std::string& destino) noexcept {
+  // Data first, then the name: a crash after the rename never leaves the
+  // new name on a file whose blocks are not written yet.
+  int erro = ::fsync(fd) != 0 && errno != EINVAL ? ErroAtual() : 0;
+  if (::close(fd) != 0 && erro == 0 && errno != EINTR) erro = ErroAtual();
+  if (erro == 0 && ::rename(temporario.c_str(), destino.c_str()) != 0) erro = ErroAtual();
+  return erro;
+}
+
+void Remove(const std::string& caminho) noexcept { ::unlink(caminho.c_str()); }
+
 std::optional<Tipo> TipoDe(int fd) noexcept {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::nullopt;
@@ -125,10 +142,9 @@ void TerminaPipeFechado() noexcept {
   _exit(128 + SIGPIPE);
 }
 
-unsigned Nucleos() noexcept {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n != 0 ? n : 1;
-}
+// The same count every face sizes its threads by: the affinity mask and
+// the cgroup's CPU quota, not the machine's cores.
+unsigned Nucleos() noexcept { return paralelo::CpusPermitidas(); }
 
 Trava::Trava() noexcept {
   static_assert(sizeof(std::mutex) <= sizeof(estado_));

@@ -155,6 +155,40 @@ int Abre(const std::string& caminho) noexcept {
 
 void Fecha(int fd) noexcept { _close(fd); }
 
+// The batch's --saida: a file created beside its final name, renamed over
+// that name once complete.
+int CriaNovo(const std::string& caminho) noexcept {
+  try {
+    const int fd = _wopen(Largo(caminho).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return fd >= 0 ? fd : -ErroAtual();
+  } catch (...) {
+    return -ENOMEM;
+  }
+}
+
+int Substitui(int fd, const std::string& temporario, const std::string& destino) noexcept {
+  int erro = _commit(fd) != 0 ? ErroAtual() : 0;
+  if (_close(fd) != 0 && erro == 0) erro = ErroAtual();
+  if (erro != 0) return erro;
+  try {
+    if (MoveFileExW(Largo(temporario).c_str(), Largo(destino).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+      return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    }
+  } catch (...) {
+    return ENOMEM;
+  }
+  return 0;
+}
+
+void Remove(const std::string& caminho) noexcept {
+  try {
+    _wunlink(Largo(caminho).c_str());
+  } catch (...) {
+    // Nothing more to do about a file that cannot be removed.
+  }
+}
+
 std::optional<Tipo> TipoDe(int fd) noexcept {
   struct _stat64 info {};
   if (_fstat64(fd, &info) != 0) return std::nullopt;

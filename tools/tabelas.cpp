@@ -15,6 +15,7 @@
 #include "tools/comandos.h"
 #include "tools/saida.h"
 #include "tools/sistema.h"
+#include "tools/texto.h"
 
 namespace fiscolib::cli {
 namespace {
@@ -45,7 +46,7 @@ int Tabelas(const OpcoesTabelas& o) {
   if (o.tipo) {
     tipo = plataforma::ConverteInteiro32(*o.tipo);
     if (!tipo) {
-      Avisa("tabelas", "tipo de registro não numérico: " + *o.tipo);
+      Avisa("tabelas", "tipo de registro não numérico: " + Mostra(*o.tipo));
       return kSaidaUso;
     }
   }
@@ -64,7 +65,7 @@ int Tabelas(const OpcoesTabelas& o) {
     return FalhouGravacao(sistema::ErroAtual(), "tabelas");
   } catch (const std::exception& e) {
     // An unknown loader, or a table that cannot be built.
-    Avisa("tabelas", e.what());
+    Avisa("tabelas", Mostra(e.what()));
     return 1;
   }
 }

@@ -70,17 +70,27 @@ std::string Tabela(const std::vector<std::vector<std::string>>& linhas) {
   return s;
 }
 
-// The text mode for what was typed: UTF-8, or Latin-1 when it is none.
-std::uint32_t Texto(std::string_view inscricao, std::string_view uf) {
+// The form a verdict names, and its code when it has one (the one gera
+// --forma takes): "13 dígitos, código 13-digitos".
+std::string Forma(const fiscolib_ie_resultado& r) {
+  const std::string_view nome = r.forma != nullptr ? r.forma : "";
+  const std::string_view codigo = r.forma_codigo != nullptr ? r.forma_codigo : "";
+  return codigo.empty() ? std::string(nome) : Junta({nome, ", código ", codigo});
+}
+
+// The text mode for what was typed: as asked, else UTF-8, or Latin-1 when
+// it is none.
+std::uint32_t Texto(std::string_view inscricao, std::string_view uf, lote::Codificacao c) {
+  if (c != lote::Codificacao::Automatico) return OpcoesDeTexto(c == lote::Codificacao::Latin1);
   return OpcoesDeTexto(!lote::EhUtf8(inscricao, false) || !lote::EhUtf8(uf, false));
 }
 
 }  // namespace
 
-int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) {
+int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras, lote::Codificacao codificacao) {
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                 Opcoes(regras) | Texto(inscricao, uf), &r);
+                                                 Opcoes(regras) | Texto(inscricao, uf, codificacao), &r);
   if (codigo < 0) {
     Avisa("consiste", "falha interna da biblioteca: " + std::to_string(codigo));
     return kSaidaSoftware;
@@ -90,7 +100,7 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) 
     if (const auto m = Mascara(inscricao, uf)) texto = *m;
     if (r.forma != nullptr && *r.forma != '\0') {
       texto += texto.empty() ? "forma: " : " (forma: ";
-      texto += r.forma;
+      texto += Forma(r);
       if (texto.front() != 'f') texto += ')';
     }
   } else {
@@ -99,8 +109,8 @@ int ConsisteUma(std::string_view inscricao, std::string_view uf, Regras regras) 
   return Publica(Linha(codigo, texto), codigo, "consiste");
 }
 
-int ConsisteSemUf(std::string_view inscricao) {
-  const std::uint32_t texto = OpcoesDeTexto(!lote::EhUtf8(inscricao, false));
+int ConsisteSemUf(std::string_view inscricao, lote::Codificacao codificacao) {
+  const std::uint32_t texto = Texto(inscricao, "", codificacao);
   std::array<fiscolib_ie_aceitacao, 32> aceitas{};
   const std::int32_t n = fiscolib_ie_ufs_que_aceitam(inscricao.data(), inscricao.size(), texto, aceitas.data(),
                                                      aceitas.size());
@@ -113,8 +123,14 @@ int ConsisteSemUf(std::string_view inscricao) {
     const auto quantas = static_cast<std::size_t>(std::min<std::int32_t>(n, static_cast<std::int32_t>(aceitas.size())));
     for (std::size_t i = 0; i < quantas; ++i) {
       const std::string uf(aceitas[i].uf, strnlen(aceitas[i].uf, sizeof aceitas[i].uf));
+      // The form's code, for gera --forma, from the verdict in that state.
+      fiscolib_ie_resultado c = FISCOLIB_IE_RESULTADO_INICIAL;
+      fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), FISCOLIB_IE_ATUAIS | texto, &c);
       linhas.push_back({uf, Mascara(inscricao, uf).value_or(std::string(inscricao)),
-                        Junta({"(forma: ", aceitas[i].forma, ")"})});
+                        Junta({"(forma: ", c.forma_codigo != nullptr && c.forma == std::string_view(aceitas[i].forma)
+                                               ? Forma(c)
+                                               : std::string(aceitas[i].forma),
+                               ")"})});
     }
     return Publica(Junta({"0 válida em ", lote::Quantos(quantas, "UF", "UFs"), ":\n", Tabela(linhas)}), 0,
                    "consiste");
@@ -139,7 +155,7 @@ int ConsisteSemUf(std::string_view inscricao) {
       const std::string completada(r.completada, strnlen(r.completada, sizeof r.completada));
       fiscolib_ie_resultado c = FISCOLIB_IE_RESULTADO_INICIAL;
       fiscolib_ie_valida(completada.data(), completada.size(), uf.data(), uf.size(), FISCOLIB_IE_ATUAIS, &c);
-      zeros.push_back({uf, Mascara(completada, uf).value_or(completada), Junta({"(forma: ", c.forma, ")"})});
+      zeros.push_back({uf, Mascara(completada, uf).value_or(completada), Junta({"(forma: ", Forma(c), ")"})});
     }
     if ((r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA) &&
         r.serie == FISCOLIB_IE_SERIE_CONFERE) {
@@ -157,13 +173,14 @@ int ConsisteSemUf(std::string_view inscricao) {
                  "consiste");
 }
 
-int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara) {
+int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool mascara,
+            lote::Codificacao codificacao) {
   const std::string_view comando = mascara ? "formata" : "normaliza";
   fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
   if (regras == Regras::Exportadas) {
     // Valid by the exported rules first; the mask is today's.
     const std::int32_t codigo = fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(),
-                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf), &r);
+                                                   FISCOLIB_IE_EXPORTADAS | Texto(inscricao, uf, codificacao), &r);
     if (codigo != FISCOLIB_IE_VALIDA) {
       std::string linha = Linha(codigo < 0 ? FISCOLIB_IE_ERRO : codigo, Mensagem(r));
       linha.pop_back();
@@ -180,7 +197,7 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
   if (e != FISCOLIB_IE_OK) {
     // The reason again with the text's encoding (formata takes no option
     // word), so that the message quotes the characters typed.
-    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf), &r);
+    fiscolib_ie_valida(inscricao.data(), inscricao.size(), uf.data(), uf.size(), Texto(inscricao, uf, codificacao), &r);
     std::string linha = Linha(r.codigo, Mensagem(r));
     linha.pop_back();
     if (regras == Regras::Exportadas) linha += " (pelas regras atuais, que dão a máscara)";
@@ -193,7 +210,7 @@ int Formata(std::string_view inscricao, std::string_view uf, Regras regras, bool
 int Gera(const OpcoesGera& o) {
   const std::int32_t formas = fiscolib_ie_quantas_formas(o.uf.data(), o.uf.size());
   if (formas < 0) {
-    Avisa("gera", "UF desconhecida: " + o.uf);
+    Avisa("gera", "UF desconhecida: " + Mostra(o.uf));
     return kSaidaUso;
   }
   if (!o.forma.empty()) {
@@ -206,7 +223,7 @@ int Gera(const OpcoesGera& o) {
       lista += (lista.empty() ? "" : ", ") + std::string(f.codigo);
     }
     if (!existe) {
-      Avisa("gera", "forma desconhecida para " + o.uf + ": " + o.forma + " (formas: " + lista + ")");
+      Avisa("gera", Junta({"forma desconhecida para ", Mostra(o.uf), ": ", Mostra(o.forma), " (formas: ", lista, ")"}));
       return kSaidaUso;
     }
   }
@@ -258,7 +275,7 @@ int Ufs(std::string_view uf) {
     }
   }
   if (!achou) {
-    Avisa("ufs", "UF desconhecida: " + std::string(uf));
+    Avisa("ufs", "UF desconhecida: " + Mostra(uf));
     return kSaidaUso;
   }
   if (uf.empty()) return Publica(Tabela(linhas), 0, "ufs");

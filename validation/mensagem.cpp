@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "validation/construtor.h"
+
 namespace fiscolib {
 namespace {
 
@@ -36,82 +38,6 @@ constexpr auto kLetrasUf = [] {
 
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
-
-// A text built in a fixed buffer; what does not fit is dropped, always at a
-// whole character.
-class Construtor {
- public:
-  explicit Construtor(std::span<char> saida) noexcept : saida_(saida) {}
-
-  Construtor& operator<<(std::string_view s) noexcept {
-    if (cheio_ || s.size() > saida_.size() - n_) {
-      cheio_ = true;
-      return *this;
-    }
-    s.copy(saida_.data() + n_, s.size());
-    n_ += s.size();
-    return *this;
-  }
-  Construtor& operator<<(std::int64_t v) noexcept {
-    std::array<char, 24> d{};
-    std::size_t k = d.size();
-    const bool negativo = v < 0;
-    std::uint64_t u = negativo ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
-    do {
-      d[--k] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    if (negativo) d[--k] = '-';
-    return *this << std::string_view{d.data() + k, d.size() - k};
-  }
-  Construtor& Hexa(std::uint32_t v, int digitos) noexcept {
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::array<char, 8> d{};
-    int k = 0;
-    while (k < digitos || v != 0) {
-      d[static_cast<std::size_t>(k++)] = kHex[v & 15u];
-      v >>= 4;
-    }
-    while (k > 0) *this << std::string_view{&d[static_cast<std::size_t>(--k)], 1};
-    return *this;
-  }
-  Construtor& Byte(unsigned char b) noexcept { return (*this << "byte 0x").Hexa(b, 2); }
-  Construtor& Codigo(char32_t c) noexcept { return (*this << "U+").Hexa(static_cast<std::uint32_t>(c), 4); }
-
-  // A text of the caller's struct, which a caller may have filled by hand:
-  // valid UTF-8 as it is, a control by its code and a byte that begins no
-  // character by its value, so that the message stays valid UTF-8 with no
-  // NUL or control inside.
-  Construtor& Seguro(std::string_view s) noexcept {
-    if (std::all_of(s.begin(), s.end(), [](char k) { return k >= 0x20 && k < 0x7F; })) return *this << s;
-    std::size_t i = 0;
-    while (i < s.size()) {
-      const Elemento e = LeElemento(s, i, Codificacao::Utf8);
-      if (!e.caractere) {
-        Byte(static_cast<unsigned char>(s[i]));
-      } else if (e.codigo < 0x20 || (e.codigo >= 0x7F && e.codigo < 0xA0)) {
-        Codigo(e.codigo);
-      } else {
-        *this << s.substr(i, e.bytes);
-      }
-      i += e.bytes;
-    }
-    return *this;
-  }
-
-  [[nodiscard]] std::size_t Tamanho() const noexcept { return n_; }
-  [[nodiscard]] bool Cheio() const noexcept { return cheio_; }
-  void Volta(std::size_t n) noexcept {
-    n_ = n;
-    cheio_ = false;
-  }
-  [[nodiscard]] std::string_view Texto() const noexcept { return {saida_.data(), n_}; }
-
- private:
-  std::span<char> saida_;
-  std::size_t n_ = 0;
-  bool cheio_ = false;
-};
 
 Codificacao CodificacaoDe(std::uint32_t opcoes) noexcept {
   switch (opcoes & kCodificacoes) {
@@ -340,47 +266,6 @@ std::string_view CodigoDaForma(const Veredito& v, const Origem& o) noexcept {
 
 }  // namespace
 
-std::size_t Representa(std::string_view texto, Codificacao c, bool espacoVisivel, std::size_t limite,
-                       std::span<char> saida) noexcept {
-  if (saida.empty()) return 0;
-  // Most texts are printable ASCII, written as they are.
-  if (texto.size() <= limite && texto.size() < saida.size() &&
-      std::all_of(texto.begin(), texto.end(), [&](char k) { return (k > 0x20 || (espacoVisivel && k == ' ')) && k < 0x7F; })) {
-    texto.copy(saida.data(), texto.size());
-    saida[texto.size()] = '\0';
-    return texto.size();
-  }
-  Construtor m(saida.first(saida.size() - 1));
-  bool simbolo = false;  // the last element was written by its code or value
-  std::size_t i = 0;
-  while (i < texto.size()) {
-    const Elemento e = LeElemento(texto, i, c);
-    const std::size_t antes = m.Tamanho();
-    const bool literal = e.caractere && (EhVisivel(e.codigo) || (espacoVisivel && e.codigo == U' '));
-    if (literal) {
-      if (simbolo) m << " ";
-      std::array<char, 4> u{};
-      m << std::string_view{u.data(), EmUtf8(e.codigo, u.data())};
-    } else {
-      if (antes > 0) m << " ";
-      // Bytes are shown as bytes; characters by their code.
-      if (e.caractere && c != Codificacao::Bytes) {
-        m.Codigo(e.codigo);
-      } else {
-        m.Byte(static_cast<unsigned char>(e.codigo));
-      }
-    }
-    simbolo = !literal;
-    if (m.Cheio() || m.Tamanho() > limite) {
-      m.Volta(antes);
-      m << "…";
-      break;
-    }
-    i += e.bytes;
-  }
-  saida[m.Tamanho()] = '\0';
-  return m.Tamanho();
-}
 
 namespace {
 

@@ -2,8 +2,12 @@
 // The fiscolib command's single-number commands, run as a person runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/execucao.h"
@@ -14,6 +18,7 @@ using fiscolib::teste::Executa;
 using fiscolib::teste::Linhas;
 using fiscolib::teste::Onde;
 using fiscolib::teste::Pasta;
+namespace fs = std::filesystem;
 
 struct Caso {
   std::vector<std::string> args;
@@ -119,7 +124,7 @@ TEST(Cli, ReasonsThatHelpFixTheData) {
   // and form; none, and where the lost zeros would make it valid.
   const auto ac = Executa(p, {"consiste", "0100482300112"});
   EXPECT_EQ(ac.saida, 0) << ac.err;
-  EXPECT_EQ(ac.out, "0 válida em 1 UF:\nAC  01.004.823/001-12  (forma: 13 dígitos)\n");
+  EXPECT_EQ(ac.out, "0 válida em 1 UF:\nAC  01.004.823/001-12  (forma: 13 dígitos, código 13-digitos)\n");
   const auto varias = Executa(p, {"consiste", "243012349"});
   EXPECT_EQ(varias.saida, 0);
   for (const char* uf : {"\nAL  ", "\nCE  ", "\nSE  "}) EXPECT_NE(varias.out.find(uf), std::string::npos) << varias.out;
@@ -242,13 +247,13 @@ TEST(Cli, UsageErrorsExit64WithTheUsage) {
 TEST(Cli, UsageErrorsSayWhatIsWrong) {
   const Pasta p;
   const std::vector<std::pair<std::vector<std::string>, std::string>> kCasos = {
-      {{"consiste", "--coluna-inscricao", "0"}, "--coluna-inscricao: as colunas contam de 1"},
+      {{"consiste", "--coluna-inscricao", "0"}, "--coluna-inscricao: o número de uma coluna vai de 1 a 100000, não 0"},
       {{"consiste", "--coluna-inscricao", "1"}, "--coluna-inscricao e --coluna-uf vão juntas"},
       {{"consiste", "--threads", "300"}, "--threads: um número inteiro de 1 a 256, não 300"},
       {{"consiste", "--threads"}, "falta o valor de --threads"},
       {{"consiste", "--formato", "xml"}, "--formato: use csv, jsonl ou codigo, não xml"},
       {{"consiste", "--codificacao", "ascii"}, "--codificacao: use utf-8 ou latin1, não ascii"},
-      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere, ou tab; não ;;"},
+      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere de um byte"},
       {{"consiste", "--nada"}, "opção desconhecida: --nada"},
       {{"consiste", "1", "AC", "3"}, "argumentos a mais: 3"},
       {{"consiste", "--", "1", "AC", "3"}, "argumentos a mais: 3"},
@@ -360,6 +365,255 @@ TEST(Cli, ValidatesThroughTheSharedLibraryAlone) {
   EXPECT_NE(r.out.find("libfiscolib-ie.so.1\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("libFiscolib"), std::string::npos) << r.out;
   EXPECT_EQ(Linhas(r.out).back(), "0") << "rules or the library's load linked into the command\n" << r.out;
+}
+
+// Text from a file or from the arguments reaches the terminal as messages
+// write characters: an escape sequence in it is shown by its codes, never
+// sent to the terminal.
+TEST(Cli, TextEchoedInMessagesCannotDriveTheTerminal) {
+  const Pasta p;
+  const std::string esc = "nome\x1b]0;PWNED\x07";
+  const auto cabecalho = p.Arquivo("cabecalho.csv", "ie;uf;\"" + esc + "\"\n0100482300112;AC;x\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> kCasos = {
+      // A header's name, in the list of names and as the column asked for.
+      {{"consiste", "--arquivo", cabecalho.string(), "--coluna-inscricao", "zzz", "--coluna-uf", "uf"},
+       "\"nome U+001B ]0;PWNED U+0007\""},
+      {{"consiste", "--arquivo", cabecalho.string(), "--coluna-inscricao", esc + "x", "--coluna-uf", "uf"},
+       "não há coluna \"nome U+001B ]0;PWNED U+0007 x\""},
+      {{"consiste", "--arquivo", (p.Dir() / esc).string()}, "abrir " + (p.Dir() / "nome U+001B ]0;PWNED U+0007").string()},
+      {{"consiste", "--formato", esc}, "não nome U+001B ]0;PWNED U+0007"},
+      {{"consiste", "--threads", esc}, "não nome U+001B ]0;PWNED U+0007"},
+      {{"consiste", "--" + esc}, "opção desconhecida: --nome U+001B ]0;PWNED U+0007"},
+      {{"consiste", "1", "AC", esc}, "argumentos a mais: nome U+001B ]0;PWNED U+0007"},
+      {{esc}, "comando desconhecido: nome U+001B ]0;PWNED U+0007"},
+      {{"gera", esc}, "UF desconhecida: nome U+001B ]0;PWNED U+0007"},
+      {{"gera", "SP", "--forma", esc}, ": nome U+001B ]0;PWNED U+0007 (formas: "},
+      {{"ufs", esc}, "UF desconhecida: nome U+001B ]0;PWNED U+0007"},
+      // A byte that is no UTF-8, by its value.
+      {{"gera", "S\xE3"}, "UF desconhecida: S byte 0xE3"},
+  };
+  for (const auto& [args, mensagem] : kCasos) {
+    const auto r = Executa(p, args);
+    EXPECT_NE(r.err.find(mensagem), std::string::npos) << args.back() << ": " << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << args.back() << ": " << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << args.back();
+  }
+}
+
+// The rule set's name as written, in lower case, by every command that takes it.
+TEST(Cli, RuleSetNamedOnlyInLowerCase) {
+  const Pasta p;
+  for (const std::string comando : {"consiste", "formata", "normaliza"}) {
+    for (const std::string regras : {"ATUAIS", "Atuais", "Exportadas", " atuais", "atuais ", ""}) {
+      const auto r = Executa(p, {comando, "--regras", regras, "0100482300112", "AC"});
+      EXPECT_EQ(r.saida, 64) << comando << " [" << regras << "]";
+      EXPECT_NE(r.err.find("--regras: use atuais ou exportadas"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(Executa(p, {comando, "--regras", "exportadas", "0100482300112", "AC"}).saida, 0) << comando;
+  }
+}
+
+// A column's number out of range, in any column option: a usage error that
+// names the option and the range, whatever the size of the number.
+TEST(Cli, ColumnNumberOutOfRange) {
+  const Pasta p;
+  for (const std::string opcao :
+       {"--coluna-inscricao", "--coluna-uf", "--coluna-cnpj", "--coluna-cpf", "--coluna-documento"}) {
+    for (const std::string n : {"99999999999999999999", "100001", "0"}) {
+      const auto r = Executa(p, {"consiste", opcao, n});
+      EXPECT_EQ(r.saida, 64) << opcao << " " << n;
+      std::string esperado = opcao;
+      esperado += ": o número de uma coluna vai de 1 a 100000, não ";
+      esperado += n;
+      EXPECT_NE(r.err.find(esperado), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A single registration's text is read as UTF-8 when it is valid UTF-8,
+// unless --codificacao says otherwise: U+02B3 is one character in UTF-8,
+// two (Ê and ³) in Latin-1.
+TEST(Cli, SingleCallArgumentsInEitherEncoding) {
+  const Pasta p;
+  const std::string numero = "1\xCA\xB3" "0-950";
+  for (const auto& [opcoes, esperado] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, "2 erro: caractere não permitido na posição 2: 'ʳ'\n"},
+           {{"--codificacao", "utf-8"}, "2 erro: caractere não permitido na posição 2: 'ʳ'\n"},
+           {{"--codificacao", "latin1"}, "2 erro: caractere não permitido na posição 2: 'Ê'\n"},
+       }) {
+    std::vector<std::string> args{"consiste"};
+    args.insert(args.end(), opcoes.begin(), opcoes.end());
+    args.insert(args.end(), {numero, "RO"});
+    const auto r = Executa(p, args);
+    EXPECT_EQ(r.saida, 2) << r.err;
+    EXPECT_EQ(r.out, esperado);
+  }
+  // And as formata's reason, and as a record in the input's encoding.
+  EXPECT_NE(Executa(p, {"formata", "--codificacao", "latin1", numero, "RO"}).err.find("'Ê'"), std::string::npos);
+  const auto r = Executa(p, {"consiste", "--codificacao", "latin1", "--motivo", numero, "RO"});
+  EXPECT_NE(r.out.find("posi\xE7\xE3o 2: '\xCA'"), std::string::npos) << r.out;
+}
+
+// The form's code beside its name, the one gera --forma takes.
+TEST(Cli, FormShownWithItsCode) {
+  const Pasta p;
+  const auto r = Executa(p, {"consiste", "110.042.490.114", "SP"});
+  const std::string marca = ", código ";
+  const std::size_t k = r.out.find(marca);
+  ASSERT_NE(k, std::string::npos) << r.out;
+  const std::string codigo = r.out.substr(k + marca.size(), r.out.find(')', k) - k - marca.size());
+  const auto g = Executa(p, {"gera", "SP", "--forma", codigo, "--semente", "1"});
+  EXPECT_EQ(g.saida, 0) << codigo << ": " << g.err;
+  EXPECT_NE(Executa(p, {"consiste", "110042490114"}).out.find(marca + codigo + ")"), std::string::npos);
+}
+
+// § as the delimiter: a Latin-1 file's one byte, written back as it came; a
+// UTF-8 file holds it in two bytes, which fields are not split at.
+TEST(Cli, DelimiterOfLatin1) {
+  const Pasta p;
+  const auto latin1 = p.Arquivo("latin1.csv", "inscri\xE7\xE3o\xA7uf\n0100482300112\xA7" "AC\n");
+  auto r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "§", "--cabecalho",
+                       "--coluna-inscricao", "1", "--coluna-uf", "2"});
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.out, "inscri\xE7\xE3o\xA7uf\xA7ie_codigo\xA7ie_resultado\n0100482300112\xA7" "AC\xA7" "0\xA7v\xE1lida\n");
+  // The byte itself, as a Latin-1 terminal types it.
+  EXPECT_EQ(Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "\xA7", "--cabecalho",
+                        "--coluna-inscricao", "1", "--coluna-uf", "2"}).out, r.out);
+  const auto utf8 = p.Arquivo("utf8.csv", "inscrição§uf\n0100482300112§AC\n");
+  r = Executa(p, {"consiste", "--arquivo", utf8.string(), "--delimitador", "§", "--coluna-inscricao", "1",
+                  "--coluna-uf", "2"});
+  EXPECT_EQ(r.saida, 64);
+  EXPECT_NE(r.err.find("--delimitador §: " + utf8.string() + " está em UTF-8, onde ele tem dois bytes"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // A Latin-1 input written out as UTF-8 would not hold it either.
+  r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "§", "--codificacao-saida", "utf-8",
+                  "--coluna-inscricao", "1", "--coluna-uf", "2"});
+  EXPECT_EQ(r.saida, 64);
+  EXPECT_NE(r.err.find("--delimitador §: a saída está em UTF-8"), std::string::npos) << r.err;
+  // No byte of Latin-1 at all, or a control.
+  for (const std::string d : {"€", "\xC2\x85"}) {
+    r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", d});
+    EXPECT_EQ(r.saida, 64) << d;
+    EXPECT_NE(r.err.find("--delimitador: "), std::string::npos) << r.err;
+  }
+}
+
+// With the CPUs limited to one, the batch validates on one thread.
+TEST(Cli, ThreadsFollowTheCpusAllowed) {
+  const Pasta p;
+  auto r = fiscolib::teste::Shell(p, "command -v taskset >/dev/null || exit 77; "
+                                     "printf '0100482300112;AC\\n' | taskset -c 0 \"$FISCOLIB\" consiste --verboso");
+  if (r.saida == 77) GTEST_SKIP() << "no taskset";
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_NE(r.err.find("fiscolib consiste: 1 thread de validação (1 CPU permitida a este processo)\n"),
+            std::string::npos) << r.err;
+  // --threads still says how many.
+  r = fiscolib::teste::Shell(p, "printf '0100482300112;AC\\n' | taskset -c 0 \"$FISCOLIB\" consiste --verboso "
+                                "--threads 3");
+  EXPECT_NE(r.err.find("3 threads de validação (1 CPU permitida"), std::string::npos) << r.err;
+}
+
+std::vector<std::string> NomesEm(const fs::path& dir) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(dir)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// --saida: the whole output under the name once the run ends well, and
+// nothing under it otherwise; a file already there is replaced only then.
+TEST(Cli, OutputFileOnlyWhenTheRunEndsWell) {
+  const Pasta p;
+  const auto entrada = p.Arquivo("entrada.csv", "0100482300112;AC\n0100482300113;AC\n");
+  fs::create_directory(p.Dir() / "saidas");
+  const fs::path destino = p.Dir() / "saidas" / "resultado.csv";
+  std::ofstream(destino) << "anterior\n";
+  auto r = Executa(p, {"consiste", "--arquivo", entrada.string(), "--saida", destino.string()});
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(fiscolib::teste::Le(destino), "0100482300112;AC;0;válida\n0100482300113;AC;1;inválida\n");
+  EXPECT_NE(r.err.find("2 linhas lidas"), std::string::npos) << r.err;
+  EXPECT_EQ(NomesEm(p.Dir() / "saidas"), std::vector<std::string>{"resultado.csv"});
+  // - is standard output, as without the option.
+  EXPECT_EQ(Executa(p, {"consiste", "--arquivo", entrada.string(), "--saida", "-"}).out,
+            fiscolib::teste::Le(destino));
+
+  // Failures before and after the first record: the file stays as it was.
+  std::ofstream(destino) << "anterior\n";
+  const auto utf16 = p.Arquivo("utf16.csv", std::string("\xFF\xFE" "0\0;\0", 6));
+  for (const auto& [args, saida] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"consiste", "--arquivo", (p.Dir() / "nao-existe.csv").string()}, 66},
+           {{"consiste", "--arquivo", p.Dir().string()}, 66},
+           {{"consiste", "--arquivo", utf16.string()}, 65},
+           {{"consiste", "--arquivo", entrada.string(), "--coluna-inscricao", "x", "--coluna-uf", "uf"}, 64},
+       }) {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--saida", destino.string()});
+    r = Executa(p, a);
+    EXPECT_EQ(r.saida, saida) << args[2] << r.err;
+    EXPECT_NE(r.err.find("a saída não foi gravada em " + destino.string()), std::string::npos) << r.err;
+    EXPECT_EQ(fiscolib::teste::Le(destino), "anterior\n");
+    EXPECT_EQ(NomesEm(p.Dir() / "saidas"), std::vector<std::string>{"resultado.csv"});
+  }
+  // Where no file can be made.
+  r = Executa(p, {"consiste", "--arquivo", entrada.string(), "--saida", (p.Dir() / "nao" / "x.csv").string()});
+  EXPECT_EQ(r.saida, 73);
+  EXPECT_NE(r.err.find("não foi possível criar um arquivo ao lado de"), std::string::npos) << r.err;
+  r = Executa(p, {"consiste", "--arquivo", entrada.string(), "--saida", (p.Dir() / "saidas").string()});
+  EXPECT_EQ(r.saida, 64);
+  EXPECT_NE(r.err.find("é um diretório"), std::string::npos) << r.err;
+}
+
+// A run stopped half-way through a long input (kept open, so that it waits
+// for more): killed outright, it leaves its unfinished file under another
+// name only; interrupted, it removes that file too and says so.
+TEST(Cli, OutputFileOfAStoppedRun) {
+  const Pasta p;
+  std::string bloco;
+  for (int i = 0; i < 20000; ++i) bloco += "0100482300112;AC\n";
+  for (const int sinal : {SIGKILL, SIGINT, SIGTERM}) {
+    const fs::path dir = p.Dir() / ("parada-" + std::to_string(sinal));
+    fs::create_directory(dir);
+    const fs::path destino = dir / "resultado.csv";
+    int tubo[2];
+    ASSERT_EQ(pipe2(tubo, O_CLOEXEC), 0);
+    const pid_t pid = fiscolib::teste::Inicia({"consiste", "--saida", destino.string()}, Onde::DoDescritor(tubo[0]),
+                                              p.Dir() / "parada.out", p.Dir() / "parada.err");
+    ASSERT_GT(pid, 0);
+    close(tubo[0]);
+    ASSERT_EQ(write(tubo[1], bloco.data(), bloco.size()), static_cast<ssize_t>(bloco.size()));
+    // Once part of the output is on the disk, under the other name.
+    fs::path temporario;
+    const auto inicio = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - inicio < std::chrono::seconds(30)) {
+      for (const auto& e : fs::directory_iterator(dir)) {
+        if (fs::file_size(e.path()) > 0) temporario = e.path();
+      }
+      if (!temporario.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(temporario.empty()) << "no output after 30 s";
+    EXPECT_EQ(temporario.filename().string().rfind(".resultado.csv.fiscolib-", 0), 0U) << temporario;
+    kill(pid, sinal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(tubo[1]);
+    const std::string err = fiscolib::teste::Le(p.Dir() / "parada.err");
+    EXPECT_FALSE(fs::exists(destino)) << sinal;
+    if (sinal == SIGKILL) {
+      EXPECT_EQ(fiscolib::teste::Status(status), 128 + SIGKILL);
+      EXPECT_TRUE(fs::exists(temporario));
+    } else {
+      EXPECT_EQ(fiscolib::teste::Status(status), 128 + sinal) << err;
+      EXPECT_TRUE(NomesEm(dir).empty()) << NomesEm(dir).front();
+      EXPECT_NE(err.find("interrompido: "), std::string::npos) << err;
+      EXPECT_NE(err.find("a saída não foi gravada em " + destino.string() + " (o arquivo temporário foi removido)"),
+                std::string::npos)
+          << err;
+    }
+  }
 }
 
 }  // namespace

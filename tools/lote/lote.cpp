@@ -127,7 +127,7 @@ class Execucao {
       const char* qual = marca == MarcaDeOrdem::Utf16Le ? "UTF-16LE" : "UTF-16BE";
       Diz(Junta({nome_, " está em ", qual,
                  " (a marca de ordem de bytes o diz); converta para UTF-8 antes, por exemplo: iconv -f ", qual,
-                 " -t UTF-8 ", o_.arquivo == "-" ? std::string_view("arquivo.csv") : std::string_view(o_.arquivo),
+                 " -t UTF-8 ", o_.arquivo == "-" ? std::string("arquivo.csv") : Mostra(o_.arquivo),
                  " > arquivo-utf8.csv"}));
       return kSaidaDados;
     }
@@ -136,6 +136,16 @@ class Execucao {
     textos.saidaLatin1 = o_.codificacaoSaida == Codificacao::Automatico ? textos.entradaLatin1
                                                                         : o_.codificacaoSaida == Codificacao::Latin1;
     latin1_ = textos.entradaLatin1;
+    // Fields split at one byte: a delimiter from U+00A0 on is one only in Latin-1.
+    if (static_cast<unsigned char>(o_.delimitador) >= 0x80 &&
+        (!textos.entradaLatin1 || (o_.formato == Formato::Csv && !textos.saidaLatin1))) {
+      constexpr std::string_view kPorque =
+          " está em UTF-8, onde ele tem dois bytes, e os campos se separam por um byte; ele só serve com "
+          "entrada e saída em Latin-1: use um delimitador ASCII, ou converta o arquivo para Latin-1";
+      Diz(Junta({"--delimitador ", ParaUtf8(std::string_view(&o_.delimitador, 1), true), ": ",
+                 textos.entradaLatin1 ? std::string_view("a saída") : std::string_view(nome_), kPorque}));
+      return kSaidaUso;
+    }
     if (const int r = Planeja(); r != 0) return r;
     for (const Pedido& p : pedidos_) p.juiz->Texto(textos.entradaLatin1);
     leitor_.PorRegistros(o_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
@@ -212,7 +222,7 @@ class Execucao {
       for (const std::string& nosso : ColunasDoResultado(o_, partes_)) {
         for (const std::string& n : nomes) {
           if (Dobra(n) == nosso) {
-            Diz(Junta({nome_, ": o cabeçalho já tem uma coluna \"", n,
+            Diz(Junta({nome_, ": o cabeçalho já tem uma coluna \"", Mostra(n),
                        "\", um dos nomes que o resultado acrescenta; renomeie-a antes"}));
             return kSaidaUso;
           }
@@ -223,7 +233,7 @@ class Execucao {
     if (plano_.porColunas) {
       const auto lista = [&] {
         std::string s;
-        for (const std::string& n : nomes) s += Junta({s.empty() ? "" : ", ", "\"", n, "\""});
+        for (const std::string& n : nomes) s += Junta({s.empty() ? "" : ", ", "\"", Mostra(n), "\""});
         return s;
       };
       const auto resolve = [&](const Coluna& c, const char* opcao, std::size_t& indice) {
@@ -237,11 +247,11 @@ class Execucao {
           return true;
         }
         if (achados.empty()) {
-          Diz(Junta({opcao, ": não há coluna \"", ParaUtf8(c.nome, !EhUtf8(c.nome, false)), "\" no cabeçalho de ",
+          Diz(Junta({opcao, ": não há coluna \"", Mostra(ParaUtf8(c.nome, !EhUtf8(c.nome, false))), "\" no cabeçalho de ",
                      nome_, " (colunas: ", lista(), ")"}));
         } else {
           Diz(Junta({opcao, ": o cabeçalho de ", nome_, " tem ", std::to_string(achados.size()), " colunas \"",
-                     c.nome, "\" (", std::to_string(achados[0] + 1), "ª e ", std::to_string(achados[1] + 1),
+                     Mostra(ParaUtf8(c.nome, !EhUtf8(c.nome, false))), "\" (", std::to_string(achados[0] + 1), "ª e ", std::to_string(achados[1] + 1),
                      "ª); dê o número da coluna"}));
         }
         return false;
@@ -420,6 +430,9 @@ class Execucao {
       Diz(Junta({"erro ao ler ", nome_, ": ", sistema::Erro(e)}));
       return kSaidaES;
     }
+    if (o_.aoConcluir) {
+      if (const int r = o_.aoConcluir(); r != 0) return r;
+    }
     lote::Diz(erros_, Resumo(total_, resumo_));
     if (o_.estrito) {
       if (total_.malformadas > 0) return kSaidaDados;
@@ -461,7 +474,9 @@ class Execucao {
 int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view inscricao, std::string_view uf,
                      std::string& saida) {
   const bool comUf = juiz.ComUf();
-  const bool latin1 = !EhUtf8(inscricao, false) || (comUf && !EhUtf8(uf, false));
+  const bool latin1 = opcoes.codificacao != Codificacao::Automatico
+                          ? opcoes.codificacao == Codificacao::Latin1
+                          : !EhUtf8(inscricao, false) || (comUf && !EhUtf8(uf, false));
   juiz.Texto(latin1);
   const bool ufPrimeiro = comUf && opcoes.ordem == Ordem::UfInscricao;
   // The record as a line of the two-field form would hold it (one field
@@ -511,7 +526,7 @@ int ConsisteLote(const OpcoesLote& opcoes, const Juizes& juizes, int saida, int 
   const bool padrao = opcoes.arquivo == "-";
   const int entrada = padrao ? sistema::kEntrada : sistema::Abre(opcoes.arquivo);
   if (entrada < 0) {
-    Diz(erros, Junta({"fiscolib consiste: não foi possível abrir ", opcoes.arquivo, ": ", sistema::Erro(-entrada),
+    Diz(erros, Junta({"fiscolib consiste: não foi possível abrir ", Mostra(opcoes.arquivo), ": ", sistema::Erro(-entrada),
                       "\n"}));
     return kSaidaSemEntrada;
   }
@@ -525,13 +540,14 @@ int ConsisteLote(const OpcoesLote& opcoes, const Juizes& juizes, int saida, int 
   std::optional<std::uint64_t> tamanho;
   if (const auto tipo = sistema::TipoDe(entrada)) {
     if (tipo->diretorio) {
-      Diz(erros, Junta({"fiscolib consiste: ", opcoes.arquivo, " é um diretório\n"}));
+      Diz(erros, Junta({"fiscolib consiste: ", Mostra(opcoes.arquivo), " é um diretório\n"}));
       return kSaidaSemEntrada;
     }
     tamanho = tipo->tamanho;
   }
   try {
-    Execucao e(opcoes, std::move(pedidos), entrada, padrao ? "(entrada padrão)" : opcoes.arquivo, tamanho, saida, erros);
+    Execucao e(opcoes, std::move(pedidos), entrada, padrao ? "(entrada padrão)" : Mostra(opcoes.arquivo), tamanho, saida,
+               erros);
     return e.Executa();
   } catch (const std::exception& e) {
     Diz(erros, Junta({"fiscolib consiste: falha interna: ", e.what(), "\n"}));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,10 @@ struct OpcoesLote {
   Progresso progresso = Progresso::Automatico;
   bool silencioso = false;  // no report per malformed line
   bool estrito = false;     // the exit code says what the data holds
+  // Called once every record is read and written, before the summary (the
+  // output file put under its name); an answer other than 0 is the exit
+  // code, the run then failed.
+  std::function<int()> aoConcluir;
 
   bool PorColunas() const noexcept {
     return colunaInscricao.Dada() || colunaUf.Dada() || colunaCnpj.Dada() || colunaCpf.Dada() ||
