@@ -16,56 +16,13 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "library/cpus.h"
+
 
 namespace fiscolib::paralelo {
 
 // Rows per thread below which another thread costs more than it saves.
 inline constexpr std::size_t kLinhasPorThread = 50000;
-
-// The first one or two whole numbers of a file's first line; false when it
-// cannot be read. A word that is no number ("max") reads as 0.
-inline bool LeNumeros(const char* caminho, long long& a, long long* b) noexcept {
-  std::FILE* f = std::fopen(caminho, "r");
-  if (f == nullptr) return false;
-  char linha[128] = {};
-  const bool lida = std::fgets(linha, sizeof linha, f) != nullptr;
-  std::fclose(f);
-  char* resto = linha;
-  a = std::strtoll(linha, &resto, 10);
-  if (b != nullptr) *b = std::strtoll(resto, nullptr, 10);
-  return lida;
-}
-
-// The CPUs this process may use: its affinity mask and, under a cgroup CPU
-// quota, no more than the quota rounded up. Read on each call, so
-// that a change of affinity is seen at once; at least 1.
-inline unsigned CpusPermitidas() noexcept {
-  unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-#if defined(__linux__)
-  cpu_set_t mascara;
-  CPU_ZERO(&mascara);
-  if (sched_getaffinity(0, sizeof mascara, &mascara) == 0) {
-    const int n = CPU_COUNT(&mascara);
-    if (n > 0) cpus = static_cast<unsigned>(n);
-  }
-  // The process's own cgroup is the root of what it sees in a container:
-  // v2's "cpu.max" ("max" when unlimited), or v1's quota and period (-1).
-  long long cota = 0;
-  long long periodo = 0;
-  if (!LeNumeros("/sys/fs/cgroup/cpu.max", cota, &periodo)) {
-    LeNumeros("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", cota, nullptr);
-    LeNumeros("/sys/fs/cgroup/cpu/cpu.cfs_period_us", periodo, nullptr);
-  }
-  if (cota > 0 && periodo > 0) {
-    const long long teto = std::max(1LL, (cota + periodo - 1) / periodo);
-    if (teto < static_cast<long long>(cpus)) cpus = static_cast<unsigned>(teto);
-  }
-#endif
-  return cpus;
-}
 
 // Threads for a batch of `linhas` rows: `pedidas` when it is above 0 (at most
 // 256), else one per kLinhasPorThread rows, no more than the CPUs allowed.

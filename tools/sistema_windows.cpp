@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "library/cpus.h"
 #include "tools/lote/codificacao.h"
 #include "tools/sistema.h"
 
@@ -219,11 +220,7 @@ int SaidaInterrompida(int sinal) noexcept { return 128 + sinal; }
 
 void TerminaPipeFechado() noexcept { std::_Exit(141); }
 
-unsigned Nucleos() noexcept {
-  SYSTEM_INFO info{};
-  GetSystemInfo(&info);
-  return info.dwNumberOfProcessors > 0 ? static_cast<unsigned>(info.dwNumberOfProcessors) : 1U;
-}
+unsigned Nucleos() noexcept { return paralelo::CpusPermitidas(); }
 
 Trava::Trava() noexcept { InitializeSRWLock(Srw(estado_)); }
 Trava::~Trava() = default;
