@@ -151,7 +151,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
       "\"01004823\"\"00112\";AC\n"     // a doubled quote inside
       "\"0100;482300112\";AC\n"        // the delimiter inside
       "\"0100482300112\n\";AC\n"       // a line end inside quotes is the field's
-      "123\xE9;SP\n"                   // Latin-1
+      "123\xE9;SP\n"                   // Latin-1 in a UTF-8 file: out in UTF-8, as the rest
       "01004\"82300112;AC\n";          // a quote inside an unquoted field
   const Execucao r = Consiste({}, entrada);
   EXPECT_EQ(r.saida, 0) << r.err;
@@ -161,7 +161,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
             "\"01004823\"\"00112\";AC;2;erro\n"
             "\"0100;482300112\";AC;2;erro\n"
             "\"0100482300112\n\";AC;0;válida\n"
-            "123\xE9;SP;2;erro\n"
+            "123\xC3\xA9;SP;2;erro\n"
             "01004\"82300112;AC;2;erro\n");
 }
 
@@ -187,9 +187,9 @@ TEST_F(Lote, MalformedLinesAreMarkedNumberedAndNeverLost) {
       "\"0100482300112;AC;\";;;malformada",
       "\"\"\"0100482300112;AC\";;;malformada",
       "\"\"\"01\"\"00482300112;AC\";;;malformada",
-      ";;;malformada",  // too long: its text is left out
+      "\"" + longa + ";AC\";;;malformada",  // too long: its whole text, quoted
       std::string("\"01\0;AC\";;;malformada", 21),
-      ";;;malformada\r",
+      "\"" + enorme + ";AC\";;;malformada\r",
       noLimite + ";AC;1;inválida",
       "0100482300112;AC;0;válida",
   };
@@ -309,7 +309,7 @@ TEST_F(Lote, OrderIsKeptWithManyThreads) {
   std::size_t errados = 0;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const std::string& l = in[i];
-    const std::string campos = l.size() > 65536 ? "" : l.substr(0, l.find('\r'));
+    const std::string campos = l.size() > 65536 ? "\"" + l + "\"" : l.substr(0, l.find('\r'));
     if (out[i].rfind(campos + ";", 0) != 0 && ++errados < 5) ADD_FAILURE() << "line " << i + 1 << ": " << out[i];
   }
   EXPECT_EQ(errados, 0U);
