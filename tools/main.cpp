@@ -56,7 +56,7 @@ constexpr std::string_view kRodapeConsiste =
     "contagens por UF e por motivo.\n"
     "\n"
     "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
-    "inválido ou com erro, 65 se algum é malformado), 64 num erro de uso, 65 numa\n"
+    "inválido ou com erro, 65 se algum é malformado ou fora da codificação), 64 num erro de uso, 65 numa\n"
     "entrada UTF-16, 66 se não abre a entrada, 74 num erro de leitura ou de\n"
     "gravação, 130 ou 143 quando interrompido (o que foi gravado termina num\n"
     "registro inteiro). Uma inscrição que começa com - vem depois de --:\n"
@@ -350,7 +350,8 @@ Comando Consiste(CLI::App& raiz) {
   sp->excludes(p);
   lote(c->add_flag("--silencioso", o->lote.silencioso, "não lista os registros malformados (o resumo fica)"));
   lote(c->add_flag("--estrito", o->lote.estrito,
-                   "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas"));
+                   "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas ou "
+                   "fora da codificação"));
   for (CLI::Option* opt : doLote) opt->group("Opções do lote");
 
   return {c, [o, c, doLote] {
