@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -783,15 +782,18 @@ TEST_F(Lote, HundredMegabyteLineIsStreamed) {
     for (std::size_t i = 0; i < kTamanho / bloco.size(); ++i) f << bloco;
     f << ";AC\n0100482300113;AC\n";
   }
+  // Measured by time(1), which forks the command itself: a child spawned
+  // from this process would count this process's memory as its own.
   const fs::path saida = p_.Dir() / "cem.out";
-  const pid_t pid = fiscolib::teste::Inicia({"consiste", "--arquivo", entrada.string()}, Onde{}, saida,
-                                            p_.Dir() / "cem.err");
-  ASSERT_GT(pid, 0);
-  int status = 0;
-  rusage uso{};
-  ASSERT_EQ(wait4(pid, &status, 0, &uso), pid);
-  EXPECT_EQ(fiscolib::teste::Status(status), 0) << fiscolib::teste::Le(p_.Dir() / "cem.err");
-  EXPECT_LT(uso.ru_maxrss, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
+  const fs::path rss = p_.Dir() / "cem.rss";
+  const Execucao r = fiscolib::teste::Shell(p_, "/usr/bin/time -f %M -o '" + rss.string() +
+                                                    "' \"$FISCOLIB\" consiste --arquivo '" + entrada.string() +
+                                                    "' > '" + saida.string() + "'");
+  EXPECT_EQ(r.saida, 0) << r.err;
+  const std::vector<std::string> medida = Linhas(fiscolib::teste::Le(rss));
+  ASSERT_FALSE(medida.empty()) << r.err;
+  const long pico = std::stol(medida.back());
+  EXPECT_LT(pico, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
   const std::string cabeca = "0100482300112;AC;0;válida\n\"";
   const std::string cauda = ";AC\";;;malformada\n0100482300113;AC;1;inválida\n";
   ASSERT_EQ(fs::file_size(saida), cabeca.size() + kTamanho + cauda.size());

@@ -403,16 +403,19 @@ void Formatador::Longa(Buffer& b, std::string_view pedaco, bool primeiro, bool u
     b.Avanca(p);
     return;
   }
-  std::string texto(3 * pedaco.size(), '\0');
-  const char* fimTexto = textos_.entradaLatin1 ? Texto(texto.data(), pedaco, true)
-                         : textos_.saidaLatin1 ? Utf8ParaLatin1(texto.data(), pedaco)
-                                               : Utf8Consertado(texto.data(), pedaco);
-  texto.resize(static_cast<std::size_t>(fimTexto - texto.data()));
-  char* p = b.Reserva(2 * texto.size() + 2);
+  // Between quotes, each stretch converted straight into the output (a
+  // quote never splits a character); each quote doubled.
+  char* p = b.Reserva(3 * pedaco.size() + 2);
   if (primeiro) *p++ = '"';
-  for (const char c : texto) {
-    if (c == '"') *p++ = '"';
-    *p++ = c;
+  for (std::size_t i = 0; i <= pedaco.size();) {
+    const std::size_t aspa = std::min(pedaco.find('"', i), pedaco.size());
+    const std::string_view trecho = pedaco.substr(i, aspa - i);
+    p = textos_.entradaLatin1 ? Texto(p, trecho, true)
+        : textos_.saidaLatin1 ? Utf8ParaLatin1(p, trecho)
+                              : Utf8Consertado(p, trecho);
+    if (aspa == pedaco.size()) break;
+    p = Copia(p, "\"\"");
+    i = aspa + 1;
   }
   if (ultimo) *p++ = '"';
   b.Avanca(p);

@@ -291,7 +291,7 @@ bool Leitor::Pedaco(Fatia& f, std::size_t usado) {
   // What may go with the next bytes waits for them: a CR before its LF, a
   // UTF-8 sequence cut short.
   std::size_t k = usado;
-  if (fimDeLinha_ == '\n' && buf[k - 1] == '\r') --k;
+  if (fimDeLinha_ == '\n' && k > 0 && buf[k - 1] == '\r') --k;
   k = SemSequenciaCortada(buf, k);
   f.tamanho = k;
   Guarda(buf + k, usado - k);

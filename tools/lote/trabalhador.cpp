@@ -58,6 +58,8 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
     if (v.outras && !cabecalho) {
       fimRegistro = const_cast<char*>(
           FimDoRegistro(inicio, ultimo, fim, plano_.delimitador, plano_.fimDeLinha, largura_, false).fim);
+      // The scan saw its first line only: the encoding of the rest is checked.
+      if (fimRegistro != ultimo) v.altos = true;
     }
     Registro(f, linha, inicio, fimRegistro, v, cabecalho);
     ++indice;
@@ -115,9 +117,8 @@ void Trabalhador::Pedaco(Fatia& f) {
 
 bool Trabalhador::Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) {
   if (entradaLatin1_) return true;
-  // Only a line with a byte past ASCII can break UTF-8; a quote may have
-  // taken the record past the line the scan saw.
-  if ((!v.altos && !v.outras) || EhUtf8(texto, false)) return false;
+  // Only a record with a byte past ASCII can break UTF-8.
+  if (!v.altos || EhUtf8(texto, false)) return false;
   f.avisos.push_back({indice, Malformacao::Longa, true});
   ++f.contagem.codificacao;
   return true;
