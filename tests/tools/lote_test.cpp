@@ -793,7 +793,18 @@ TEST_F(Lote, HundredMegabyteLineIsStreamed) {
   const std::vector<std::string> medida = Linhas(fiscolib::teste::Le(rss));
   ASSERT_FALSE(medida.empty()) << r.err;
   const long pico = std::stol(medida.back());
-  EXPECT_LT(pico, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kSanitizado = true;
+#elif defined(__has_feature)
+  constexpr bool kSanitizado = __has_feature(address_sanitizer);
+#else
+  constexpr bool kSanitizado = false;
+#endif
+  // AddressSanitizer keeps freed memory aside and shadows the rest: there the
+  // bound says nothing.
+  if (!kSanitizado) {
+    EXPECT_LT(pico, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
+  }
   const std::string cabeca = "0100482300112;AC;0;válida\n\"";
   const std::string cauda = ";AC\";;;malformada\n0100482300113;AC;1;inválida\n";
   ASSERT_EQ(fs::file_size(saida), cabeca.size() + kTamanho + cauda.size());
