@@ -793,14 +793,14 @@ TEST_F(Lote, HundredMegabyteLineIsStreamed) {
   const std::vector<std::string> medida = Linhas(fiscolib::teste::Le(rss));
   ASSERT_FALSE(medida.empty()) << r.err;
   const long pico = std::stol(medida.back());
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   constexpr bool kSanitizado = true;
 #elif defined(__has_feature)
-  constexpr bool kSanitizado = __has_feature(address_sanitizer);
+  constexpr bool kSanitizado = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
   constexpr bool kSanitizado = false;
 #endif
-  // AddressSanitizer keeps freed memory aside and shadows the rest: there the
+  // The sanitizers shadow memory and keep freed memory aside: there the
   // bound says nothing.
   if (!kSanitizado) {
     EXPECT_LT(pico, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
