@@ -79,8 +79,14 @@ std::size_t FimLongo::Procura(const char* p, std::size_t n, char d, char fl) noe
     if (emAspas && !aspa) {
       // Past the limit nothing inside quotes matters but their close.
       if (lidos > kMaxLinha) {
-        ate('"');
-        if (i == n) return n;
+        const void* fecho = std::memchr(p + i, '"', n - i);
+        if (fecho == nullptr) {
+          lidos += n - i;
+          return n;
+        }
+        const auto k = static_cast<std::size_t>(static_cast<const char*>(fecho) - p);
+        lidos += k - i;
+        i = k;
       }
       const char c = p[i++];
       ++lidos;

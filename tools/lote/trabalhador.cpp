@@ -115,7 +115,7 @@ void Trabalhador::Pedaco(Fatia& f) {
   if (f.pedaco.ultimo) ++f.registros;
 }
 
-bool Trabalhador::Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) {
+bool Trabalhador::Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) const {
   if (entradaLatin1_) return true;
   // Only a record with a byte past ASCII can break UTF-8.
   if (!v.altos || EhUtf8(texto, false)) return false;

@@ -69,7 +69,7 @@ class Trabalhador {
   void Pedaco(Fatia& f);
   // Whether the record's text is Latin-1: the input's is, or (reported) its
   // bytes are not the UTF-8 the input is.
-  bool Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v);
+  bool Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) const;
 
   const Plano plano_;
   const Formatador& formato_;
