@@ -60,11 +60,12 @@ constexpr std::string_view kRodapeConsiste =
     "contagens por UF e por motivo.\n"
     "\n"
     "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
-    "inválido ou com erro, 65 se algum é malformado), 64 num erro de uso, 65 numa\n"
-    "entrada UTF-16, 66 se não abre a entrada, 73 se não cria o arquivo de --saida,\n"
-    "74 num erro de leitura ou de gravação, 130 ou 143 quando interrompido (o que\n"
-    "foi gravado termina num registro inteiro; com --saida, nada fica com o nome\n"
-    "dado). Uma inscrição que começa com - vem depois de --:\n"
+    "inválido ou com erro, 65 se algum é malformado ou fora da codificação), 64 num\n"
+    "erro de uso, 65 numa entrada UTF-16, 66 se não abre a entrada, 73 se não cria\n"
+    "o arquivo de --saida, 74 num erro de leitura ou de gravação, 130 ou 143\n"
+    "quando interrompido (o que foi gravado termina num registro inteiro; com\n"
+    "--saida, nada fica com o nome dado). Uma inscrição que começa com - vem\n"
+    "depois de --:\n"
     "fiscolib consiste -- -123 SP";
 
 // The usage lines of each command, in place of the ones CLI11 would make up.
@@ -487,7 +488,8 @@ Comando Consiste(CLI::App& raiz) {
   lote(c->add_flag("--verboso", o->verboso, "diz na saída de erros quantas threads validam, e de quantas CPUs"));
   lote(c->add_flag("--silencioso", o->lote.silencioso, "não lista os registros malformados (o resumo fica)"));
   lote(c->add_flag("--estrito", o->lote.estrito,
-                   "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas"));
+                   "o código de saída diz o que os dados têm: 1 inválidas ou com erro, 65 malformadas ou "
+                   "fora da codificação"));
   for (CLI::Option* opt : doLote) opt->group("Opções do lote");
 
   return {c, [o, c, doLote] {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -151,7 +152,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
       "\"01004823\"\"00112\";AC\n"     // a doubled quote inside
       "\"0100;482300112\";AC\n"        // the delimiter inside
       "\"0100482300112\n\";AC\n"       // a line end inside quotes is the field's
-      "123\xE9;SP\n"                   // Latin-1
+      "123\xE9;SP\n"                   // Latin-1 in a UTF-8 file: out in UTF-8, as the rest
       "01004\"82300112;AC\n";          // a quote inside an unquoted field
   const Execucao r = Consiste({}, entrada);
   EXPECT_EQ(r.saida, 0) << r.err;
@@ -161,7 +162,7 @@ TEST_F(Lote, QuotedFieldsAndBytesPassThroughAsTheyCame) {
             "\"01004823\"\"00112\";AC;2;erro\n"
             "\"0100;482300112\";AC;2;erro\n"
             "\"0100482300112\n\";AC;0;válida\n"
-            "123\xE9;SP;2;erro\n"
+            "123\xC3\xA9;SP;2;erro\n"
             "01004\"82300112;AC;2;erro\n");
 }
 
@@ -187,9 +188,9 @@ TEST_F(Lote, MalformedLinesAreMarkedNumberedAndNeverLost) {
       "\"0100482300112;AC;\";;;malformada",
       "\"\"\"0100482300112;AC\";;;malformada",
       "\"\"\"01\"\"00482300112;AC\";;;malformada",
-      ";;;malformada",  // too long: its text is left out
+      "\"" + longa + ";AC\";;;malformada",  // too long: its whole text, quoted
       std::string("\"01\0;AC\";;;malformada", 21),
-      ";;;malformada\r",
+      "\"" + enorme + ";AC\";;;malformada\r",
       noLimite + ";AC;1;inválida",
       "0100482300112;AC;0;válida",
   };
@@ -309,7 +310,7 @@ TEST_F(Lote, OrderIsKeptWithManyThreads) {
   std::size_t errados = 0;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const std::string& l = in[i];
-    const std::string campos = l.size() > 65536 ? "" : l.substr(0, l.find('\r'));
+    const std::string campos = l.size() > 65536 ? "\"" + l + "\"" : l.substr(0, l.find('\r'));
     if (out[i].rfind(campos + ";", 0) != 0 && ++errados < 5) ADD_FAILURE() << "line " << i + 1 << ": " << out[i];
   }
   EXPECT_EQ(errados, 0U);
@@ -685,6 +686,203 @@ TEST_F(Lote, ClosedPipeEndsTheRunQuietly) {
   estados >> yes >> fiscolib >> head;
   EXPECT_EQ(fiscolib, 128 + SIGPIPE) << linhas[1] << " (124: timeout, the command did not stop)";
   EXPECT_EQ(r.err, "");
+}
+
+// Records over the 65,536 bytes a record may take come out whole, quoted, as
+// the first field, whatever made them long: one line, many columns, a quoted
+// field over many lines, within a chunk or across many. A quote left open
+// past the limit is one record; a stray one still costs one line.
+TEST_F(Lote, OverlongRecordsComeOutWhole) {
+  const std::string cabecalho = "id;nome;ie;uf\n";
+  const std::string saida = "id;nome;ie;uf;ie_codigo;ie_resultado\n";
+  const std::string xis(70000, 'X');
+  std::string notas;  // a field of prose over many lines
+  for (int i = 0; i < 8000; ++i) notas += "linha " + std::to_string(i) + " das notas\n";
+  std::string colunas = "ie;uf";  // the header of 20,002 columns, and a record of as many
+  std::string largo = "0100482300112;AC";
+  for (int i = 0; i < 20000; ++i) {
+    colunas += ";c" + std::to_string(i);
+    largo += ";v" + std::to_string(i);
+  }
+  std::string vazias(20001, ';');
+  std::string validos;  // the records after a stray quote, as they come out
+  std::string boas;
+  for (int i = 2; i < 6000; ++i) {
+    boas += std::to_string(i) + ";b;0100482300112;AC\n";
+    validos += std::to_string(i) + ";b;0100482300112;AC;0;válida\n";
+  }
+  struct Caso {
+    const char* nome;
+    std::string entrada;
+    std::string esperado;
+    const char* resumo;
+    const char* aviso;  // with the line the record starts on
+  };
+  const Caso kCasos[] = {
+      {"one line, inside a chunk", cabecalho + "1;" + xis + ";0100482300112;AC\n2;b;0100482300113;AC\n",
+       saida + "\"1;" + xis + ";0100482300112;AC\";;;;;malformada\n2;b;0100482300113;AC;1;inválida\n",
+       "3 linhas lidas: 0 válidas, 1 inválida, 0 com erro, 1 malformada, 1 de cabeçalho", ":2: linha malformada: mais de 65536 bytes"},
+      {"one line across chunks, quotes inside, CR LF",
+       cabecalho + "1;\"a\"\"" + xis + xis + xis + xis + "\";0100482300112;AC\r\n2;b;0100482300113;AC\r\n",
+       saida + "\"1;\"\"a\"\"\"\"" + xis + xis + xis + xis + "\"\";0100482300112;AC\";;;;;malformada\r\n" +
+           "2;b;0100482300113;AC;1;inválida\r\n",
+       "3 linhas lidas: 0 válidas, 1 inválida, 0 com erro, 1 malformada, 1 de cabeçalho", ":2: linha malformada: mais de 65536 bytes"},
+      {"20,002 columns", colunas + "\n" + largo + "\n" + largo + "\n",
+       colunas + ";ie_codigo;ie_resultado\n\"" + largo + "\"" + vazias + ";;malformada\n\"" + largo + "\"" + vazias +
+           ";;malformada\n",
+       "3 linhas lidas: 0 válidas, 0 inválidas, 0 com erro, 2 malformadas, 1 de cabeçalho", ":3: linha malformada: mais de 65536 bytes"},
+      {"a quoted field over many lines",
+       cabecalho + "1;a;0100482300112;AC\n2;\"" + notas + "\";0100482300112;AC\n3;b;0100482300113;AC\n",
+       saida + "1;a;0100482300112;AC;0;válida\n\"2;\"\"" + notas + "\"\";0100482300112;AC\";;;;;malformada\n" +
+           "3;b;0100482300113;AC;1;inválida\n",
+       "4 linhas lidas: 1 válida, 1 inválida, 0 com erro, 1 malformada, 1 de cabeçalho", ":3: linha malformada: mais de 65536 bytes"},
+      {"a quote never closed, to the end", cabecalho + "1;a;0100482300112;AC\n2;\"" + notas,
+       saida + "1;a;0100482300112;AC;0;válida\n\"2;\"\"" + notas + "\";;;;;malformada\n",
+       "3 linhas lidas: 1 válida, 0 inválidas, 0 com erro, 1 malformada, 1 de cabeçalho", ":3: linha malformada: mais de 65536 bytes"},
+      {"a stray quote before records", cabecalho + "1;\"aberta;0100482300112;AC\n" + boas,
+       saida + "\"1;\"\"aberta;0100482300112;AC\";;;;;malformada\n" + validos,
+       "6000 linhas lidas: 5998 válidas, 0 inválidas, 0 com erro, 1 malformada, 1 de cabeçalho", ":2: linha malformada: aspas sem fecho"},
+  };
+  for (const Caso& c : kCasos) {
+    for (const char* threads : {"1", "4"}) {
+      const Execucao r = Consiste({"--coluna-inscricao", "ie", "--coluna-uf", "uf", "--threads", threads}, c.entrada,
+                                  "longo.csv");
+      EXPECT_EQ(r.saida, 0) << c.nome << "\n" << r.err;
+      EXPECT_TRUE(r.out == c.esperado) << c.nome << ": " << r.out.size() << " bytes out, " << c.esperado.size()
+                                       << " expected";
+      EXPECT_NE(r.err.find(Caminho("longo.csv") + c.aviso + "\n"),
+                std::string::npos)
+          << c.nome << r.err;
+      EXPECT_NE(r.err.find(c.resumo), std::string::npos) << c.nome << "\n" << r.err;
+    }
+  }
+  // The other formats: the whole text as the record's key in JSON Lines, one
+  // empty line for it in the codes; --estrito makes it a data error.
+  const std::string linha = "1;" + xis + xis + xis + ";0100482300112;AC";
+  const Execucao json = Consiste({"--formato", "jsonl"}, "0100482300112;AC\n" + linha + "\n");
+  const std::vector<std::string> objetos = Linhas(json.out);
+  ASSERT_EQ(objetos.size(), 2U) << json.err;
+  const auto o = Objeto(objetos[1]);
+  ASSERT_TRUE(o.has_value()) << objetos[1].substr(0, 80);
+  EXPECT_TRUE(o->at("ie_registro") == linha);
+  EXPECT_EQ(o->at("ie_malformacao"), "mais de 65536 bytes");
+  EXPECT_EQ(Consiste({"--formato", "codigo"}, "0100482300112;AC\n" + linha + "\n0100482300113;AC\n").out, "0\n\n1\n");
+  EXPECT_EQ(Consiste({"--estrito"}, linha + "\n").saida, 65);
+}
+
+// A line of 100 MB goes from input to output piece by piece: memory stays a
+// small fraction of it.
+TEST_F(Lote, HundredMegabyteLineIsStreamed) {
+  constexpr std::size_t kTamanho = std::size_t{100} << 20;
+  const fs::path entrada = p_.Dir() / "cem.csv";
+  {
+    std::ofstream f(entrada, std::ios::binary);
+    f << "0100482300112;AC\n";
+    const std::string bloco(1 << 20, 'X');
+    for (std::size_t i = 0; i < kTamanho / bloco.size(); ++i) f << bloco;
+    f << ";AC\n0100482300113;AC\n";
+  }
+  // Measured by time(1), which forks the command itself: a child spawned
+  // from this process would count this process's memory as its own.
+  const fs::path saida = p_.Dir() / "cem.out";
+  const fs::path rss = p_.Dir() / "cem.rss";
+  const Execucao r = fiscolib::teste::Shell(p_, "/usr/bin/time -f %M -o '" + rss.string() +
+                                                    "' \"$FISCOLIB\" consiste --arquivo '" + entrada.string() +
+                                                    "' > '" + saida.string() + "'");
+  EXPECT_EQ(r.saida, 0) << r.err;
+  const std::vector<std::string> medida = Linhas(fiscolib::teste::Le(rss));
+  ASSERT_FALSE(medida.empty()) << r.err;
+  const long pico = std::stol(medida.back());
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr bool kSanitizado = true;
+#elif defined(__has_feature)
+  constexpr bool kSanitizado = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+  constexpr bool kSanitizado = false;
+#endif
+  // The sanitizers shadow memory and keep freed memory aside: there the
+  // bound says nothing.
+  if (!kSanitizado) {
+    EXPECT_LT(pico, 48L * 1024) << "peak resident memory, kB";  // the line alone is 102,400 kB
+  }
+  const std::string cabeca = "0100482300112;AC;0;válida\n\"";
+  const std::string cauda = ";AC\";;;malformada\n0100482300113;AC;1;inválida\n";
+  ASSERT_EQ(fs::file_size(saida), cabeca.size() + kTamanho + cauda.size());
+  std::ifstream f(saida, std::ios::binary);
+  std::string texto(cabeca.size(), '\0');
+  f.read(texto.data(), static_cast<std::streamsize>(texto.size()));
+  EXPECT_EQ(texto, cabeca);
+  std::string bloco(1 << 20, '\0');
+  std::size_t xis = 0;
+  for (std::size_t i = 0; i < kTamanho / bloco.size(); ++i) {
+    f.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    xis += static_cast<std::size_t>(std::count(bloco.begin(), bloco.end(), 'X'));
+  }
+  EXPECT_EQ(xis, kTamanho);
+  texto.assign(cauda.size(), '\0');
+  f.read(texto.data(), static_cast<std::streamsize>(texto.size()));
+  EXPECT_EQ(texto, cauda);
+}
+
+// A file that is UTF-8 for as far as its encoding is told from, and has a
+// Latin-1 line further on: that line is read as Latin-1 and comes out in the
+// output's one encoding, reported with its line and counted; --estrito makes
+// it a data error.
+TEST_F(Lote, LineThatIsNotTheInputsEncoding) {
+  const auto utf8 = [](const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      const std::size_t k = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+      if (k == 0 || i + k > s.size()) return false;
+      for (std::size_t j = 1; j < k; ++j) {
+        if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return false;
+      }
+      i += k;
+    }
+    return true;
+  };
+  std::string entrada = "nome;ie;uf\n";
+  for (int i = 0; i < 8000; ++i) entrada += "Jos\xC3\xA9 " + std::to_string(i) + ";0100482300112;AC\n";  // 200 KB
+  entrada += "Jo\xE3o;0100482300112;AC\n";           // line 8002: Latin-1
+  entrada += "\"Ana\nMaria\xE9\";0100482300112;AC\n";  // 8003, over two lines
+  entrada += "Lu\xEDs;0100482300113\n";               // 8005, malformed too
+  entrada += "Ana;0100482300112;AC\n";
+  struct Caso {
+    std::vector<std::string> opcoes;
+    int saida;
+  };
+  const Caso kCasos[] = {{{}, 0}, {{"--estrito"}, 65}, {{"--threads", "1"}, 0}};
+  for (const Caso& c : kCasos) {
+    std::vector<std::string> opcoes = {"--coluna-inscricao", "ie", "--coluna-uf", "uf"};
+    opcoes.insert(opcoes.end(), c.opcoes.begin(), c.opcoes.end());
+    const Execucao r = Consiste(opcoes, entrada, "misto.csv");
+    EXPECT_EQ(r.saida, c.saida) << r.err;
+    EXPECT_TRUE(utf8(r.out)) << "the output is in two encodings";
+    const std::vector<std::string> linhas = Linhas(r.out);
+    ASSERT_EQ(linhas.size(), 8006U);
+    EXPECT_EQ(linhas[8001], "Jo\xC3\xA3o;0100482300112;AC;0;válida");
+    EXPECT_EQ(linhas[8003], "Maria\xC3\xA9\";0100482300112;AC;0;válida");
+    EXPECT_EQ(linhas[8004], "Lu\xC3\xADs;0100482300113;;;malformada");
+    for (const char* aviso : {":8002: bytes que não são UTF-8", ":8003: bytes que não são UTF-8",
+                              ":8005: bytes que não são UTF-8", ":8005: linha malformada"}) {
+      EXPECT_NE(r.err.find(Caminho("misto.csv") + aviso), std::string::npos) << aviso << "\n" << r.err;
+    }
+    EXPECT_NE(r.err.find("8005 linhas lidas: 8003 válidas, 0 inválidas, 0 com erro, 1 malformada, 3 não UTF-8 (lidas "
+                         "como Latin-1), 1 de cabeçalho"),
+              std::string::npos)
+        << r.err;
+  }
+  // Latin-1 out: that line as it came, the others converted; JSON Lines:
+  // UTF-8 throughout. Told the file is Latin-1, nothing contradicts it.
+  const Execucao latin1 = Consiste({"--coluna-inscricao", "ie", "--coluna-uf", "uf", "--codificacao-saida", "latin1"}, entrada);
+  EXPECT_NE(latin1.out.find("\nJos\xE9 7999;0100482300112;AC;0;v\xE1lida\nJo\xE3o;0100482300112;AC;0;v\xE1lida\n"),
+            std::string::npos);
+  const Execucao json = Consiste({"--formato", "jsonl", "--coluna-inscricao", "ie", "--coluna-uf", "uf"}, entrada);
+  EXPECT_TRUE(utf8(json.out));
+  EXPECT_NE(json.out.find("{\"nome\":\"Jo\xC3\xA3o\",\"ie\""), std::string::npos);
+  const Execucao dito = Consiste({"--coluna-inscricao", "ie", "--coluna-uf", "uf", "--codificacao", "latin1", "--codificacao-saida", "utf-8"}, entrada);
+  EXPECT_EQ(dito.err.find("UTF-8"), std::string::npos) << dito.err;
+  EXPECT_NE(dito.out.find("\nJos\xC3\x83\xC2\xA9 0;"), std::string::npos) << "read as Latin-1 throughout";
 }
 
 }  // namespace

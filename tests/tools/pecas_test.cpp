@@ -142,6 +142,12 @@ TEST(Pecas, Latin1AndUtf8) {
   EXPECT_EQ(ParaUtf8("Jos\xE9", true), "Jos\xC3\xA9");
   EXPECT_EQ(ParaLatin1("Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA6"), "Jos\xE9 ? ...");  // €: none in Latin-1
   EXPECT_EQ(ParaLatin1("a\xE9" "b"), "a\xE9" "b");  // a byte that is no UTF-8 stays
+  // UTF-8 kept, each byte that is none read as Latin-1 (a cut sequence too).
+  const std::string_view misto = "S\xC3\xA3o Jo\xE3o \xC3";
+  std::string consertado(2 * misto.size(), '\0');
+  consertado.resize(static_cast<std::size_t>(
+      fiscolib::cli::lote::Utf8Consertado(consertado.data(), misto) - consertado.data()));
+  EXPECT_EQ(consertado, "S\xC3\xA3o Jo\xC3\xA3o \xC3\x83");
   EXPECT_TRUE(EhUtf8("S\xC3\xA3o", false));
   EXPECT_FALSE(EhUtf8("S\xE3o", false));
   EXPECT_TRUE(EhUtf8("S\xC3", true));   // cut short where more follows

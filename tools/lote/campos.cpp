@@ -17,7 +17,7 @@ std::string_view TextoMalformacao(Malformacao m) noexcept {
     case Malformacao::AspasAbertas: return "aspas sem fecho";
     case Malformacao::TextoAposAspas: return "texto depois das aspas de fecho";
     case Malformacao::ByteNulo: return "byte nulo";
-    case Malformacao::Longa: return "mais de 65536 bytes (texto omitido)";
+    case Malformacao::Longa: return "mais de 65536 bytes";
   }
   return "?";
 }

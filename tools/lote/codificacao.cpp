@@ -93,6 +93,23 @@ char* Utf8ParaLatin1(char* p, std::string_view v) noexcept {
   return p;
 }
 
+char* Utf8Consertado(char* p, std::string_view v) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(v.data());
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t k = s[i] < 0x80 ? 1 : Utf8(s + i, n - i);
+    if (k == 0) {
+      p = Latin1ParaUtf8(p, v.substr(i, 1));
+      k = 1;
+    } else {
+      std::memcpy(p, s + i, k);
+      p += k;
+    }
+    i += k;
+  }
+  return p;
+}
+
 std::string ParaUtf8(std::string_view v, bool latin1) {
   if (!latin1) return std::string(v);
   std::string s(2 * v.size(), '\0');

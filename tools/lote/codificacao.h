@@ -24,6 +24,10 @@ char* Latin1ParaUtf8(char* p, std::string_view v) noexcept;
 // p has room for 3 * v.size() bytes.
 char* Utf8ParaLatin1(char* p, std::string_view v) noexcept;
 
+// UTF-8 text kept as it is but for a byte that is no UTF-8, read as the
+// Latin-1 it most likely is: p has room for 2 * v.size() bytes.
+char* Utf8Consertado(char* p, std::string_view v) noexcept;
+
 std::string ParaUtf8(std::string_view v, bool latin1);
 std::string ParaLatin1(std::string_view utf8);
 

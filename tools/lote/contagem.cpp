@@ -42,7 +42,7 @@ IndiceUfs::IndiceUfs(const std::vector<std::string>& ufs) : nomes_(ufs), outra_(
 }
 
 void Contagem::Zera() noexcept {
-  linhas = quebras = cabecalho = vazias = malformadas = 0;
+  linhas = quebras = cabecalho = vazias = malformadas = codificacao = 0;
   partes = {};
 }
 
@@ -52,6 +52,7 @@ void Contagem::Soma(const Contagem& o) noexcept {
   cabecalho += o.cabecalho;
   vazias += o.vazias;
   malformadas += o.malformadas;
+  codificacao += o.codificacao;
   for (std::size_t k = 0; k < partes.size(); ++k) {
     ContagemParte& p = partes[k];
     const ContagemParte& q = o.partes[k];
@@ -141,6 +142,9 @@ std::string Resumo(const Contagem& c, const std::vector<ResumoParte>& partes) {
   s += Quantos(c.linhas, "linha lida", "linhas lidas");
   if (partes.size() == 1) s += Junta({": ", Veredictos(c, 0, partes[0].feminino)});
   s += Junta({partes.size() == 1 ? ", " : ": ", Quantos(c.malformadas, "malformada", "malformadas")});
+  if (c.codificacao > 0) {
+    s += Junta({", ", Quantos(c.codificacao, "não UTF-8 (lida como Latin-1)", "não UTF-8 (lidas como Latin-1)")});
+  }
   if (c.vazias > 0) s += Junta({", ", Quantos(c.vazias, "vazia", "vazias")});
   if (c.cabecalho > 0) s += Junta({", ", std::to_string(c.cabecalho), " de cabeçalho"});
   s += '\n';

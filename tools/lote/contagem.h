@@ -58,6 +58,7 @@ struct Contagem {
   std::uint64_t cabecalho = 0;
   std::uint64_t vazias = 0;
   std::uint64_t malformadas = 0;
+  std::uint64_t codificacao = 0;  // records of a UTF-8 input whose bytes are not UTF-8
   // Arrays in place, so that a chunk's counts share no cache line with
   // another's.
   std::array<ContagemParte, kMaxPartes> partes{};

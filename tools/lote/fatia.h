@@ -26,6 +26,7 @@ inline constexpr std::size_t kFolga = kBloco;
 struct Aviso {
   std::uint32_t indice;  // the line the record starts on, within the chunk
   Malformacao motivo;
+  bool codificacao = false;  // instead: bytes that are not the input's encoding
 };
 
 // Each on cache lines of its own: workers write their chunks' fields line
@@ -34,8 +35,13 @@ struct alignas(64) Fatia {
   std::uint64_t seq = 0;
   std::unique_ptr<char[]> entrada;  // kCapacidadeFatia + kFolga bytes
   std::size_t tamanho = 0;  // whole lines, and at the end of the input its last line
-  bool longa = false;       // an overlong line, already read past, follows them
-  std::string_view fimLonga;  // its line end
+  // Or a piece of a record too long to be held: its bytes, as they came.
+  struct Pedaco {
+    bool ativo = false;
+    bool primeiro = false;
+    bool ultimo = false;
+    std::string_view fim;  // the last one's line end
+  } pedaco;
   std::uint64_t bytesLidos = 0;  // input bytes this chunk stands for
 
   Buffer saida;

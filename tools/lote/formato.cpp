@@ -154,9 +154,9 @@ std::string_view Formatador::Motivo(const Parte& parte, int motivo) noexcept {
   return parte.motivos[static_cast<std::size_t>(motivo)];
 }
 
-char* Formatador::Texto(char* p, std::string_view v) const noexcept {
-  if (!converte_) return Copia(p, v);
-  return textos_.entradaLatin1 ? Latin1ParaUtf8(p, v) : Utf8ParaLatin1(p, v);
+char* Formatador::Texto(char* p, std::string_view v, bool latin1) const noexcept {
+  if (latin1 == textos_.saidaLatin1) return Copia(p, v);
+  return latin1 ? Latin1ParaUtf8(p, v) : Utf8ParaLatin1(p, v);
 }
 
 char* Formatador::Nosso(char* p, std::string_view v) const noexcept {
@@ -203,7 +203,7 @@ void Formatador::Resultado(Buffer& b, const Parte& parte, const Julgamento& j) c
   b.Avanca(p);
 }
 
-char* Formatador::CamposJson(char* p, const lote::Campos& campos) const noexcept {
+char* Formatador::CamposJson(char* p, const lote::Campos& campos, bool latin1) const noexcept {
   *p++ = '{';
   for (std::size_t i = 0; i < campos.Quantos(); ++i) {
     if (i > 0) *p++ = ',';
@@ -214,7 +214,7 @@ char* Formatador::CamposJson(char* p, const lote::Campos& campos) const noexcept
       p = Numero(p, static_cast<long long>(i) + 1);
       p = Copia(p, "\":");
     }
-    p = TextoJson(p, campos[i], textos_.entradaLatin1);
+    p = TextoJson(p, campos[i], latin1);
   }
   return p;
 }
@@ -258,7 +258,7 @@ void Formatador::ResultadoJson(Buffer& b, const Parte& parte, const Nomes& nomes
 }
 
 void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Campos& campos, const Julgamento* j,
-                          std::string_view fim) const {
+                          std::string_view fim, bool latin1) const {
   if (formato_ == Formato::Codigo) {
     // One line per record: the codes of the kinds, in their columns' order.
     char* p = b.Reserva(24 * partes_.size());
@@ -271,10 +271,10 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
     return;
   }
   if (formato_ == Formato::Csv) {
-    if (!converte_) {
+    if (latin1 == textos_.saidaLatin1) {
       b.Acrescenta(registro);
     } else {
-      b.Avanca(Texto(b.Reserva(3 * registro.size()), registro));
+      b.Avanca(Texto(b.Reserva(3 * registro.size()), registro, latin1));
     }
     for (std::size_t k = 0; k < partes_.size(); ++k) Resultado(b, partes_[k], j[k]);
     b.Acrescenta(fim);
@@ -282,78 +282,46 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
   }
   std::size_t n = 16 + 6 * registro.size();
   for (std::size_t i = 0; i < campos.Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
-  char* p = CamposJson(b.Reserva(n), campos);
+  char* p = CamposJson(b.Reserva(n), campos, latin1);
   if (campos.Quantos() == 0) --p;  // no field: the result's comma opens nothing
   b.Avanca(p);
   for (std::size_t k = 0; k < partes_.size(); ++k) ResultadoJson(b, partes_[k], nomes_[k], j[k]);
   b.Acrescenta("}\n");
 }
 
-void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Campos* campos, Malformacao m,
-                            std::string_view fim) const {
-  // Its fields where they are known and fit the layout; else its whole text
-  // in the first field, so that nothing is lost.
-  const bool emCampos = campos != nullptr && (colunas_ == 0 || campos->Quantos() <= colunas_);
-  if (formato_ == Formato::Codigo) {
-    b.Acrescenta('\n');
-    return;
-  }
-  if (formato_ == Formato::Jsonl) {
-    std::size_t n = 200 + 6 * registro.size() + 400 * partes_.size();
-    if (emCampos) {
-      for (std::size_t i = 0; i < campos->Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
-    }
-    char* p = b.Reserva(n);
-    if (emCampos) {
-      p = CamposJson(p, *campos);
-      if (campos->Quantos() == 0) --p;
-    } else {
-      *p++ = '{';
-      p = Copia(p, "\"");
-      p = Copia(p, nomes_[0].registro);
-      p = Copia(p, "\":");
-      p = TextoJson(p, registro, textos_.entradaLatin1);
-    }
-    for (std::size_t k = 0; k < partes_.size(); ++k) {
-      const Nomes& nomes = nomes_[k];
-      p = ChaveJson(p, nomes.codigo);
-      p = Copia(p, "null");
-      p = ChaveJson(p, nomes.resultado);
-      p = Copia(p, partes_[k].feminino ? "\"malformada\"" : "\"malformado\"");
-      if (motivo_) {
-        for (const std::string* chave : {&nomes.motivo, &nomes.mensagem, &nomes.posicao, &nomes.esperado,
-                                         &nomes.encontrado}) {
-          p = ChaveJson(p, *chave);
-          p = Copia(p, "null");
-        }
-        if (partes_[k].sugere) {
-          p = ChaveJson(p, nomes.ufs);
-          p = Copia(p, "null");
-        }
-      }
-      if (formata_) {
-        p = ChaveJson(p, nomes.formatada);
+char* Formatador::ResultadoMalformadoJson(char* p, Malformacao m) const noexcept {
+  for (std::size_t k = 0; k < partes_.size(); ++k) {
+    const Nomes& nomes = nomes_[k];
+    p = ChaveJson(p, nomes.codigo);
+    p = Copia(p, "null");
+    p = ChaveJson(p, nomes.resultado);
+    p = Copia(p, partes_[k].feminino ? "\"malformada\"" : "\"malformado\"");
+    if (motivo_) {
+      for (const std::string* chave : {&nomes.motivo, &nomes.mensagem, &nomes.posicao, &nomes.esperado,
+                                       &nomes.encontrado}) {
+        p = ChaveJson(p, *chave);
         p = Copia(p, "null");
-        if (partes_[k].sugere) {
-          p = ChaveJson(p, nomes.completada);
-          p = Copia(p, "null");
-        }
       }
-      p = ChaveJson(p, nomes.malformacao);
-      p = TextoJson(p, TextoMalformacao(m), false);
+      if (partes_[k].sugere) {
+        p = ChaveJson(p, nomes.ufs);
+        p = Copia(p, "null");
+      }
     }
-    b.Avanca(Copia(p, "}\n"));
-    return;
+    if (formata_) {
+      p = ChaveJson(p, nomes.formatada);
+      p = Copia(p, "null");
+      if (partes_[k].sugere) {
+        p = ChaveJson(p, nomes.completada);
+        p = Copia(p, "null");
+      }
+    }
+    p = ChaveJson(p, nomes.malformacao);
+    p = TextoJson(p, TextoMalformacao(m), false);
   }
-  std::size_t escritos = 1;
-  if (emCampos) {
-    b.Avanca(Texto(b.Reserva(3 * registro.size()), registro));
-    escritos = campos->Quantos();
-  } else {
-    std::string texto(3 * registro.size(), '\0');
-    texto.resize(static_cast<std::size_t>(Texto(texto.data(), registro) - texto.data()));
-    b.Avanca(EscreveCampo(b.Reserva(2 * texto.size() + 2), texto, delimitador_));
-  }
+  return Copia(p, "}\n");
+}
+
+void Formatador::ResultadoMalformado(Buffer& b, std::size_t escritos, std::string_view fim) const {
   const std::size_t vazios = colunas_ > escritos ? colunas_ - escritos : 0;
   char* p = b.Reserva(vazios + 40 * partes_.size() + fim.size());
   for (std::size_t i = 0; i < vazios; ++i) *p++ = delimitador_;
@@ -374,9 +342,89 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
   b.Avanca(Copia(p, fim));
 }
 
-void Formatador::Cabecalho(Buffer& b, std::string_view linha, std::string_view fim) const {
+void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Campos* campos, Malformacao m,
+                            std::string_view fim, bool latin1) const {
+  if (m == Malformacao::Longa) {
+    Longa(b, registro, true, true, fim);
+    return;
+  }
+  // Its fields where they are known and fit the layout; else its whole text
+  // in the first field, so that nothing is lost.
+  const bool emCampos = campos != nullptr && (colunas_ == 0 || campos->Quantos() <= colunas_);
+  if (formato_ == Formato::Codigo) {
+    b.Acrescenta('\n');
+    return;
+  }
+  if (formato_ == Formato::Jsonl) {
+    std::size_t n = 200 + 6 * registro.size() + 400 * partes_.size();
+    if (emCampos) {
+      for (std::size_t i = 0; i < campos->Quantos(); ++i) n += i < chaves_.size() ? chaves_[i].size() + 4 : 28;
+    }
+    char* p = b.Reserva(n);
+    if (emCampos) {
+      p = CamposJson(p, *campos, latin1);
+      if (campos->Quantos() == 0) --p;
+    } else {
+      *p++ = '{';
+      p = Copia(p, "\"");
+      p = Copia(p, nomes_[0].registro);
+      p = Copia(p, "\":");
+      p = TextoJson(p, registro, latin1);
+    }
+    b.Avanca(ResultadoMalformadoJson(p, m));
+    return;
+  }
+  std::size_t escritos = 1;
+  if (emCampos) {
+    b.Avanca(Texto(b.Reserva(3 * registro.size()), registro, latin1));
+    escritos = campos->Quantos();
+  } else {
+    std::string texto(3 * registro.size(), '\0');
+    texto.resize(static_cast<std::size_t>(Texto(texto.data(), registro, latin1) - texto.data()));
+    b.Avanca(EscreveCampo(b.Reserva(2 * texto.size() + 2), texto, delimitador_));
+  }
+  ResultadoMalformado(b, escritos, fim);
+}
+
+void Formatador::Longa(Buffer& b, std::string_view pedaco, bool primeiro, bool ultimo, std::string_view fim) const {
+  if (formato_ == Formato::Codigo) {
+    if (ultimo) b.Acrescenta('\n');
+    return;
+  }
+  if (formato_ == Formato::Jsonl) {
+    char* p = b.Reserva(16 + nomes_[0].registro.size() + 6 * pedaco.size() + (ultimo ? 400 * partes_.size() : 0));
+    if (primeiro) {
+      p = Copia(p, "{\"");
+      p = Copia(p, nomes_[0].registro);
+      p = Copia(p, "\":\"");
+    }
+    p = EscreveJson(p, pedaco, textos_.entradaLatin1);
+    if (ultimo) p = ResultadoMalformadoJson(Copia(p, "\""), Malformacao::Longa);
+    b.Avanca(p);
+    return;
+  }
+  // Between quotes, each stretch converted straight into the output (a
+  // quote never splits a character); each quote doubled.
+  char* p = b.Reserva(3 * pedaco.size() + 2);
+  if (primeiro) *p++ = '"';
+  for (std::size_t i = 0; i <= pedaco.size();) {
+    const std::size_t aspa = std::min(pedaco.find('"', i), pedaco.size());
+    const std::string_view trecho = pedaco.substr(i, aspa - i);
+    p = textos_.entradaLatin1 ? Texto(p, trecho, true)
+        : textos_.saidaLatin1 ? Utf8ParaLatin1(p, trecho)
+                              : Utf8Consertado(p, trecho);
+    if (aspa == pedaco.size()) break;
+    p = Copia(p, "\"\"");
+    i = aspa + 1;
+  }
+  if (ultimo) *p++ = '"';
+  b.Avanca(p);
+  if (ultimo) ResultadoMalformado(b, 1, fim);
+}
+
+void Formatador::Cabecalho(Buffer& b, std::string_view linha, std::string_view fim, bool latin1) const {
   if (formato_ != Formato::Csv) return;
-  b.Avanca(Texto(b.Reserva(3 * linha.size()), linha));
+  b.Avanca(Texto(b.Reserva(3 * linha.size()), linha, latin1));
   std::string s;
   for (std::size_t k = 0; k < partes_.size(); ++k) {
     const Nomes& n = nomes_[k];

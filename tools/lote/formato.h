@@ -67,6 +67,7 @@ class Formatador {
              std::vector<Parte> partes = {Parte{}});
 
   bool Jsonl() const noexcept { return formato_ == Formato::Jsonl; }
+  bool EntradaLatin1() const noexcept { return textos_.entradaLatin1; }
   // CSV of one kind with nothing after the verdict, and nothing to convert:
   // a record's text and its result columns are copied as blocks.
   bool SoVeredito() const noexcept {
@@ -86,17 +87,24 @@ class Formatador {
   static constexpr std::size_t MaiorFimFixo() noexcept { return sizeof(Fim::bytes); }
 
   // A record: its text as read (CSV) or its fields (JSON Lines), and one
-  // judgement per kind.
+  // judgement per kind. latin1: the record's text is Latin-1 (in a UTF-8
+  // input, one whose bytes are not UTF-8), else UTF-8.
   void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento* j,
-                std::string_view fim) const;
+                std::string_view fim, bool latin1) const;
   void Registro(Buffer& b, std::string_view registro, const Campos& campos, const Julgamento& j,
-                std::string_view fim) const {
-    Registro(b, registro, campos, &j, fim);
+                std::string_view fim, bool latin1) const {
+    Registro(b, registro, campos, &j, fim, latin1);
   }
-  // A malformed record; campos when it could be split into fields.
+  // A malformed record; campos when it could be split into fields. One too
+  // long (Malformacao::Longa) goes as Longa writes it.
   void Malformada(Buffer& b, std::string_view registro, const Campos* campos, Malformacao m,
-                  std::string_view fim) const;
-  void Cabecalho(Buffer& b, std::string_view linha, std::string_view fim) const;
+                  std::string_view fim, bool latin1) const;
+  // A piece of a record too long to be held, malformed: its whole text in
+  // the first field, always quoted in CSV, and in the output's encoding
+  // byte by byte (in a UTF-8 input, a byte that is no UTF-8 is read as
+  // Latin-1); the result columns after the last piece.
+  void Longa(Buffer& b, std::string_view pedaco, bool primeiro, bool ultimo, std::string_view fim) const;
+  void Cabecalho(Buffer& b, std::string_view linha, std::string_view fim, bool latin1) const;
   // Empty lines stay empty lines in CSV and in the codes; JSON Lines has no
   // such thing.
   void Vazia(Buffer& b, std::string_view fim) const;
@@ -109,13 +117,16 @@ class Formatador {
     std::array<char, 32> bytes{};
     std::size_t tamanho = 0;
   };
-  // Input text, in the output's encoding.
-  char* Texto(char* p, std::string_view v) const noexcept;
+  // Input text (Latin-1 or UTF-8), in the output's encoding.
+  char* Texto(char* p, std::string_view v, bool latin1) const noexcept;
   // Our own UTF-8 text (words, messages), in the output's encoding.
   char* Nosso(char* p, std::string_view v) const noexcept;
   void Resultado(Buffer& b, const Parte& parte, const Julgamento& j) const;
   void ResultadoJson(Buffer& b, const Parte& parte, const Nomes& nomes, const Julgamento& j) const;
-  char* CamposJson(char* p, const lote::Campos& campos) const noexcept;
+  char* CamposJson(char* p, const lote::Campos& campos, bool latin1) const noexcept;
+  // What follows a malformed record's fields.
+  char* ResultadoMalformadoJson(char* p, Malformacao m) const noexcept;
+  void ResultadoMalformado(Buffer& b, std::size_t escritos, std::string_view fim) const;
   static std::string_view Motivo(const Parte& parte, int motivo) noexcept;
 
   const char delimitador_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/lote/leitura.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,10 +14,10 @@
 namespace fiscolib::cli::lote {
 namespace {
 
-// Room to carry an unfinished line to the next chunk, and to read through an
-// overlong one.
-constexpr std::size_t kCapacidadeResto = 128 * kKiB;
-static_assert(kCapacidadeResto > kMaxLinha + 2 && kCapacidadeFatia > kCapacidadeResto + 1);
+// Room to carry what follows a chunk's last record to the next chunk: an
+// unfinished line, or all that a record too long to be held left.
+constexpr std::size_t kCapacidadeResto = kCapacidadeFatia;
+static_assert(kInicio > kMaxLinha + 2 && kCapacidadeFatia > kInicio + 1);
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -24,7 +25,105 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // never pausing for a whole read's wait sees its lines follow.
 constexpr auto kEsperaMaxima = std::chrono::milliseconds(50);
 
+// The end of p[0, n) but for a UTF-8 sequence it cuts short: the rest goes
+// with the next piece, so that no character is split between two.
+std::size_t SemSequenciaCortada(const char* p, std::size_t n) noexcept {
+  for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+    const auto c = static_cast<unsigned char>(p[n - k]);
+    if ((c & 0xC0U) == 0x80U) continue;
+    const std::size_t tamanho = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return tamanho > k ? n - k : n;
+  }
+  return n;
+}
+
+// The fields of one line read on its own, or 0 when it does not read (a
+// quote left open, text after a closing quote).
+std::size_t CamposDaLinha(std::string_view linha, char d) noexcept {
+  std::size_t campos = 1;
+  for (std::size_t i = 0; i < linha.size();) {
+    if (linha[i] == '"') {
+      for (++i;; ++i) {
+        const std::size_t aspa = linha.find('"', i);
+        if (aspa == std::string_view::npos) return 0;
+        i = aspa + 1;
+        if (i >= linha.size() || linha[i] != '"') break;
+      }
+      if (i < linha.size() && linha[i] != d) return 0;
+    } else {
+      i = std::min(linha.find(d, i), linha.size());
+    }
+    if (i < linha.size()) {
+      ++i;
+      ++campos;
+    }
+  }
+  return campos;
+}
+
 }  // namespace
+
+std::size_t FimLongo::Procura(const char* p, std::size_t n, char d, char fl) noexcept {
+  std::size_t i = 0;
+  const auto ate = [&](char c) {
+    const void* achado = std::memchr(p + i, c, n - i);
+    const std::size_t k = achado == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(achado) - p);
+    lidos += k - i;
+    i = k;
+  };
+  if (soLinha) {
+    ate(fl);
+    return i;
+  }
+  while (i < n) {
+    if (emAspas && !aspa) {
+      // Past the limit nothing inside quotes matters but their close.
+      if (lidos > kMaxLinha) {
+        const void* fecho = std::memchr(p + i, '"', n - i);
+        if (fecho == nullptr) {
+          lidos += n - i;
+          return n;
+        }
+        const auto k = static_cast<std::size_t>(static_cast<const char*>(fecho) - p);
+        lidos += k - i;
+        i = k;
+      }
+      const char c = p[i++];
+      ++lidos;
+      if (c == '"') aspa = true;
+      if (c == fl) quebrou = true;
+      continue;
+    }
+    if (!emAspas && lidos > kMaxLinha) {
+      ate(fl);
+      return i;
+    }
+    const char c = p[i];
+    if (aspa) {
+      aspa = false;
+      if (c == '"') {
+        ++i;
+        ++lidos;
+        continue;
+      }
+      emAspas = false;
+      if (c != d && c != fl && c != '\r') malformado = true;
+    }
+    if (c == fl) return i;
+    ++i;
+    ++lidos;
+    if (c == d) {
+      inicioCampo = true;
+    } else if (c == '"' && inicioCampo && lidos <= kMaxLinha + 1) {
+      emAspas = true;
+      abertura = lidos - 1;
+      inicioCampo = false;
+    } else {
+      inicioCampo = false;
+    }
+  }
+  return n;
+}
 
 Leitor::Leitor(int fd, std::function<bool()> interrompido)
     : fd_(fd),
@@ -71,9 +170,9 @@ MarcaDeOrdem Leitor::Inicio() {
   // use are told from it.
   tamanhoResto_ = 0;
   aosPoucos_ = true;
-  while (!fimEntrada_ && tamanhoResto_ < kCapacidadeResto &&
+  while (!fimEntrada_ && tamanhoResto_ < kInicio &&
          std::string_view(r, tamanhoResto_).find_first_of("\r\n") == std::string_view::npos) {
-    tamanhoResto_ += LeAte(r + tamanhoResto_, kCapacidadeResto - tamanhoResto_);
+    tamanhoResto_ += LeAte(r + tamanhoResto_, kInicio - tamanhoResto_);
   }
   restoLido_ = tamanhoResto_;
   const std::string_view inicio{r, tamanhoResto_};
@@ -104,36 +203,47 @@ std::optional<std::string_view> Leitor::PrimeiraLinha() const noexcept {
   return texto;
 }
 
-// Reads past the rest of an overlong line into resto_; what follows its line
-// end stays there for the next chunk.
-std::uint64_t Leitor::PulaLinha(char ultimo, std::string_view& fim) {
-  std::uint64_t lidos = 0;
-  char* const r = resto_.get();
-  while (!fimEntrada_) {
-    const std::size_t n = LeAte(r, kCapacidadeResto);
-    lidos += n;
-    char* const achado = static_cast<char*>(std::memchr(r, fimDeLinha_, n));
-    if (achado != nullptr) {
-      const bool crlf = fimDeLinha_ == '\n' && (achado > r ? achado[-1] : ultimo) == '\r';
-      fim = fimDeLinha_ == '\r' ? "\r" : crlf ? "\r\n" : "\n";
-      tamanhoResto_ = n - static_cast<std::size_t>(achado + 1 - r);
-      std::memmove(r, achado + 1, tamanhoResto_);
-      return lidos;
-    }
-    if (n > 0) ultimo = r[n - 1];
+void Leitor::Guarda(const char* p, std::size_t n) noexcept {
+  if (n > 0) std::memcpy(resto_.get(), p, n);
+  tamanhoResto_ = n;
+}
+
+// Whether the record at p (n bytes, more than its limit) is one too long to
+// be held rather than its first line alone: it reads well up to the limit
+// and has taken more than one line by then, or a quote is still open there
+// and the lines after the one it opened on do not read as records of their
+// own (as they would after a stray quote).
+bool Leitor::Longo(const char* p, std::size_t n) const noexcept {
+  const std::size_t janela = std::min(n, kMaxLinha + 1);
+  FimLongo m;
+  if (m.Procura(p, janela, delimitador_, fimDeLinha_) < janela || m.malformado) return false;
+  if (!m.emAspas) return m.quebrou;
+  const auto* fim = static_cast<const char*>(std::memchr(p + m.abertura, fimDeLinha_, janela - m.abertura));
+  std::size_t linhas = 0;
+  std::size_t registros = 0;
+  for (const char* l = fim; l != nullptr;) {
+    const char* inicio = l + 1;
+    l = static_cast<const char*>(std::memchr(inicio, fimDeLinha_, static_cast<std::size_t>(p + janela - inicio)));
+    if (l == nullptr) break;
+    std::string_view linha(inicio, static_cast<std::size_t>(l - inicio));
+    if (fimDeLinha_ == '\n' && linha.ends_with('\r')) linha.remove_suffix(1);
+    const std::size_t campos = CamposDaLinha(linha, delimitador_);
+    ++linhas;
+    if (campos >= largura_.minimo && campos <= largura_.maximo) ++registros;
   }
-  fim = fimDeLinha_ == '\r' ? "\r" : "\n";
-  return lidos;
+  if (linhas == 0) return m.quebrou;
+  return 2 * registros <= linhas;
 }
 
 // The end of the last whole record in buf before corte (just past its line
 // end): records that hold no quote end at their line end; the others are
-// followed to their end.
-std::size_t Leitor::CorteDeRegistro(const char* buf, std::size_t corte, std::size_t usado) const noexcept {
+// followed to their end. At a record too long to be held, the chunk ends
+// before it.
+Leitor::Corte Leitor::CorteDeRegistro(const char* buf, std::size_t corte, std::size_t usado) const noexcept {
   std::size_t s = 0;
   if (primeira_ && cabecalho_) {
     const void* fim = std::memchr(buf, fimDeLinha_, corte);
-    s = static_cast<std::size_t>(static_cast<const char*>(fim) - buf) + 1;
+    s = fim == nullptr ? corte : static_cast<std::size_t>(static_cast<const char*>(fim) - buf) + 1;
   }
   while (s < corte) {
     const auto* aspa = static_cast<const char*>(std::memchr(buf + s, '"', corte - s));
@@ -143,11 +253,56 @@ std::size_t Leitor::CorteDeRegistro(const char* buf, std::size_t corte, std::siz
     std::size_t r = static_cast<std::size_t>(aspa - buf);
     while (r > s && buf[r - 1] != fimDeLinha_) --r;
     const auto* primeiroFim = static_cast<const char*>(std::memchr(aspa, fimDeLinha_, corte - static_cast<std::size_t>(aspa - buf)));
-    const FimRegistro fim = FimDoRegistro(buf + r, primeiroFim, buf + usado, delimitador_, fimDeLinha_, largura_, true);
-    if (fim.incompleto) return r;
+    if (primeiroFim == nullptr) primeiroFim = buf + corte;  // the input's last line, without a line end
+    const FimRegistro fim =
+        FimDoRegistro(buf + r, primeiroFim, buf + usado, delimitador_, fimDeLinha_, largura_, !fimEntrada_);
+    if (fim.incompleto) return {r};
+    if (fim.fim == primeiroFim && usado - r > kMaxLinha + 1) {
+      // Its first line alone, unless a quote is left open at its end (an
+      // odd count of them: a doubled one counts two) and it runs on.
+      std::size_t aspas = 0;
+      for (const char* q = aspa; q != nullptr && q < primeiroFim;
+           q = static_cast<const char*>(std::memchr(q + 1, '"', static_cast<std::size_t>(primeiroFim - q - 1)))) {
+        ++aspas;
+      }
+      if (aspas % 2 == 1 && Longo(buf + r, usado - r)) return {r, true};
+    }
     s = static_cast<std::size_t>(fim.fim - buf) + 1;
   }
-  return corte;
+  return {corte};
+}
+
+// The next piece of a record too long to be held, from buf[0, usado): up to
+// its end, and what follows that is kept for the next chunk.
+bool Leitor::Pedaco(Fatia& f, std::size_t usado) {
+  char* const buf = f.entrada.get();
+  Fatia::Pedaco& p = f.pedaco;
+  p.ativo = true;
+  p.primeiro = primeiroPedaco_;
+  primeiroPedaco_ = false;
+  const std::size_t e = vistos_ + fimLongo_.Procura(buf + vistos_, usado - vistos_, delimitador_, fimDeLinha_);
+  vistos_ = 0;
+  if (e < usado || fimEntrada_) {
+    p.ultimo = true;
+    p.fim = fimDeLinha_ == '\r' ? "\r" : "\n";
+    f.tamanho = e;
+    if (e < usado && fimDeLinha_ == '\n' && e > 0 && buf[e - 1] == '\r') {
+      p.fim = "\r\n";
+      --f.tamanho;
+    }
+    longo_ = false;
+    if (e < usado) Guarda(buf + e + 1, usado - e - 1);
+    return true;
+  }
+  // What may go with the next bytes waits for them: a CR before its LF, a
+  // UTF-8 sequence cut short.
+  std::size_t k = usado;
+  if (fimDeLinha_ == '\n' && k > 0 && buf[k - 1] == '\r') --k;
+  k = SemSequenciaCortada(buf, k);
+  f.tamanho = k;
+  Guarda(buf + k, usado - k);
+  vistos_ = usado - k;
+  return true;
 }
 
 bool Leitor::Proxima(Fatia& f) {
@@ -157,10 +312,9 @@ bool Leitor::Proxima(Fatia& f) {
   if (tamanhoResto_ > 0) std::memcpy(buf, resto_.get(), tamanhoResto_);
   std::size_t usado = tamanhoResto_;
   tamanhoResto_ = 0;
-  f.longa = false;
-  f.fimLonga = {};
+  f.pedaco = {};
   // Whole lines carried over go on at once when no more input comes soon.
-  linhaInteira_ = usado > 0 && std::memchr(buf, fimDeLinha_, usado) != nullptr;
+  linhaInteira_ = !longo_ && usado > 0 && std::memchr(buf, fimDeLinha_, usado) != nullptr;
   const std::size_t n = fimEntrada_ ? 0 : LeAte(buf + usado, kCapacidadeFatia - usado);
   linhaInteira_ = false;
   if (interrompida_ || erro_ != 0) return false;
@@ -168,22 +322,31 @@ bool Leitor::Proxima(Fatia& f) {
   restoLido_ = 0;
   usado += n;
   f.tamanho = usado;
+  if (longo_) return Pedaco(f, usado);
+  std::size_t corte = usado;
   if (!fimEntrada_) {
-    std::size_t corte = usado;
     while (corte > 0 && buf[corte - 1] != fimDeLinha_) --corte;
-    if (corte > 0 && std::memchr(buf, '"', corte) != nullptr) corte = CorteDeRegistro(buf, corte, usado);
-    primeira_ = false;
-    const std::size_t cauda = usado - corte;
-    f.tamanho = corte;
-    if (cauda > kMaxLinha + 1) {
-      f.longa = true;
-      f.bytesLidos += PulaLinha(buf[usado - 1], f.fimLonga);
-      if (interrompida_ || erro_ != 0) return false;
-    } else if (cauda > 0) {
-      std::memcpy(resto_.get(), buf + corte, cauda);
-      tamanhoResto_ = cauda;
-    }
   }
+  Corte c{corte};
+  if (corte > 0 && std::memchr(buf, '"', corte) != nullptr) c = CorteDeRegistro(buf, corte, usado);
+  primeira_ = false;
+  const std::size_t cauda = usado - c.fim;
+  if (!c.longo && !fimEntrada_ && cauda > kMaxLinha + 1) {
+    // A line that long: it ends at its line end, whatever quotes it holds.
+    c.longo = true;
+    fimLongo_ = {};
+    fimLongo_.soLinha = true;
+  } else if (c.longo) {
+    fimLongo_ = {};
+  }
+  f.tamanho = c.fim;
+  if (c.longo) {
+    longo_ = true;
+    primeiroPedaco_ = true;
+    vistos_ = 0;
+    if (c.fim == 0) return Pedaco(f, usado);
+  }
+  if (cauda > 0) Guarda(buf + c.fim, cauda);
   return true;
 }
 

@@ -35,7 +35,7 @@ namespace fiscolib::cli::lote {
 namespace {
 
 constexpr unsigned kMaxFatias = 32;  // chunks in flight, whatever the thread count
-constexpr std::uint64_t kMaxAvisos = 20;  // reports of malformed lines, then only the summary's count
+constexpr std::uint64_t kMaxAvisos = 20;  // reports of each kind of line, then only the summary's count
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 void Diz(int fd, std::string_view s) noexcept {
@@ -205,7 +205,7 @@ class Execucao {
     if (plano_.cabecalho) {
       const auto primeira = leitor_.PrimeiraLinha();
       if (!primeira) {
-        Diz(Junta({nome_, ": a primeira linha, o cabeçalho, passa de 65536 bytes"}));
+        Diz(Junta({nome_, ": a primeira linha, o cabeçalho, passa de ", std::to_string(kInicio), " bytes"}));
         return kSaidaDados;
       }
       Campos campos;
@@ -379,15 +379,22 @@ class Execucao {
     if (barra_) barra_->Apaga();
     std::string texto;
     for (const Aviso& a : f.avisos) {
-      if (avisados_ == kMaxAvisos) {
-        texto += "fiscolib consiste: outras linhas malformadas não são listadas; o resumo dá o total\n";
+      std::uint64_t& avisados = a.codificacao ? avisadosCodificacao_ : avisados_;
+      if (avisados == kMaxAvisos) {
+        texto += a.codificacao ? "fiscolib consiste: outras linhas que não são UTF-8 não são listadas; o resumo dá o total\n"
+                               : "fiscolib consiste: outras linhas malformadas não são listadas; o resumo dá o total\n";
       }
-      if (avisados_++ >= kMaxAvisos) break;
+      if (avisados++ >= kMaxAvisos) continue;
       texto += nome_;
       texto += ':';
       texto += std::to_string(total_.linhas + total_.quebras + a.indice + 1);
-      texto += ": linha malformada: ";
-      texto += TextoMalformacao(a.motivo);
+      if (a.codificacao) {
+        // The start of the input said UTF-8; this line's bytes say otherwise.
+        texto += ": bytes que não são UTF-8: linha lida como Latin-1 (se o arquivo todo é Latin-1, dê --codificacao latin1)";
+      } else {
+        texto += ": linha malformada: ";
+        texto += TextoMalformacao(a.motivo);
+      }
       texto += '\n';
     }
     lote::Diz(erros_, texto);
@@ -435,7 +442,7 @@ class Execucao {
     }
     lote::Diz(erros_, Resumo(total_, resumo_));
     if (o_.estrito) {
-      if (total_.malformadas > 0) return kSaidaDados;
+      if (total_.malformadas > 0 || total_.codificacao > 0) return kSaidaDados;
       for (std::size_t k = 0; k < pedidos_.size(); ++k) {
         if (total_.Resultado(k, 1) + total_.Resultado(k, 2) > 0) return 1;
       }
@@ -467,6 +474,7 @@ class Execucao {
   Contagem total_;
   std::uint64_t bytesLidos_ = 0;
   std::uint64_t avisados_ = 0;
+  std::uint64_t avisadosCodificacao_ = 0;
 };
 
 }  // namespace
@@ -503,7 +511,7 @@ int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view insc
   Julgamento j;
   juiz.Julga(inscricao, uf, j);
   Buffer b;
-  f.Registro(b, linha, campos, j, "\n");
+  f.Registro(b, linha, campos, j, "\n", latin1);
   saida = b.Texto();
   return j.codigo;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/lote/codificacao.h"
 #include "tools/lote/opcoes.h"
 
 namespace fiscolib::cli::lote {
@@ -29,6 +30,7 @@ Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, std::vec
       cheia_(std::move(cheia)),
       rapido_(!plano.porColunas && formato.SoVeredito()),
       ufPrimeiro_(plano.inscricao == 1),
+      entradaLatin1_(formato.EntradaLatin1()),
       largura_(plano.LarguraDoRegistro()),
       julgamentos_(juizes_.size()) {}
 
@@ -37,6 +39,10 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
   f.registros = 0;
   f.avisos.clear();
   f.contagem.Zera();
+  if (f.pedaco.ativo) {
+    Pedaco(f);
+    return;
+  }
   char* const base = f.entrada.get();
   char* const fim = base + f.tamanho;
   std::memset(fim, 0, kFolga);
@@ -52,6 +58,8 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
     if (v.outras && !cabecalho) {
       fimRegistro = const_cast<char*>(
           FimDoRegistro(inicio, ultimo, fim, plano_.delimitador, plano_.fimDeLinha, largura_, false).fim);
+      // The scan saw its first line only: the encoding of the rest is checked.
+      if (fimRegistro != ultimo) v.altos = true;
     }
     Registro(f, linha, inicio, fimRegistro, v, cabecalho);
     ++indice;
@@ -90,11 +98,30 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
     v.Soma(bloco, m, desde);
   }
   if (inicio < fim && ate == nullptr) registro(fim);
-  if (f.longa) {
-    Malformada(f, linha, Malformacao::Longa, {}, nullptr, f.fimLonga);
-    ++indice;
-  }
   f.contagem.linhas = indice;
+}
+
+// A piece of a record too long to be held: reported and counted with its
+// first piece, written as it comes.
+void Trabalhador::Pedaco(Fatia& f) {
+  const std::string_view texto{f.entrada.get(), f.tamanho};
+  if (f.pedaco.primeiro) {
+    f.avisos.push_back({0, Malformacao::Longa});
+    ++f.contagem.malformadas;
+    f.contagem.linhas = 1;
+  }
+  f.contagem.quebras += static_cast<std::uint64_t>(std::count(texto.begin(), texto.end(), plano_.fimDeLinha));
+  formato_.Longa(f.saida, texto, f.pedaco.primeiro, f.pedaco.ultimo, f.pedaco.fim);
+  if (f.pedaco.ultimo) ++f.registros;
+}
+
+bool Trabalhador::Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) const {
+  if (entradaLatin1_) return true;
+  // Only a record with a byte past ASCII can break UTF-8.
+  if (!v.altos || EhUtf8(texto, false)) return false;
+  f.avisos.push_back({indice, Malformacao::Longa, true});
+  ++f.contagem.codificacao;
+  return true;
 }
 
 inline void Trabalhador::Conta(Fatia& f, std::size_t parte) noexcept {
@@ -112,7 +139,8 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
   }
   const std::string_view terminador = Formatador::kFins[tipoFim];
   const auto n = static_cast<std::size_t>(fim - p);
-  if (rapido_ && !v.outras && v.delimitadores == 1 && n <= kMaxLinha && !cabecalho) {
+  if (rapido_ && !v.outras && v.delimitadores == 1 && n <= kMaxLinha && !cabecalho &&
+      (!v.altos || entradaLatin1_ || EhUtf8({p, n}, false))) {
     // The common line: two plain fields, copied as they are, the verdict's
     // columns after them as a block.
     char* o = f.saida.Reserva(kCurta + n + Formatador::MaiorFimFixo());
@@ -133,32 +161,35 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     Conta(f, 0);
     return;
   }
-  if (n > kMaxLinha) {
-    Malformada(f, indice, Malformacao::Longa, {}, nullptr, terminador);
+  const std::string_view linha{p, n};
+  if (cabecalho) {
+    // The header, however long, names the columns (the reading has seen it
+    // whole).
+    ++f.contagem.cabecalho;
+    formato_.Cabecalho(f.saida, linha, terminador, Latin1(f, indice, linha, v));
+    if (formato_.EscreveCabecalho()) ++f.registros;
     return;
   }
-  const std::string_view linha{p, n};
+  if (n > kMaxLinha) {
+    Malformada(f, indice, Malformacao::Longa, linha, nullptr, terminador);
+    return;
+  }
   if (n == 0) {
     ++f.contagem.vazias;
     formato_.Vazia(f.saida, terminador);
     if (formato_.EscreveVazia()) ++f.registros;
     return;
   }
-  if (cabecalho) {
-    ++f.contagem.cabecalho;
-    formato_.Cabecalho(f.saida, linha, terminador);
-    if (formato_.EscreveCabecalho()) ++f.registros;
-    return;
-  }
-  if (rapido_ && !v.outras) {
+  const bool latin1 = Latin1(f, indice, linha, v);
+  if (rapido_ && !v.outras && v.delimitadores != 1) {
     campos_.SeparaSimples(linha, plano_.delimitador);
     Malformada(f, indice, v.delimitadores == 0 ? Malformacao::SemDelimitador : Malformacao::CamposDemais, linha,
-               &campos_, terminador);
+               &campos_, terminador, latin1);
     return;
   }
   if (v.outras) {
     if (const auto m = campos_.Separa(linha, plano_.delimitador)) {
-      Malformada(f, indice, *m, linha, nullptr, terminador);
+      Malformada(f, indice, *m, linha, nullptr, terminador, latin1);
       return;
     }
   } else {
@@ -174,7 +205,7 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     erro = Malformacao::AlemDoCabecalho;
   }
   if (erro) {
-    Malformada(f, indice, *erro, linha, &campos_, terminador);
+    Malformada(f, indice, *erro, linha, &campos_, terminador, latin1);
     return;
   }
   for (std::size_t k = 0; k < juizes_.size(); ++k) {
@@ -187,17 +218,17 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     // write them): its result columns still go under their names.
     std::string completo(linha);
     completo.append(plano_.colunas - quantos, plano_.delimitador);
-    formato_.Registro(f.saida, completo, campos_, julgamentos_.data(), terminador);
+    formato_.Registro(f.saida, completo, campos_, julgamentos_.data(), terminador, latin1);
   } else {
-    formato_.Registro(f.saida, linha, campos_, julgamentos_.data(), terminador);
+    formato_.Registro(f.saida, linha, campos_, julgamentos_.data(), terminador, latin1);
   }
   ++f.registros;
   for (std::size_t k = 0; k < juizes_.size(); ++k) Conta(f, k);
 }
 
 void Trabalhador::Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto,
-                             const Campos* campos, std::string_view fim) {
-  formato_.Malformada(f.saida, texto, campos, m, fim);
+                             const Campos* campos, std::string_view fim, bool latin1) {
+  formato_.Malformada(f.saida, texto, campos, m, fim, latin1);
   ++f.registros;
   f.avisos.push_back({indice, m});
   ++f.contagem.malformadas;

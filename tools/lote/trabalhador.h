@@ -64,8 +64,12 @@ class Trabalhador {
   // A record [p, fim); indice: the line it starts on, within the chunk.
   void Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, const Varredura& v, bool cabecalho);
   void Malformada(Fatia& f, std::uint32_t indice, Malformacao m, std::string_view texto, const Campos* campos,
-                  std::string_view fim);
+                  std::string_view fim, bool latin1 = false);
   void Conta(Fatia& f, std::size_t parte) noexcept;
+  void Pedaco(Fatia& f);
+  // Whether the record's text is Latin-1: the input's is, or (reported) its
+  // bytes are not the UTF-8 the input is.
+  bool Latin1(Fatia& f, std::uint32_t indice, std::string_view texto, const Varredura& v) const;
 
   const Plano plano_;
   const Formatador& formato_;
@@ -77,6 +81,7 @@ class Trabalhador {
   // Two fields and nothing after the verdict: the line is copied whole.
   const bool rapido_;
   const bool ufPrimeiro_;
+  const bool entradaLatin1_;
   const Largura largura_;
   Campos campos_;
   std::vector<Julgamento> julgamentos_;

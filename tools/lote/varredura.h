@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scan of a chunk: 64 bytes at a time into one bit per byte for each
-// kind of byte that matters (line ends, delimiters, and quotes or NULs), so
+// kind of byte that matters (line ends, delimiters, quotes or NULs, and
+// bytes past ASCII), so
 // that lines are found and sorted with few branches.
 #pragma once
 
@@ -21,6 +22,7 @@ struct Marcas {
   std::uint64_t fim;          // line ends
   std::uint64_t delimitador;
   std::uint64_t outras;       // quotes and NULs: the line needs the careful reading
+  std::uint64_t altos;        // bytes past ASCII: in a UTF-8 input, the line's encoding is checked
 };
 
 // The 64 bytes at p, all readable.
@@ -39,6 +41,7 @@ inline Marcas Marca(const char* p, char fimDeLinha, char delimitador) noexcept {
     m.fim |= bits(_mm_cmpeq_epi8(v, fl));
     m.delimitador |= bits(_mm_cmpeq_epi8(v, dl));
     m.outras |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, aspa), _mm_cmpeq_epi8(v, zero)));
+    m.altos |= bits(v);
   }
 #else
   for (std::size_t i = 0; i < kBloco; ++i) {
@@ -47,6 +50,7 @@ inline Marcas Marca(const char* p, char fimDeLinha, char delimitador) noexcept {
     if (c == fimDeLinha) m.fim |= bit;
     if (c == delimitador) m.delimitador |= bit;
     if (c == '"' || c == '\0') m.outras |= bit;
+    if (static_cast<unsigned char>(c) >= 0x80) m.altos |= bit;
   }
 #endif
   return m;
@@ -57,6 +61,7 @@ struct Varredura {
   const char* delimitador = nullptr;  // the first
   unsigned delimitadores = 0;         // 0, 1, or 2 for more
   bool outras = false;
+  bool altos = false;
 
   // The bits of faixa in the block at bloco belong to the line.
   void Soma(const char* bloco, const Marcas& m, std::uint64_t faixa) noexcept {
@@ -67,6 +72,7 @@ struct Varredura {
       delimitadores = std::min(2U, delimitadores + ((d & (d - 1)) != 0 ? 2U : 1U));
     }
     outras = outras || (m.outras & faixa) != 0;
+    altos = altos || (m.altos & faixa) != 0;
   }
 };
 
