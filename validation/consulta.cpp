@@ -210,11 +210,13 @@ void ExplicaAtual(std::string_view inscricao, std::string_view uf, Lida& lida, V
   }
 }
 
-// A number refused for its length: the fewest leading zeros, up to a
-// length the rules accept, that make it valid under the same rules. Only
-// digits can be completed (today's rules: the normalised digits, never led
-// by SP's "P"); each try is the state's rule itself, on a text that is
-// already trimmed, digits alone.
+// A number refused for its length, or for its leading digits (a rule that
+// tests them before the length, as the exported ones of AP and DF do, never
+// reports the length): the fewest leading zeros, up to a length the rules
+// accept (for the leading digits, up to the longest any form has), that
+// make it valid under the same rules. Only digits can be completed (today's
+// rules: the normalised digits, never led by SP's "P"); each try is the
+// state's rule itself, on a text that is already trimmed, digits alone.
 void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf, Regras regras, const Lida& lida,
               Completada& saida) noexcept {
   const std::string_view julgado = regras == Regras::Atuais ? lida.Texto() : Apara(inscricao).texto;
@@ -226,7 +228,9 @@ void Completa(const Veredito& v, std::string_view inscricao, std::string_view uf
   if (estado == nullptr) return;
   // The accepted lengths above the one found, shortest first.
   const std::size_t n = julgado.size();
-  std::uint32_t maiores = n >= 31 ? 0u : v.comprimentos & ~((2u << n) - 1u);
+  const std::uint32_t aceitos =
+      v.motivo == Motivo::Comprimento ? v.comprimentos : ComprimentosDeAte(1, static_cast<unsigned>(kMaximoNormalizada));
+  std::uint32_t maiores = n >= 31 ? 0u : aceitos & ~((2u << n) - 1u);
   while (maiores != 0) {
     const auto total = static_cast<std::size_t>(std::countr_zero(maiores));
     maiores &= maiores - 1;
@@ -282,7 +286,10 @@ Veredito Explica(std::string_view inscricao, std::string_view uf, Regras regras,
   } else {
     ExplicaAtual(inscricao, uf, lida, v);
   }
-  if (completada != nullptr && v.motivo == Motivo::Comprimento) Completa(v, inscricao, uf, regras, lida, *completada);
+  if (completada != nullptr &&
+      (v.motivo == Motivo::Comprimento || v.motivo == Motivo::Prefixo || v.motivo == Motivo::Faixa)) {
+    Completa(v, inscricao, uf, regras, lida, *completada);
+  }
   return v;
 }
 

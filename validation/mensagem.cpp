@@ -120,6 +120,21 @@ void Comprimentos(Construtor& m, std::uint32_t bits) noexcept {
 
 std::string_view Campo(const char* c, std::size_t n) noexcept { return {c, ::strnlen(c, n)}; }
 
+// The leading zeros that would make the number valid, when the result has
+// them: "; com um zero à esquerda seria válida: 070066515".
+void Completa(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
+  const std::int32_t zeros = FISCOLIB_TEM_CAMPO(r, zeros) ? r.zeros : 0;
+  const std::string_view completada =
+      FISCOLIB_TEM_CAMPO(r, completada) ? Campo(r.completada, sizeof r.completada) : std::string_view{};
+  if (zeros <= 0 || completada.empty()) return;
+  if (zeros == 1) {
+    m << "; com um zero à esquerda seria válida: ";
+  } else {
+    m << "; com " << std::int64_t{zeros} << " zeros à esquerda seria válida: ";
+  }
+  m.Seguro(completada);
+}
+
 constexpr std::array<const char*, kQuantosMotivos> kNomes{
     "válida",
     "isenta",
@@ -175,6 +190,7 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
     m << (serie == FISCOLIB_IE_SERIE_CONFERE
               ? "; os dígitos verificadores conferem: pode ser uma série nova ainda não incluída nas regras"
               : "; os dígitos verificadores também não conferem");
+    Completa(m, r);
     return;
   }
 
@@ -201,17 +217,7 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
       m << ": " << comprimento << (comprimento == 1 ? " caractere" : " caracteres");
       if (r.comprimentos != 0) m << ", aceitos ";
       Comprimentos(m, r.comprimentos);
-      const std::int32_t zeros = FISCOLIB_TEM_CAMPO(r, zeros) ? r.zeros : 0;
-      const std::string_view completada =
-          FISCOLIB_TEM_CAMPO(r, completada) ? Campo(r.completada, sizeof r.completada) : std::string_view{};
-      if (zeros > 0 && !completada.empty()) {
-        if (zeros == 1) {
-          m << "; com um zero à esquerda seria válida: ";
-        } else {
-          m << "; com " << std::int64_t{zeros} << " zeros à esquerda seria válida: ";
-        }
-        m.Seguro(completada);
-      }
+      Completa(m, r);
       break;
     }
     case FISCOLIB_IE_MOTIVO_PREFIXO:
@@ -219,6 +225,7 @@ void Escreve(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
       if (posicao > 1) m << " na posição " << posicao;
       if (!achado.empty()) (m << ": encontrado ").Seguro(achado);
       if (!aceitos.empty()) (m << (achado.empty() ? ": aceitos " : ", aceitos ")).Seguro(aceitos);
+      Completa(m, r);
       break;
     case FISCOLIB_IE_MOTIVO_DIGITO:
       (m << " na posição " << posicao << ": esperado ").Seguro({&r.esperado, 1}) << ", encontrado ";
@@ -321,10 +328,6 @@ namespace {
       break;
     case Motivo::Comprimento:
       r.comprimentos = v.comprimentos;
-      if (completada != nullptr && completada->zeros > 0) {
-        r.zeros = static_cast<std::int32_t>(completada->zeros);
-        Copia(completada->Texto(), r.completada);
-      }
       break;
     case Motivo::Prefixo: {
       r.serie = v.serie;
@@ -344,6 +347,11 @@ namespace {
       break;
     default:
       break;
+  }
+  if (completada != nullptr && completada->zeros > 0 &&
+      (v.motivo == Motivo::Comprimento || v.motivo == Motivo::Prefixo || v.motivo == Motivo::Faixa)) {
+    r.zeros = static_cast<std::int32_t>(completada->zeros);
+    Copia(completada->Texto(), r.completada);
   }
 }
 

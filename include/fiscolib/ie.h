@@ -51,6 +51,10 @@
  *     (today's rules, when the check digits were computed), <serie> being
  *     "os dígitos verificadores conferem: pode ser uma série nova ainda não
  *     incluída nas regras" or "os dígitos verificadores também não conferem"
+ *     [each of these four since 1.2 followed, as the wrong length is, by
+ *     "; com um zero à esquerda seria válida: 035013281" when leading zeros
+ *     would make the number valid: "prefixo errado: encontrado 35, aceitos
+ *     03; com um zero à esquerda seria válida: 035013281"]
  *   dígito verificador errado na posição N: esperado 2, encontrado 3
  */
 #ifndef FISCOLIB_IE_H
@@ -188,8 +192,9 @@ typedef struct fiscolib_ie_resultado {
   char prefixo_texto[20];      /* prefixo as valid UTF-8 text, as the message writes it; else "" */
   char uf_texto[36];           /* the state code as given, blanks around dropped, valid UTF-8, cut with "…"
                                   past 32 bytes; for UF_DESCONHECIDA */
-  int32_t zeros;               /* COMPRIMENTO: how many leading zeros would make the number valid; 0 when none would */
-  char completada[28];         /* COMPRIMENTO: the number with those zeros in front: today's rules its
+  int32_t zeros;               /* COMPRIMENTO (since 1.2 also PREFIXO and FAIXA): how many leading zeros
+                                  would make the number valid under the same rules; 0 when none would */
+  char completada[28];         /* the same reasons: the number with those zeros in front: today's rules its
                                   digits alone ("070066515"), the exported rules the text judged; else "" */
   /* Since 1.2. */
   const char* forma_codigo;    /* the code of the form in `forma` (static ASCII text), the one

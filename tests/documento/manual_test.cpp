@@ -100,6 +100,8 @@ TEST(ResultadoAMao, StateRegistrationMessagesStayValid) {
       {"a size that ends inside a pointer",
        [](fiscolib_ie_resultado& r) {
          r.motivo = FISCOLIB_IE_MOTIVO_FAIXA;
+         // A pointer nothing may follow: only its first byte is in the size.
+         // NOLINTNEXTLINE(performance-no-int-to-ptr)
          r.aceitos = reinterpret_cast<const char*>(std::uintptr_t{1});
          r.tamanho = offsetof(fiscolib_ie_resultado, aceitos) + 1;
        }},

@@ -58,6 +58,17 @@ TEST(Sugestoes, LostZerosOfRealNumbers) {
       {"84127902", "ES", kExportadas, 1, "084127902",
        "comprimento errado: 8 caracteres, aceitos 9; com um zero à esquerda seria válida: 084127902"},
       {"70066515", "CE", kExportadas, -1, "", "válida"},
+      // Rules that test the leading digits before the length report those:
+      // the zeros are offered there too.
+      {"35013281", "AP", kAtuais, 1, "035013281",
+       "comprimento errado: 8 caracteres, aceitos 9; com um zero à esquerda seria válida: 035013281"},
+      {"35013281", "AP", kExportadas, 1, "035013281",
+       "prefixo errado: encontrado 35, aceitos 03; com um zero à esquerda seria válida: 035013281"},
+      {"770552585470", "DF", kAtuais, 1, "0770552585470",
+       "comprimento errado: 12 caracteres, aceitos 13; com um zero à esquerda seria válida: 0770552585470"},
+      {"770552585470", "DF", kExportadas, 1, "0770552585470",
+       "prefixo errado: encontrado 77, aceitos 07; com um zero à esquerda seria válida: 0770552585470"},
+      {"35013282", "AP", kExportadas, 0, "", "prefixo errado: encontrado 35, aceitos 03"},
       {"39105610079", "MG", kExportadas, 2, "0039105610079",
        "comprimento errado: 11 caracteres, aceitos 13; com 2 zeros à esquerda seria válida: 0039105610079"},
       // No number of zeros saves it; too long; a letter.
