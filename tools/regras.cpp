@@ -101,7 +101,7 @@ void JuizIe::Julga(std::string_view inscricao, std::string_view uf, lote::Julgam
   j.uf = {r.uf[0], r.uf[1]};
   j.serieNova = (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA) &&
                 r.serie == FISCOLIB_IE_SERIE_CONFERE;
-  if (formata_ && r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO && r.zeros > 0) {
+  if (formata_ && r.zeros > 0) {
     const std::string_view c(r.completada, strnlen(r.completada, sizeof r.completada));
     j.completada = {j.textoCompletada.data(), c.copy(j.textoCompletada.data(), j.textoCompletada.size())};
   }

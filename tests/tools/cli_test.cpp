@@ -102,6 +102,14 @@ TEST(Cli, ReasonsThatHelpFixTheData) {
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(linhas[i + 1], kZeros[i].inscricao + ";" + kZeros[i].uf + ";1;inválida;;" + kZeros[i].completada);
   }
+  // The exported rules test AP's and DF's prefix before the length: the
+  // zeros come back on that reason too.
+  const auto e = Executa(p, {"consiste", "--regras", "exportadas", "--formata", "--arquivo",
+                             p.Arquivo("e.csv", "35013281;AP\n770552585470;DF\n35013282;AP\n").string()});
+  ASSERT_EQ(e.saida, 0) << e.err;
+  EXPECT_EQ(Linhas(e.out), (std::vector<std::string>{"35013281;AP;1;inválida;;035013281",
+                                                     "770552585470;DF;1;inválida;;0770552585470",
+                                                     "35013282;AP;1;inválida;;"}));
 
   // A prefix GO does not issue: the check digits right, or wrong.
   const auto certo = Executa(p, {"consiste", "190000007", "GO"});
