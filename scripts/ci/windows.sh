@@ -174,6 +174,31 @@ isento to 0"
     END { if (NR != 5) { print rotulo ": " NR " lines written, not 5"; erro = 1 } exit erro }' "$bin/saida.csv" >&2 ||
     falhou "$rotulo: the batch output is not the expected one"
 
+  # A host that writes a record and waits for its answer, the command as its
+  # co-process reading a pipe: each answer comes while the host waits, before
+  # the next record is written.
+  local registro resposta
+  coproc CO { cd "$bin" && exec timeout 120 wine fiscolib.exe consiste --formato codigo 2>/dev/null; }
+  for registro in '0100482300112;AC 0' '0100482300113;AC 1' '01A0482300112;AC 2'; do
+    printf '%s\n' "${registro% *}" >&"${CO[1]}"
+    IFS= read -r -t 30 resposta <&"${CO[0]}" || falhou "$rotulo: no answer to ${registro% *} while the host waits for it"
+    [ "${resposta%$'\r'}" = "${registro##* }" ] || falhou "$rotulo: ${registro% *} answered as a co-process: $resposta"
+  done
+  exec {CO[1]}>&-
+  rc=0
+  wait "$CO_PID" || rc=$?
+  [ "$rc" -eq 0 ] || falhou "$rotulo: the co-process exits $rc"
+
+  # Its reader gone (| head), the command ends quietly with 141, as a closed
+  # pipe ends it on Linux.
+  awk 'BEGIN { for (i = 0; i < 100000; i++) print "0100482300112;AC" }' >"$bin/muitos.csv"
+  rc=0
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste --arquivo muitos.csv </dev/null 2>erros.txt | head -n 1 >/dev/null
+    exit "${PIPESTATUS[0]}") || rc=$?
+  [ "$rc" -eq 141 ] && [ ! -s "$bin/erros.txt" ] ||
+    falhou "$rotulo: its output closed by head, the command exits $rc: $(cat "$bin/erros.txt")"
+  rm -f "$bin/muitos.csv"
+
   # An accented column name, typed in UTF-8, finds its column in a UTF-8 and
   # in a Latin-1 header; the output stays in the file's encoding.
   local codificacao
