@@ -246,6 +246,23 @@ for preset in mingw32 mingw64; do
   if $comando; then
     grep -q 'BSD-3-Clause' "$base/THIRD-PARTY.txt" || falhou "$zip: THIRD-PARTY.txt does not name CLI11's licence"
   fi
+  # What fiscolib.exe loads of ours is named where LEIA-ME.txt and
+  # docs/windows.md say what it needs; a zip named there has this version.
+  if $comando; then
+    leia_me=$(tr -d '\r' <"$base/LEIA-ME.txt" |
+      awk '/bin\\fiscolib\.exe/ { dentro = 1; print; next } dentro && /^  [^ ]/ { dentro = 0 } dentro' | tr '\n' ' ')
+    doc_windows=$(tr '\n' ' ' <docs/windows.md | grep -o '(the command, which needs[^)]*)' || true)
+    for nome in $(objdump -p "$base/bin/fiscolib.exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+      case "${nome,,}" in
+        kernel32.dll | user32.dll | msvcrt.dll | shell32.dll | api-ms-win-*.dll) continue ;;
+      esac
+      grep -qiF "$nome" <<<"$leia_me" || falhou "$zip: LEIA-ME.txt does not say that fiscolib.exe needs $nome"
+      grep -qiF "$nome" <<<"$doc_windows" || falhou "docs/windows.md does not say that fiscolib.exe needs $nome"
+    done
+  fi
+  for nome in $(grep -oE 'fiscolib-[0-9]+\.[0-9]+\.[0-9]+-win' docs/windows.md || true); do
+    [ "$nome" = "fiscolib-$versao-win" ] || falhou "docs/windows.md names $nome, not version $versao"
+  done
   # A path with a folder in it, so that Windows does not look for the DLL
   # beside the program first.
   (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
