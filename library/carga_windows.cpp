@@ -62,6 +62,10 @@ namespace {
 constexpr int kMaximoSemaforos = 16;
 HANDLE semaforos[kMaximoSemaforos];
 int quantosSemaforos = 0;
+// Those closed at the end: should the run-time close one after that, it is
+// not closed twice (the value may be another handle's by then).
+HANDLE fechados[kMaximoSemaforos];
+int quantosFechados = 0;
 SRWLOCK travaSemaforos = SRWLOCK_INIT;
 // Set by DevolveORuntime: the DLL is being freed, not the process ending.
 bool liberando = false;
@@ -97,24 +101,34 @@ BOOL WINAPI Fecha(HANDLE h) {
       break;
     }
   }
+  bool fechado = false;
+  for (int i = 0; i < quantosFechados && !fechado; ++i) {
+    fechado = fechados[i] == h;
+    if (fechado) fechados[i] = fechados[--quantosFechados];
+  }
   if (fechaDoSistema == nullptr) fechaDoSistema = FechaDoSistema();
   const FechaManipulador f = fechaDoSistema;
   ReleaseSRWLockExclusive(&travaSemaforos);
+  if (fechado) return TRUE;
   return f != nullptr ? f(h) : FALSE;
 }
 
-// The last of the DLL's exit handlers (registered by the first constructor
-// after the unwinder's registration, exit handlers run last first): the
-// run-time's own destructors have closed their mutexes by then. After it
-// only the unwinder's deregistration runs, which takes its mutex uncontended
-// and so never touches the semaphore.
+// The last of the DLL's exit handlers but one (registered by the first
+// constructor after the unwinder's registration; exit handlers run last
+// first): the run-time's own destructors have closed their mutexes by then.
+// After it only the unwinder's deregistration runs, which takes its mutex
+// uncontended and so never touches the semaphore.
 void FechaOsSemaforos() {
   if (!liberando) return;
   const FechaManipulador f = fechaDoSistema != nullptr ? fechaDoSistema : FechaDoSistema();
+  if (f == nullptr) return;
+  AcquireSRWLockExclusive(&travaSemaforos);
   for (int i = 0; i < quantosSemaforos; ++i) {
-    if (f != nullptr) f(semaforos[i]);
+    f(semaforos[i]);
+    fechados[quantosFechados++] = semaforos[i];
   }
   quantosSemaforos = 0;
+  ReleaseSRWLockExclusive(&travaSemaforos);
 }
 
 __attribute__((constructor(101))) void RegistraOFechamento() { std::atexit(FechaOsSemaforos); }

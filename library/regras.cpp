@@ -39,7 +39,7 @@ std::string Mostra(std::string_view valor) {
 }
 
 // A setting that is not applied, and why; the rules already chosen stay.
-void Relata(std::string_view texto) noexcept {
+void Relata(std::string_view texto) {
   std::string aviso = "Fiscolib: ";
   aviso.append(texto).append("; a biblioteca segue com as regras ");
   // On Windows, the file's may be today's.
@@ -52,7 +52,7 @@ void Relata(std::string_view texto) noexcept {
 }
 
 // One setting: applies it when recognised, reports it otherwise.
-void Aplica(std::string_view onde, std::string_view valor) noexcept {
+void Aplica(std::string_view onde, std::string_view valor) {
   switch (LeEscolha(valor)) {
     case Escolha::Atuais:
       detalhe::gRegrasAtuais = true;

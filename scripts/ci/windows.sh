@@ -270,7 +270,7 @@ for preset in mingw32 mingw64; do
   echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
   if $comando; then
     confere_comando "$base/bin" "$zip"
-    echo "$zip: fiscolib.exe validates single numbers and a batch file under wine"
+    echo "$zip: fiscolib.exe validates single numbers, a batch file and a co-process host's records under wine"
   fi
 done
 echo "windows: both DLLs built, checked and tested"
