@@ -91,11 +91,7 @@ unsigned __stdcall Corre(void* p) {
 // answer within a tenth of a second.
 class Antecipada {
  public:
-  explicit Antecipada(int fd) noexcept : fd_(fd) {
-    InitializeSRWLock(&trava_);
-    InitializeConditionVariable(&cheio_);
-    InitializeConditionVariable(&vazio_);
-  }
+  explicit Antecipada(int fd) noexcept : fd_(fd) {}
 
   // False when the thread could not be started: then read directly.
   bool Inicia() noexcept {
@@ -146,10 +142,10 @@ class Antecipada {
   }
 
   int fd_;
-  SRWLOCK trava_;
-  CONDITION_VARIABLE cheio_;
-  CONDITION_VARIABLE vazio_;
-  char dados_[64 * 1024];
+  SRWLOCK trava_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE cheio_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE vazio_ = CONDITION_VARIABLE_INIT;
+  char dados_[64 * 1024]{};
   std::size_t posicao_ = 0;
   std::size_t tamanho_ = 0;
   bool acabou_ = false;

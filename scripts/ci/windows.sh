@@ -4,8 +4,9 @@
 # their export and import tables, and runs the Windows test programs of each
 # under wine (the calls, C callers, fiscolib-documento.dll on the shared cases
 # and the generator's numbers the Linux build draws, 2,000 load/free cycles
-# with the host's memory measured), in a wine prefix of its own that is
-# thrown away afterwards.
+# with the host's memory and handles measured, the rules chosen at load),
+# then the zips and the command from them (a co-process host among its
+# callers), in a wine prefix of its own that is thrown away afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
