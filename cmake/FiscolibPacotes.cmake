@@ -164,7 +164,7 @@ if(WIN32)
   endif()
   set(FISCOLIB_LEIA_ME_EXE "")
   if(TARGET fiscolib_cli)
-    set(FISCOLIB_LEIA_ME_EXE "  bin\\fiscolib.exe      O comando: fiscolib consiste 0100482300112 AC,\n                        fiscolib --help para os demais comandos. Precisa\n                        de fiscolib-ie.dll na mesma pasta.\n")
+    set(FISCOLIB_LEIA_ME_EXE "  bin\\fiscolib.exe      O comando: fiscolib consiste 0100482300112 AC,\n                        fiscolib --help para os demais comandos. Precisa\n                        de fiscolib-ie.dll e fiscolib-documento.dll na\n                        mesma pasta.\n")
   endif()
   # Twice: the second pass gives the lines the substitutions brought CR LF too.
   configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/LEIA-ME.txt.in ${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf @ONLY)

@@ -4,6 +4,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "library/carga.h"
 
 // The C++ run-time is linked into the DLL, so every load brings a fresh copy
@@ -20,8 +23,16 @@
 //   state the first time the copy throws (a load whose tables fail throws
 //   inside the DLL). Slots run out after about a thousand copies, and the
 //   run-time then aborts the host.
+// - In the 32-bit DLLs, the semaphores of the unwinder's own mutexes (the
+//   list of frame tables, registered at every load, and the emulated TLS's,
+//   taken the first time the copy throws): made by libgcc's inline mutex
+//   code and never closed, one handle or two kept per load. A 64-bit copy
+//   unwinds through the system's tables and makes none. Every semaphore the
+//   copy makes, and every handle it closes, goes through the two functions
+//   below, which stand in for the import table's entries: what is still
+//   open at the very end of the detach is closed there.
 //
-// Both only when the DLL is freed: at process exit, other threads have been
+// All only when the DLL is freed: at process exit, other threads have been
 // stopped wherever they were, and everything goes with the process.
 
 #if defined(__GLIBCXX__)
@@ -44,6 +55,84 @@ int ___w64_mingwthr_remove_key_dtor(DWORD chave);
 #endif
 
 namespace {
+
+#if defined(__MINGW32__) && defined(__i386__)
+#define FISCOLIB_SEMAFOROS 1
+// The semaphores the copy made and has not closed; a few mutexes at a time.
+constexpr int kMaximoSemaforos = 16;
+HANDLE semaforos[kMaximoSemaforos];
+int quantosSemaforos = 0;
+// Those closed at the end: should the run-time close one after that, it is
+// not closed twice (the value may be another handle's by then).
+HANDLE fechados[kMaximoSemaforos];
+int quantosFechados = 0;
+SRWLOCK travaSemaforos = SRWLOCK_INIT;
+// Set by DevolveORuntime: the DLL is being freed, not the process ending.
+bool liberando = false;
+
+using FechaManipulador = BOOL(WINAPI*)(HANDLE);
+// The system's CloseHandle: the import table's entry is Fecha below.
+FechaManipulador FechaDoSistema() noexcept {
+  static_assert(sizeof(FARPROC) == sizeof(FechaManipulador));
+  const FARPROC p = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CloseHandle");
+  FechaManipulador f = nullptr;
+  std::memcpy(&f, &p, sizeof f);
+  return f;
+}
+FechaManipulador fechaDoSistema = nullptr;
+
+HANDLE WINAPI CriaSemaforo(LPSECURITY_ATTRIBUTES seguranca, LONG inicial, LONG maximo, LPCWSTR nome) {
+  // The run-time's mutexes have no name; CreateSemaphoreA is another entry.
+  const HANDLE h = nome == nullptr ? CreateSemaphoreA(seguranca, inicial, maximo, nullptr)
+                                   : CreateSemaphoreExW(seguranca, inicial, maximo, nome, 0, SEMAPHORE_ALL_ACCESS);
+  if (h != nullptr) {
+    AcquireSRWLockExclusive(&travaSemaforos);
+    if (quantosSemaforos < kMaximoSemaforos) semaforos[quantosSemaforos++] = h;
+    ReleaseSRWLockExclusive(&travaSemaforos);
+  }
+  return h;
+}
+
+BOOL WINAPI Fecha(HANDLE h) {
+  AcquireSRWLockExclusive(&travaSemaforos);
+  for (int i = 0; i < quantosSemaforos; ++i) {
+    if (semaforos[i] == h) {
+      semaforos[i] = semaforos[--quantosSemaforos];
+      break;
+    }
+  }
+  bool fechado = false;
+  for (int i = 0; i < quantosFechados && !fechado; ++i) {
+    fechado = fechados[i] == h;
+    if (fechado) fechados[i] = fechados[--quantosFechados];
+  }
+  if (fechaDoSistema == nullptr) fechaDoSistema = FechaDoSistema();
+  const FechaManipulador f = fechaDoSistema;
+  ReleaseSRWLockExclusive(&travaSemaforos);
+  if (fechado) return TRUE;
+  return f != nullptr ? f(h) : FALSE;
+}
+
+// The last of the DLL's exit handlers but one (registered by the first
+// constructor after the unwinder's registration; exit handlers run last
+// first): the run-time's own destructors have closed their mutexes by then.
+// After it only the unwinder's deregistration runs, which takes its mutex
+// uncontended and so never touches the semaphore.
+void FechaOsSemaforos() {
+  if (!liberando) return;
+  const FechaManipulador f = fechaDoSistema != nullptr ? fechaDoSistema : FechaDoSistema();
+  if (f == nullptr) return;
+  AcquireSRWLockExclusive(&travaSemaforos);
+  for (int i = 0; i < quantosSemaforos; ++i) {
+    f(semaforos[i]);
+    fechados[quantosFechados++] = semaforos[i];
+  }
+  quantosSemaforos = 0;
+  ReleaseSRWLockExclusive(&travaSemaforos);
+}
+
+__attribute__((constructor(101))) void RegistraOFechamento() { std::atexit(FechaOsSemaforos); }
+#endif
 
 #if defined(__MINGW32__)
 // The TLS slots the run-time's thread layer has created in this copy.
@@ -69,6 +158,9 @@ void DevolveORuntime(void* dll) noexcept {
 #else
   (void)dll;
 #endif
+#if defined(FISCOLIB_SEMAFOROS)
+  liberando = true;
+#endif
 #if defined(__GLIBCXX__)
   // It leaves the pool's free list pointing into the freed block: from here
   // on no exception may be thrown in this copy, which the above ensures.
@@ -77,6 +169,17 @@ void DevolveORuntime(void* dll) noexcept {
 }
 
 }  // namespace fiscolib
+
+#if defined(FISCOLIB_SEMAFOROS)
+extern "C" {
+// The import table's entries for the two, as the run-time's code reaches
+// them (dllimport): defined here, the import library's are never linked in.
+extern void* const fiscolibCriaSemaforo __asm__("__imp__CreateSemaphoreW@16");
+void* const fiscolibCriaSemaforo = reinterpret_cast<void*>(&CriaSemaforo);
+extern void* const fiscolibFecha __asm__("__imp__CloseHandle@4");
+void* const fiscolibFecha = reinterpret_cast<void*>(&Fecha);
+}
+#endif
 
 #if defined(__MINGW32__)
 extern "C" {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -84,6 +85,82 @@ unsigned __stdcall Corre(void* p) {
   return 0;
 }
 
+// Standard input when it is a pipe or a console, read by a thread of its
+// own into a buffer that Le hands on: a read of either blocks until input
+// comes, and neither can be waited on with a timeout everywhere (wine's
+// PeekNamedPipe refuses the pipes it makes of POSIX ones), while Le must
+// answer within a tenth of a second.
+class Antecipada {
+ public:
+  explicit Antecipada(int fd) noexcept : fd_(fd) {}
+
+  // False when the thread could not be started: then read directly.
+  bool Inicia() noexcept {
+    const std::uintptr_t h = _beginthreadex(nullptr, 0, Corre, this, 0, nullptr);
+    if (h == 0) return false;
+    // Never joined: it may be blocked in a read when the process ends.
+    CloseHandle(reinterpret_cast<HANDLE>(h));
+    return true;
+  }
+
+  std::int64_t Le(void* destino, std::size_t n) noexcept {
+    AcquireSRWLockExclusive(&trava_);
+    if (posicao_ == tamanho_ && !acabou_) SleepConditionVariableSRW(&cheio_, &trava_, 100, 0);
+    std::int64_t r = -EINTR;
+    if (posicao_ < tamanho_) {
+      const std::size_t k = n < tamanho_ - posicao_ ? n : tamanho_ - posicao_;
+      std::memcpy(destino, dados_ + posicao_, k);
+      posicao_ += k;
+      if (posicao_ == tamanho_) WakeConditionVariable(&vazio_);
+      r = static_cast<std::int64_t>(k);
+    } else if (acabou_) {
+      r = -static_cast<std::int64_t>(erro_);
+    }
+    ReleaseSRWLockExclusive(&trava_);
+    return r;
+  }
+
+ private:
+  static unsigned __stdcall Corre(void* p) {
+    auto* a = static_cast<Antecipada*>(p);
+    for (;;) {
+      const int r = _read(a->fd_, a->dados_, sizeof a->dados_);
+      const int erro = r < 0 ? ErroAtual() : 0;
+      AcquireSRWLockExclusive(&a->trava_);
+      if (r > 0) {
+        a->posicao_ = 0;
+        a->tamanho_ = static_cast<std::size_t>(r);
+      } else {
+        a->acabou_ = true;
+        a->erro_ = erro;
+      }
+      WakeConditionVariable(&a->cheio_);
+      while (!a->acabou_ && a->posicao_ < a->tamanho_) SleepConditionVariableSRW(&a->vazio_, &a->trava_, INFINITE, 0);
+      const bool acabou = a->acabou_;
+      ReleaseSRWLockExclusive(&a->trava_);
+      if (acabou) return 0;
+    }
+  }
+
+  int fd_;
+  SRWLOCK trava_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE cheio_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE vazio_ = CONDITION_VARIABLE_INIT;
+  char dados_[64 * 1024]{};
+  std::size_t posicao_ = 0;
+  std::size_t tamanho_ = 0;
+  bool acabou_ = false;
+  int erro_ = 0;  // at the end: 0, or the read's errno
+};
+
+bool EsperaSemFim(int fd) noexcept {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const DWORD tipo = GetFileType(h);
+  DWORD modo = 0;
+  return tipo == FILE_TYPE_PIPE || (tipo == FILE_TYPE_CHAR && GetConsoleMode(h, &modo) != 0);
+}
+
 }  // namespace
 
 void Prepara() noexcept {
@@ -116,6 +193,21 @@ std::vector<std::string> Argumentos(int argc, char** argv) {
 }
 
 std::int64_t Le(int fd, void* destino, std::size_t n) noexcept {
+  // As on POSIX: a pipe or a console that has nothing for a tenth of a
+  // second answers -EINTR, so that the caller writes what it has (a host
+  // waits for the answer to the record it wrote) and looks at Ctrl-C.
+  if (fd == kEntrada) {
+    static Antecipada* const entrada = [] () noexcept -> Antecipada* {
+      if (!EsperaSemFim(kEntrada)) return nullptr;
+      auto* a = new (std::nothrow) Antecipada(kEntrada);
+      if (a != nullptr && !a->Inicia()) {
+        delete a;
+        a = nullptr;
+      }
+      return a;
+    }();
+    if (entrada != nullptr) return entrada->Le(destino, n);
+  }
   const unsigned pedido = n > 0x40000000U ? 0x40000000U : static_cast<unsigned>(n);
   const int r = _read(fd, destino, pedido);
   return r >= 0 ? static_cast<std::int64_t>(r) : -static_cast<std::int64_t>(ErroAtual());
@@ -138,10 +230,30 @@ std::int64_t Grava(int fd, const void* origem, std::size_t n) noexcept {
       return -ENOMEM;
     }
   }
-  const unsigned pedido = n > 0x40000000U ? 0x40000000U : static_cast<unsigned>(n);
-  const int r = _write(fd, origem, pedido);
-  if (r > 0) return r;
-  return -static_cast<std::int64_t>(r == 0 ? ENOSPC : ErroAtual());
+  // WriteFile itself, not _write: the run-time turns the errors of a pipe
+  // whose reader is gone into EINVAL, and keeps no trace of which it was.
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) return -EBADF;
+  const DWORD pedido = n > 0x40000000U ? 0x40000000U : static_cast<DWORD>(n);
+  DWORD escritos = 0;
+  if (WriteFile(h, origem, pedido, &escritos, nullptr) != 0) {
+    return escritos > 0 ? static_cast<std::int64_t>(escritos) : -ENOSPC;
+  }
+  switch (GetLastError()) {
+    // The closed pipe that POSIX calls EPIPE, and ends the same way.
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return -EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return -ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_HANDLE:
+      return -EBADF;
+    default:
+      return -EIO;
+  }
 }
 
 int Abre(const std::string& caminho) noexcept {

@@ -4,8 +4,9 @@
 # their export and import tables, and runs the Windows test programs of each
 # under wine (the calls, C callers, fiscolib-documento.dll on the shared cases
 # and the generator's numbers the Linux build draws, 2,000 load/free cycles
-# with the host's memory measured), in a wine prefix of its own that is
-# thrown away afterwards.
+# with the host's memory and handles measured, the rules chosen at load),
+# then the zips and the command from them (a co-process host among its
+# callers), in a wine prefix of its own that is thrown away afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -174,6 +175,31 @@ isento to 0"
     END { if (NR != 5) { print rotulo ": " NR " lines written, not 5"; erro = 1 } exit erro }' "$bin/saida.csv" >&2 ||
     falhou "$rotulo: the batch output is not the expected one"
 
+  # A host that writes a record and waits for its answer, the command as its
+  # co-process reading a pipe: each answer comes while the host waits, before
+  # the next record is written.
+  local registro resposta
+  coproc CO { cd "$bin" && exec timeout 120 wine fiscolib.exe consiste --formato codigo 2>/dev/null; }
+  for registro in '0100482300112;AC 0' '0100482300113;AC 1' '01A0482300112;AC 2'; do
+    printf '%s\n' "${registro% *}" >&"${CO[1]}"
+    IFS= read -r -t 30 resposta <&"${CO[0]}" || falhou "$rotulo: no answer to ${registro% *} while the host waits for it"
+    [ "${resposta%$'\r'}" = "${registro##* }" ] || falhou "$rotulo: ${registro% *} answered as a co-process: $resposta"
+  done
+  exec {CO[1]}>&-
+  rc=0
+  wait "$CO_PID" || rc=$?
+  [ "$rc" -eq 0 ] || falhou "$rotulo: the co-process exits $rc"
+
+  # Its reader gone (| head), the command ends quietly with 141, as a closed
+  # pipe ends it on Linux.
+  awk 'BEGIN { for (i = 0; i < 100000; i++) print "0100482300112;AC" }' >"$bin/muitos.csv"
+  rc=0
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste --arquivo muitos.csv </dev/null 2>erros.txt | head -n 1 >/dev/null
+    exit "${PIPESTATUS[0]}") || rc=$?
+  [ "$rc" -eq 141 ] && [ ! -s "$bin/erros.txt" ] ||
+    falhou "$rotulo: its output closed by head, the command exits $rc: $(cat "$bin/erros.txt")"
+  rm -f "$bin/muitos.csv"
+
   # An accented column name, typed in UTF-8, finds its column in a UTF-8 and
   # in a Latin-1 header; the output stays in the file's encoding.
   local codificacao
@@ -221,6 +247,23 @@ for preset in mingw32 mingw64; do
   if $comando; then
     grep -q 'BSD-3-Clause' "$base/THIRD-PARTY.txt" || falhou "$zip: THIRD-PARTY.txt does not name CLI11's licence"
   fi
+  # What fiscolib.exe loads of ours is named where LEIA-ME.txt and
+  # docs/windows.md say what it needs; a zip named there has this version.
+  if $comando; then
+    leia_me=$(tr -d '\r' <"$base/LEIA-ME.txt" |
+      awk '/bin\\fiscolib\.exe/ { dentro = 1; print; next } dentro && /^  [^ ]/ { dentro = 0 } dentro' | tr '\n' ' ')
+    doc_windows=$(tr '\n' ' ' <docs/windows.md | grep -o '(the command, which needs[^)]*)' || true)
+    for nome in $(objdump -p "$base/bin/fiscolib.exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+      case "${nome,,}" in
+        kernel32.dll | user32.dll | msvcrt.dll | shell32.dll | api-ms-win-*.dll) continue ;;
+      esac
+      grep -qiF "$nome" <<<"$leia_me" || falhou "$zip: LEIA-ME.txt does not say that fiscolib.exe needs $nome"
+      grep -qiF "$nome" <<<"$doc_windows" || falhou "docs/windows.md does not say that fiscolib.exe needs $nome"
+    done
+  fi
+  for nome in $(grep -oE 'fiscolib-[0-9]+\.[0-9]+\.[0-9]+-win' docs/windows.md || true); do
+    [ "$nome" = "fiscolib-$versao-win" ] || falhou "docs/windows.md names $nome, not version $versao"
+  done
   # A path with a folder in it, so that Windows does not look for the DLL
   # beside the program first.
   (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
@@ -228,7 +271,7 @@ for preset in mingw32 mingw64; do
   echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
   if $comando; then
     confere_comando "$base/bin" "$zip"
-    echo "$zip: fiscolib.exe validates single numbers and a batch file under wine"
+    echo "$zip: fiscolib.exe validates single numbers, a batch file and a co-process host's records under wine"
   fi
 done
 echo "windows: both DLLs built, checked and tested"

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A host that loads Fiscolib.dll around every call: LoadLibrary, a few
 // calls, FreeLibrary, thousands of times. The host's committed private memory
-// must not grow with the cycles. It is measured by walking the address space
-// with VirtualQuery and summing the committed private regions: wine's
-// GetProcessMemoryInfo may report 0 on a machine without swap. The same for
+// must not grow with the cycles, and neither may its handles. Memory is
+// measured by walking the address space with VirtualQuery and summing the
+// committed private regions (wine's GetProcessMemoryInfo may report 0 on a
+// machine without swap); handles by GetProcessHandleCount and by the value
+// of a handle made afresh, which climbs when the lower ones are kept. The same for
 // the DLL whose load fails (every LoadLibrary refused, nothing left behind)
 // and for fiscolib-ie.dll and fiscolib-documento.dll.
 // Prints the figures and "N passed, M failed"; exits non-zero on a failure.
@@ -30,6 +32,9 @@ constexpr int kCiclosPadrao = 2000;
 // The first cycles settle what the host's heaps and the loader keep for good.
 constexpr int kAquecimento = 100;
 constexpr std::size_t kCrescimentoMaximo = 64 * 1024;
+// A handle kept per cycle would add one per cycle; a few come and go with
+// the host's own heaps and threads.
+constexpr long long kManipuladoresAMais = 16;
 
 // Bytes in committed private regions of the whole address space: the heaps,
 // the stacks, whatever VirtualAlloc handed out; not the mapped images.
@@ -45,6 +50,25 @@ std::size_t MemoriaPrivadaComprometida() {
     endereco = static_cast<char*>(regiao.BaseAddress) + regiao.RegionSize;
   }
   return total;
+}
+
+// The process's handle count, and the value of a handle made now (handle
+// values are handed out from the lowest free one up).
+struct Manipuladores {
+  long long quantos = 0;
+  long long novo = 0;
+};
+
+Manipuladores ContaManipuladores() {
+  Manipuladores m;
+  DWORD n = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &n) != 0) m.quantos = n;
+  const HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (h != nullptr) {
+    m.novo = static_cast<long long>(reinterpret_cast<std::uintptr_t>(h));
+    CloseHandle(h);
+  }
+  return m;
 }
 
 struct Amostra {
@@ -174,6 +198,7 @@ bool CicloQueFalha(std::string& erro) {
 
 void Mede(const char* nome, bool (*ciclo)(std::string&), int ciclos) {
   std::size_t depoisDoAquecimento = 0;
+  Manipuladores antes;
   std::size_t inicio = MemoriaPrivadaComprometida();
   for (int i = 1; i <= ciclos; ++i) {
     std::string erro;
@@ -181,17 +206,33 @@ void Mede(const char* nome, bool (*ciclo)(std::string&), int ciclos) {
       Confere(false, std::string(nome) + ", cycle " + std::to_string(i) + ": " + erro);
       return;
     }
-    if (i == kAquecimento) depoisDoAquecimento = MemoriaPrivadaComprometida();
+    if (i == kAquecimento) {
+      depoisDoAquecimento = MemoriaPrivadaComprometida();
+      antes = ContaManipuladores();
+    }
   }
   const std::size_t fim = MemoriaPrivadaComprometida();
+  const Manipuladores depois = ContaManipuladores();
   const long long crescimento = static_cast<long long>(fim) - static_cast<long long>(depoisDoAquecimento);
   std::printf("%s: committed private memory %zu KB before, %zu KB after cycle %d, %zu KB after cycle %d: %+lld bytes"
               " (%+.1f per cycle)\n",
               nome, inicio / 1024, depoisDoAquecimento / 1024, kAquecimento, fim / 1024, ciclos, crescimento,
               static_cast<double>(crescimento) / (ciclos - kAquecimento));
+  const long long aMais = depois.quantos - antes.quantos;
+  // In units of handles: their values go up in fours.
+  const long long acima = (depois.novo - antes.novo) / 4;
+  std::printf("%s: a new handle %+lld handles higher after cycle %d than after cycle %d", nome, acima, ciclos,
+              kAquecimento);
+  // wine counts no handles (0).
+  if (antes.quantos > 0) std::printf("; %lld handles, then %lld (%+lld)", antes.quantos, depois.quantos, aMais);
+  std::printf("\n");
   Confere(crescimento < static_cast<long long>(kCrescimentoMaximo),
           std::string(nome) + ": committed private memory grew by " + std::to_string(crescimento) + " bytes over " +
               std::to_string(ciclos - kAquecimento) + " cycles (limit " + std::to_string(kCrescimentoMaximo) + ")");
+  Confere(aMais <= kManipuladoresAMais && acima <= kManipuladoresAMais,
+          std::string(nome) + ": " + std::to_string(aMais) + " handles more, a new handle " + std::to_string(acima) +
+              " higher, over " + std::to_string(ciclos - kAquecimento) + " cycles (limit " +
+              std::to_string(kManipuladoresAMais) + ")");
 }
 
 // A count from the command line; 0 when it is not a positive number.
