@@ -218,7 +218,9 @@ bool Leitor::Longo(const char* p, std::size_t n) const noexcept {
   FimLongo m;
   if (m.Procura(p, janela, delimitador_, fimDeLinha_) < janela || m.malformado) return false;
   if (!m.emAspas) return m.quebrou;
-  const auto* fim = static_cast<const char*>(std::memchr(p + m.abertura, fimDeLinha_, janela - m.abertura));
+  // Within the window, so it fits a size_t on 32-bit builds too.
+  const auto abertura = static_cast<std::size_t>(m.abertura);
+  const auto* fim = static_cast<const char*>(std::memchr(p + abertura, fimDeLinha_, janela - abertura));
   std::size_t linhas = 0;
   std::size_t registros = 0;
   for (const char* l = fim; l != nullptr;) {
