@@ -93,15 +93,6 @@ constexpr auto PorPar(De de) {
   return porPar;
 }
 
-inline constexpr auto kEstados = PorPar<const Uf*>([](const Uf& uf) { return &uf; });
-
 }  // namespace detalhe
-
-// The state of a code's first two characters (already upper-cased), or
-// nullptr when they name none.
-constexpr const Uf* ProcuraUf(char primeiro, char segundo) noexcept {
-  const std::size_t i = detalhe::Par(primeiro, segundo);
-  return i < detalhe::kEstados.size() ? detalhe::kEstados[i] : nullptr;
-}
 
 }  // namespace fiscolib
