@@ -310,7 +310,7 @@ namespace {
 
   switch (v.motivo) {
     case Motivo::Caractere:
-    case Motivo::Verificador:
+    case Motivo::Digito:
       if (v.posicao < t.size()) {
         // The character given, not the byte judged.
         const Elemento e = LeElemento(t, v.posicao, c);
