@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "fiscolib.h"
+#include "validation/brancos.h"
 #include "validation/consulta.h"
 #include "validation/despacho.h"
-#include "validation/texto.h"
 
 namespace fiscolib {
 namespace {

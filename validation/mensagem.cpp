@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "validation/construtor.h"
+#include "validation/visivel.h"
 
 namespace fiscolib {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "fiscolib/ie.h"
+#include "validation/caracteres.h"
 #include "validation/consulta.h"
 #include "validation/motivo.h"
-#include "validation/texto.h"
 
 namespace fiscolib {
 
