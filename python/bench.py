@@ -4,9 +4,10 @@
     /usr/bin/python3 python/bench.py [--linhas N] [--repeticoes R]
 
 with the package installed (see the README) and the C libraries fiscolib-ie
-and fiscolib-documento built, for the floors of the batch calls: in the folder
-FISCOLIB_BIBLIOTECAS names, else in build/release/library (scripts/bench.sh
-python builds them there). Exits 3 when a goal is not met.
+and fiscolib-documento built, for the floors of the batch calls, with the
+flags the package's core is compiled with (python/bench-bibliotecas.sh, which
+scripts/bench.sh python runs): in the folder FISCOLIB_BIBLIOTECAS names, else
+in build/python-bench/library. Exits 3 when a goal is not met.
 
 Rows: N registrations (1,000,000 by default) of all 27 states from a fixed
 seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
@@ -61,10 +62,10 @@ def biblioteca_c(nome: str) -> ctypes.CDLL:
     """One of the C libraries, for the floors: the package has them compiled
     in and exposes nothing of them for a benchmark."""
     raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    pasta = os.environ.get("FISCOLIB_BIBLIOTECAS") or os.path.join(raiz, "build", "release", "library")
+    pasta = os.environ.get("FISCOLIB_BIBLIOTECAS") or os.path.join(raiz, "build", "python-bench", "library")
     caminho = os.path.join(pasta, f"lib{nome}.so")
     if not os.path.exists(caminho):
-        sys.exit(f"bench.py: {caminho} not found: build it (scripts/bench.sh python does) "
+        sys.exit(f"bench.py: {caminho} not found: build it (python/bench-bibliotecas.sh does) "
                  "or name its folder in FISCOLIB_BIBLIOTECAS")
     return ctypes.CDLL(caminho)
 

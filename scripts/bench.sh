@@ -54,9 +54,9 @@ case "$nome" in
     ;;
   lote) exec bash bench/lote.sh "$@" ;;
   python)
-    # The floors are the C libraries' batch calls, loaded from the build.
-    compila fiscolib_ie fiscolib_documento
-    FISCOLIB_BIBLIOTECAS=$dir/library exec /usr/bin/python3 python/bench.py "$@"
+    # The floors are the C libraries' batch calls, built as the package's core.
+    bash python/bench-bibliotecas.sh build/python-bench
+    FISCOLIB_BIBLIOTECAS=build/python-bench/library exec /usr/bin/python3 python/bench.py "$@"
     ;;
   postgres) exec bash postgres/bench/bench.sh "$@" ;;
   js) exec npm --prefix js run --silent bench -- "$@" ;;

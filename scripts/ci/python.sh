@@ -40,9 +40,7 @@ exportadas=$(nm -D --defined-only "$so" | awk '$2 ~ /^[TDBR]$/ {print $3}')
 # From elsewhere, so that the tests import the installed package.
 (cd "$tmp" && "$py" -m pytest -q -p no:cacheprovider "$raiz/python/tests")
 # Its floors are the C libraries' own calls, built for it.
-cmake -S . -B "$tmp/c" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFISCOLIB_TESTS=OFF -DFISCOLIB_TOOLS=OFF \
-  -DFISCOLIB_INSTALL=OFF >/dev/null
-cmake --build "$tmp/c" --target fiscolib_ie fiscolib_documento >/dev/null
+bash python/bench-bibliotecas.sh "$tmp/c"
 (cd "$tmp" && FISCOLIB_BIBLIOTECAS="$tmp/c/library" "$py" "$raiz/python/bench.py" --linhas 20000 --repeticoes 1) ||
   [ $? -eq 3 ]
 
