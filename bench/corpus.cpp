@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "corpus.h"
 
+#include "validation/sorteio.h"
 #include "validation/ufs.h"
 
 #include <algorithm>

@@ -7,17 +7,12 @@
 #include <cstring>
 
 #include "fiscolib.h"
+#include "validation/brancos.h"
 #include "validation/consulta.h"
 #include "validation/despacho.h"
-#include "validation/texto.h"
 
 namespace fiscolib {
 namespace {
-
-
-constexpr char MaiusculaASCII(char c) noexcept {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // A rule's answer is its result.
 static_assert(static_cast<std::int32_t>(Resposta::Sim) == FISCOLIB_VALIDA);
@@ -47,9 +42,7 @@ std::int32_t ConsisteInscricao(const char* inscricao, const char* uf) noexcept {
     // Only the first two characters of the state code are read; none at all
     // is an error, one matches no state.
     if (uf == nullptr || uf[0] == '\0') return FISCOLIB_ERRO;
-    const char primeiro = MaiusculaASCII(uf[0]);
-    const char segundo = MaiusculaASCII(uf[1]);
-    const Validador validador = ProcuraValidador(primeiro, segundo);
+    const Validador validador = ProcuraValidador(uf[0], uf[1]);
     if (validador == nullptr) return FISCOLIB_INVALIDA;
     return static_cast<std::int32_t>(validador(texto));
   } catch (...) {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "validation/caracteres.h"
 #include "validation/consulta.h"
 #include "validation/mensagem.h"
-#include "validation/texto.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Threads for a batch, in one place: how many CPUs this process may run on,
-// and a batch split into contiguous slices over that many threads. Header
-// only, so that every face that hands a batch over (the Python extension, the
-// command) shares it without a library of its own.
+// Threads for a batch, in one place: how many threads a batch gets, and the
+// batch split into contiguous slices over them. Header only, so that the
+// Python extension builds it in without a library of its own; the command
+// sizes its own threads from library/cpus.h alone.
 #ifndef FISCOLIB_PARALELO_H
 #define FISCOLIB_PARALELO_H
 

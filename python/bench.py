@@ -3,7 +3,11 @@
 
     /usr/bin/python3 python/bench.py [--linhas N] [--repeticoes R]
 
-with the package installed (see the README). Exits 3 when a goal is not met.
+with the package installed (see the README) and the C libraries fiscolib-ie
+and fiscolib-documento built, for the floors of the batch calls, with the
+flags the package's core is compiled with (python/bench-bibliotecas.sh, which
+scripts/bench.sh python runs): in the folder FISCOLIB_BIBLIOTECAS names, else
+in build/python-bench/library. Exits 3 when a goal is not met.
 
 Rows: N registrations (1,000,000 by default) of all 27 states from a fixed
 seed: valid numbers, masked numbers, a wrong check digit, a wrong length, a
@@ -36,7 +40,9 @@ from __future__ import annotations
 
 import argparse
 import array
+import ctypes
 import gc
+import os
 import platform
 import random
 import sys
@@ -45,6 +51,35 @@ import time
 import fiscolib
 
 PESOS = (2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7)
+
+# Option bits of the C calls (fiscolib/ie.h, fiscolib/documento.h).
+IE_ATUAIS_UTF8 = 0x0 | 0x2
+DOCUMENTO_CNPJ = 1
+DOCUMENTO_UTF8 = 0x2
+
+
+def biblioteca_c(nome: str) -> ctypes.CDLL:
+    """One of the C libraries, for the floors: the package has them compiled
+    in and exposes nothing of them for a benchmark."""
+    raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    pasta = os.environ.get("FISCOLIB_BIBLIOTECAS") or os.path.join(raiz, "build", "python-bench", "library")
+    caminho = os.path.join(pasta, f"lib{nome}.so")
+    if not os.path.exists(caminho):
+        sys.exit(f"bench.py: {caminho} not found: build it (python/bench-bibliotecas.sh does) "
+                 "or name its folder in FISCOLIB_BIBLIOTECAS")
+    return ctypes.CDLL(caminho)
+
+
+def chamada_contigua(funcao, textos: bytes, inicios: array.array[int], *resto) -> bytearray:
+    """The C batch call alone on rows laid end to end, as the binding's batch
+    would call it, its codes into a new bytearray; `resto` goes between the
+    offsets and the codes."""
+    n = len(inicios) - 1
+    codigos = bytearray(n)
+    e = funcao(n, textos, inicios.buffer_info()[0], *resto, (ctypes.c_int8 * n).from_buffer(codigos))
+    if e != 0:
+        raise RuntimeError(f"{funcao.__name__}: {e}")
+    return codigos
 
 
 def linhas(n: int) -> tuple[list[str], list[str]]:
@@ -196,9 +231,14 @@ def main() -> int:
     contiguas_todas = contiguas(inscricoes, ufs)
     contiguas_1000 = contiguas(inscricoes[:1000], ufs[:1000])
 
+    ie = biblioteca_c("fiscolib-ie").fiscolib_ie_consiste_contiguo
+    ie.restype = ctypes.c_int32
+    ie.argtypes = [ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
+                   ctypes.c_uint32, ctypes.c_void_p]
+
     def c_contiguo(a: list[str], b: list[str]) -> None:
-        fiscolib._fiscolib._consiste_contiguo(*(contiguas_todas if len(a) == len(inscricoes) else contiguas_1000),
-                                              "atuais")
+        t, i, u, ui = contiguas_todas if len(a) == len(inscricoes) else contiguas_1000
+        chamada_contigua(ie, t, i, u, ui.buffer_info()[0], IE_ATUAIS_UTF8)
 
     figuras = {
         "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
@@ -230,8 +270,14 @@ def main() -> int:
     cnpj_todas = cnpj_contiguas(numeros)
     cnpj_1000 = cnpj_contiguas(numeros[:1000])
 
+    documento = biblioteca_c("fiscolib-documento").fiscolib_documento_consiste_contiguo
+    documento.restype = ctypes.c_int32
+    documento.argtypes = [ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_int32, ctypes.c_uint32,
+                          ctypes.c_void_p]
+
     def cnpj_c_contiguo(a: list[str], _: list[str]) -> None:
-        fiscolib._fiscolib._documento_consiste_contiguo(*(cnpj_todas if len(a) == len(numeros) else cnpj_1000), 1)
+        chamada_contigua(documento, *(cnpj_todas if len(a) == len(numeros) else cnpj_1000), DOCUMENTO_CNPJ,
+                         DOCUMENTO_UTF8)
 
     (figuras["cnpj.consiste_lote, list, one thread, per row"],
      figuras["C CNPJ batch call alone (contiguous), one thread, per row"]) = melhores(

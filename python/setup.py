@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Builds fiscolib._fiscolib with the fiscolib-ie core compiled in.
+"""Builds fiscolib._fiscolib with the core (fiscolib-ie and fiscolib-documento) compiled in.
 
 The core's sources are the checkout's (the folder above this one) or, in an
 sdist, the copy under nucleo/ that the sdist command puts there. Nothing is

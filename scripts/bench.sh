@@ -53,7 +53,11 @@ case "$nome" in
     exec "$dir/bench/fiscolib_bench_documento" "$@"
     ;;
   lote) exec bash bench/lote.sh "$@" ;;
-  python) exec /usr/bin/python3 python/bench.py "$@" ;;
+  python)
+    # The floors are the C libraries' batch calls, built as the package's core.
+    bash python/bench-bibliotecas.sh build/python-bench
+    FISCOLIB_BIBLIOTECAS=build/python-bench/library exec /usr/bin/python3 python/bench.py "$@"
+    ;;
   postgres) exec bash postgres/bench/bench.sh "$@" ;;
   js) exec npm --prefix js run --silent bench -- "$@" ;;
   *)

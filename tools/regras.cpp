@@ -10,15 +10,11 @@
 
 namespace fiscolib::cli {
 
-// Whether the library is told the encoding (the option word's bits since
-// 1.1): then its messages quote the characters given, at their positions in
-// characters. Without, it reads every text as bytes.
-constexpr bool kBibliotecaLeCodificacao = true;
-
 std::uint32_t Opcoes(Regras r) noexcept { return r == Regras::Exportadas ? FISCOLIB_IE_EXPORTADAS : FISCOLIB_IE_ATUAIS; }
 
+// Told the encoding, the library quotes the characters given in its messages,
+// at their positions in characters.
 std::uint32_t OpcoesDeTexto(bool latin1) noexcept {
-  if (!kBibliotecaLeCodificacao) return 0;
   return latin1 ? FISCOLIB_IE_LATIN1 : FISCOLIB_IE_UTF8;
 }
 
@@ -160,7 +156,7 @@ JuizDocumento::JuizDocumento(std::int32_t tipo, bool mensagem, bool formata) noe
     : tipo_(tipo), mensagem_(mensagem), formata_(formata) {}
 
 void JuizDocumento::Texto(bool latin1) noexcept {
-  opcoes_ = !kBibliotecaLeCodificacao ? 0u : latin1 ? FISCOLIB_DOCUMENTO_LATIN1 : FISCOLIB_DOCUMENTO_UTF8;
+  opcoes_ = latin1 ? FISCOLIB_DOCUMENTO_LATIN1 : FISCOLIB_DOCUMENTO_UTF8;
 }
 
 std::string JuizDocumento::Prefixo() const {

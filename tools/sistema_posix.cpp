@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "library/paralelo.h"
+#include "library/cpus.h"
 #include "tools/sistema.h"
 
 namespace fiscolib::cli::sistema {

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "validation/texto.h"
+#include "validation/caracteres.h"
 
 namespace fiscolib {
 

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "platform/maiusculas.h"
-#include "validation/texto.h"
+#include "validation/brancos.h"
+#include "validation/sorteio.h"
 
 namespace fiscolib {
 namespace {

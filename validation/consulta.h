@@ -48,37 +48,6 @@ bool EhIsentoAscii(std::string_view texto) noexcept;
 // rules' reading.
 const Uf* UfDoCodigo(std::string_view uf) noexcept;
 
-namespace detalhe {
-
-// A byte's letter, 0 to 25 in either case, 26 for any other; and the state
-// of each pair of those, null where a 26 is or no state is.
-inline constexpr auto kLetraDeUf = [] {
-  std::array<std::uint8_t, 256> t{};
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    t[k] = k >= 'A' && k <= 'Z' ? static_cast<std::uint8_t>(k - 'A')
-           : k >= 'a' && k <= 'z' ? static_cast<std::uint8_t>(k - 'a')
-                                  : 26;
-  }
-  return t;
-}();
-
-inline constexpr auto kUfDasLetras = [] {
-  std::array<const Uf*, std::size_t{27} * 27> t{};
-  for (const Uf& uf : kUfs) {
-    t[static_cast<std::size_t>(uf.sigla[0] - 'A') * std::size_t{27} + static_cast<std::size_t>(uf.sigla[1] - 'A')] = &uf;
-  }
-  return t;
-}();
-
-}  // namespace detalhe
-
-// The state of two characters in either case ("sp", "SP"), or nullptr:
-// two loads, no branch.
-constexpr const Uf* UfDasLetras(char primeiro, char segundo) noexcept {
-  return detalhe::kUfDasLetras[std::size_t{detalhe::kLetraDeUf[static_cast<unsigned char>(primeiro)]} * 27 +
-                               detalhe::kLetraDeUf[static_cast<unsigned char>(segundo)]];
-}
-
 // A state code as today's rules read it: the characters of code 0x20 or
 // lower around it dropped, then exactly two ASCII letters, in either case.
 struct CodigoUf {

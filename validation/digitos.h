@@ -30,7 +30,7 @@ enum class Resposta : std::uint8_t { Sim = 0, Nao = 1, Erro = 2 };
 
 // A computed check digit '0'..'9', or nothing when a character used was not
 // a digit.
-using Digito = std::optional<char>;
+using DigitoCalculado = std::optional<char>;
 
 // A weighted sum, or nothing when a character used was not a digit.
 using Soma = std::optional<int>;
@@ -39,7 +39,7 @@ constexpr char CaractereDigito(int valor) noexcept { return static_cast<char>('0
 
 // Compares a computed digit with the character of the registration that
 // holds it; that character is only compared, never converted.
-constexpr Resposta Confere(Digito calculado, char esperado) noexcept {
+constexpr Resposta Confere(DigitoCalculado calculado, char esperado) noexcept {
   // Sim 0, Nao 1, Erro 2: the answer is a sum, not a branch.
   const int ha = calculado.has_value() ? 1 : 0;
   const int igual = calculado.value_or('\0') == esperado ? 1 : 0;
@@ -224,7 +224,7 @@ constexpr Soma SomaPesosCrescentes(std::string_view texto, std::size_t n) noexce
 // Check digits of the exported rules: a weight scheme and a remainder rule.
 
 // Weights 2, 3, ... from the n-th character leftwards, never restarting; M11.
-constexpr Digito CalculaDigitoMod11(std::string_view texto, std::size_t n) noexcept {
+constexpr DigitoCalculado CalculaDigitoMod11(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
   const auto s = detalhe::Soma(texto, n, [n](std::size_t i) { return detalhe::PesoCrescente(n, i); });
   return detalhe::Se(s.digitos, CaractereDigito(Mod11(static_cast<int>(s.soma))));
@@ -232,7 +232,7 @@ constexpr Digito CalculaDigitoMod11(std::string_view texto, std::size_t n) noexc
 
 // Weights 2 to pesoMaximo from the n-th character leftwards, then 2, 3, ...
 // once more for the characters left; M11.
-constexpr Digito CalculaDigitoMod11Ciclico(std::string_view texto, int pesoMaximo, std::size_t n) noexcept {
+constexpr DigitoCalculado CalculaDigitoMod11Ciclico(std::string_view texto, int pesoMaximo, std::size_t n) noexcept {
   // Calls the rules never make (too short a text, a first run longer than
   // the text) are conversion errors, like any other unusable input.
   if (texto.size() < n || pesoMaximo < 2) return std::nullopt;
@@ -243,7 +243,7 @@ constexpr Digito CalculaDigitoMod11Ciclico(std::string_view texto, int pesoMaxim
 }
 
 // Weights 1, 2, ..., n from the first character; Mod9, so '9' never results.
-constexpr Digito CalculaDigitoMod9(std::string_view texto, std::size_t n) noexcept {
+constexpr DigitoCalculado CalculaDigitoMod9(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
   const auto s = detalhe::Soma(texto, n, [](std::size_t i) { return static_cast<int>(i) + 1; });
   return detalhe::Se(s.digitos, CaractereDigito(Mod9(static_cast<int>(s.soma))));
@@ -251,7 +251,7 @@ constexpr Digito CalculaDigitoMod9(std::string_view texto, std::size_t n) noexce
 
 // Weights 1, 2, 1, 2, ... from the first character, products above 9 less
 // 9; M10.
-constexpr Digito CalculaDigitoMod10(std::string_view texto, std::size_t n) noexcept {
+constexpr DigitoCalculado CalculaDigitoMod10(std::string_view texto, std::size_t n) noexcept {
   if (texto.size() < n) return std::nullopt;
   const auto s = detalhe::SomaAlternada(texto, n);
   return detalhe::Se(s.digitos, CaractereDigito(Mod10(static_cast<int>(s.soma))));

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+#include "validation/sorteio.h"
+#include "validation/visivel.h"
+
 namespace fiscolib::documento {
 namespace {
 

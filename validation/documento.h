@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "validation/texto.h"
+#include "validation/caracteres.h"
 
 namespace fiscolib::documento {
 

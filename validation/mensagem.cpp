@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "validation/construtor.h"
+#include "validation/visivel.h"
 
 namespace fiscolib {
 namespace {
@@ -310,7 +311,7 @@ namespace {
 
   switch (v.motivo) {
     case Motivo::Caractere:
-    case Motivo::Verificador:
+    case Motivo::Digito:
       if (v.posicao < t.size()) {
         // The character given, not the byte judged.
         const Elemento e = LeElemento(t, v.posicao, c);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A verdict as fiscolib-ie's callers receive it: the result struct, with
 // positions in characters of the text as given and every text valid UTF-8,
-// and the message in Portuguese built from it. The one place where the
-// reasons' texts are written.
+// and the message in Portuguese built from it. Where the state
+// registration's reasons' texts are written (validation/documento.cpp writes
+// the CNPJ's and the CPF's).
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,9 @@
 #include <string_view>
 
 #include "fiscolib/ie.h"
+#include "validation/caracteres.h"
 #include "validation/consulta.h"
 #include "validation/motivo.h"
-#include "validation/texto.h"
 
 namespace fiscolib {
 

@@ -29,7 +29,7 @@ enum class Motivo : std::uint8_t {
   Comprimento = 6,
   Prefixo = 7,
   Faixa = 8,
-  Verificador = 9,
+  Digito = 9,
 };
 
 // Bit n set for each accepted length n.
@@ -88,7 +88,8 @@ struct SemMotivo {
   constexpr Resposta Recua(Resposta a, std::size_t) noexcept { return a; }
   // The check digit computed over t[inicio, fim) against the one at
   // `posicao`: the bare comparison.
-  constexpr Resposta Confere(Digito calculado, std::string_view t, std::size_t posicao, std::size_t, std::size_t) noexcept {
+  constexpr Resposta Confere(DigitoCalculado calculado, std::string_view t, std::size_t posicao, std::size_t,
+                             std::size_t) noexcept {
     return fiscolib::Confere(calculado, t[posicao]);
   }
   constexpr Resposta Sim() noexcept { return Resposta::Sim; }
@@ -165,7 +166,7 @@ class Relato {
 
   Resposta DigitoErrado(std::size_t posicao, char esperado, char encontrado) noexcept {
     if (!Substitui()) return Resposta::Nao;
-    Novo(Resposta::Nao, Motivo::Verificador);
+    Novo(Resposta::Nao, Motivo::Digito);
     v_.posicao = posicao;
     v_.esperado = esperado;
     v_.encontrado = encontrado;
@@ -185,7 +186,8 @@ class Relato {
     return a;
   }
 
-  Resposta Confere(Digito calculado, std::string_view t, std::size_t posicao, std::size_t inicio, std::size_t fim) noexcept {
+  Resposta Confere(DigitoCalculado calculado, std::string_view t, std::size_t posicao, std::size_t inicio,
+                   std::size_t fim) noexcept {
     if (!calculado) return NaoDigito(t, inicio, fim);
     if (*calculado == t[posicao]) return Sim();
     return DigitoErrado(posicao, *calculado, t[posicao]);

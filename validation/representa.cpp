@@ -6,6 +6,7 @@
 
 #include "validation/construtor.h"
 #include "validation/mensagem.h"
+#include "validation/visivel.h"
 
 namespace fiscolib {
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "validation/atuais.h"
@@ -69,39 +70,42 @@ static_assert(kQuantasUfs == 27);
 
 namespace detalhe {
 
-inline constexpr std::size_t kLetras = 26;
+inline constexpr std::size_t kPares = std::size_t{26} * 26;
 
-// A capital letter's place in the alphabet; kLetras or more for anything else.
-constexpr std::size_t Indice(char c) noexcept {
-  return static_cast<std::size_t>(static_cast<unsigned char>(c)) - static_cast<std::size_t>('A');
+// The index of two ASCII letters in either case, or kPares for anything
+// else: arithmetic alone, no load and no branch. A byte's 0x20 bit set
+// gives 'a' to 'z' exactly for the ASCII letters.
+constexpr std::size_t ParDeLetras(char primeiro, char segundo) noexcept {
+  const unsigned a = static_cast<unsigned char>(primeiro | 0x20) - unsigned{'a'};
+  const unsigned b = static_cast<unsigned char>(segundo | 0x20) - unsigned{'a'};
+  return a < 26 && b < 26 ? std::size_t{a} * 26 + b : kPares;
 }
 
-// The index of a pair of capital letters, or kLetras * kLetras.
-constexpr std::size_t Par(char primeiro, char segundo) noexcept {
-  const std::size_t a = Indice(primeiro);
-  const std::size_t b = Indice(segundo);
-  if (a >= kLetras || b >= kLetras) return kLetras * kLetras;
-  return a * kLetras + b;
-}
+// A pair's state, and its exported rule beside it so that the exported
+// function's lookup is a single load.
+struct UfDoPar {
+  const Uf* estado = nullptr;
+  Validador exportada = nullptr;
+};
 
-// Every pair of capital letters with what `de` makes of its state, or the
-// value-initialised T, so that a lookup is one index instead of a search.
-template <typename T, typename De>
-constexpr auto PorPar(De de) {
-  std::array<T, kLetras * kLetras> porPar{};
-  for (const Uf& uf : kUfs) porPar[Par(uf.sigla[0], uf.sigla[1])] = de(uf);
-  return porPar;
-}
-
-inline constexpr auto kEstados = PorPar<const Uf*>([](const Uf& uf) { return &uf; });
+// Every pair of letters, the last entry (nothing) for any other pair.
+inline constexpr auto kUfsPorPar = [] {
+  std::array<UfDoPar, kPares + 1> t{};
+  for (const Uf& uf : kUfs) t[ParDeLetras(uf.sigla[0], uf.sigla[1])] = {&uf, uf.exportada};
+  return t;
+}();
 
 }  // namespace detalhe
 
-// The state of a code's first two characters (already upper-cased), or
-// nullptr when they name none.
-constexpr const Uf* ProcuraUf(char primeiro, char segundo) noexcept {
-  const std::size_t i = detalhe::Par(primeiro, segundo);
-  return i < detalhe::kEstados.size() ? detalhe::kEstados[i] : nullptr;
+// The state of two characters in either case ("sp", "SP"), or nullptr. The
+// one lookup of a state code, for every rule set and every face.
+constexpr const Uf* UfDasLetras(char primeiro, char segundo) noexcept {
+  return detalhe::kUfsPorPar[detalhe::ParDeLetras(primeiro, segundo)].estado;
+}
+
+// The exported rule of two characters in either case, or nullptr.
+constexpr Validador ValidadorDasLetras(char primeiro, char segundo) noexcept {
+  return detalhe::kUfsPorPar[detalhe::ParDeLetras(primeiro, segundo)].exportada;
 }
 
 }  // namespace fiscolib

@@ -1106,77 +1106,6 @@ PyObject* DocumentoConsisteLote(PyObject*, PyObject* args) {
   }
 }
 
-// _documento_consiste_contiguo(textos, inicios, tipo) -> bytearray: the C
-// batch call alone on rows already laid end to end; the benchmark's floor.
-PyObject* DocumentoConsisteContiguo(PyObject*, PyObject* args) {
-  Py_buffer b[2] = {};
-  int tipo = 0;
-  if (!PyArg_ParseTuple(args, "y*y*i", &b[0], &b[1], &tipo)) return nullptr;
-  PyObject* saida = nullptr;
-  const size_t n = static_cast<size_t>(b[1].len) / sizeof(size_t);
-  size_t ultimo = 0;
-  if (n > 0 && reinterpret_cast<uintptr_t>(b[1].buf) % alignof(size_t) == 0) {
-    std::memcpy(&ultimo, static_cast<const char*>(b[1].buf) + (n - 1) * sizeof(size_t), sizeof ultimo);
-  }
-  if (n == 0 || reinterpret_cast<uintptr_t>(b[1].buf) % alignof(size_t) != 0 ||
-      ultimo > static_cast<size_t>(b[0].len)) {
-    PyErr_SetString(PyExc_ValueError, "inicios: n + 1 posições, dentro dos textos");
-  } else if ((saida = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n - 1))) != nullptr) {
-    int32_t e = 0;
-    Py_BEGIN_ALLOW_THREADS
-    e = fiscolib_documento_consiste_contiguo(n - 1, static_cast<const char*>(b[0].buf),
-                                             static_cast<const size_t*>(b[1].buf), tipo, FISCOLIB_DOCUMENTO_UTF8,
-                                             reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)));
-    Py_END_ALLOW_THREADS
-    if (e != FISCOLIB_DOCUMENTO_OK) {
-      Py_CLEAR(saida);
-      if (e == FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO) PyErr_SetString(PyExc_ValueError, "posições decrescentes ou tipo");
-      else ErroInterno(e);
-    }
-  }
-  for (Py_buffer& x : b) PyBuffer_Release(&x);
-  return saida;
-}
-
-// _consiste_contiguo(textos, inicios, ufs, uf_inicios, regras) -> bytearray:
-// the C batch call alone on rows already laid end to end (the offsets as
-// buffers of size_t), on this thread; the benchmark's floor.
-PyObject* ConsisteContiguo(PyObject*, PyObject* args) {
-  Py_buffer b[4] = {};
-  PyObject* regras = nullptr;
-  if (!PyArg_ParseTuple(args, "y*y*y*y*O", &b[0], &b[1], &b[2], &b[3], &regras)) return nullptr;
-  PyObject* saida = nullptr;
-  uint32_t opcoes = 0;
-  const size_t n = static_cast<size_t>(b[1].len) / sizeof(size_t);
-  if (LeRegras(regras, opcoes)) {
-    // Offsets that stay within their texts (the library checks their order).
-    auto cabe = [&](const Py_buffer& inicios, const Py_buffer& textos) {
-      size_t ultimo = 0;
-      if (reinterpret_cast<uintptr_t>(inicios.buf) % alignof(size_t) != 0) return false;
-      std::memcpy(&ultimo, static_cast<const char*>(inicios.buf) + (n - 1) * sizeof(size_t), sizeof ultimo);
-      return ultimo <= static_cast<size_t>(textos.len);
-    };
-    if (n == 0 || static_cast<size_t>(b[3].len) / sizeof(size_t) != n || !cabe(b[1], b[0]) || !cabe(b[3], b[2])) {
-      PyErr_SetString(PyExc_ValueError, "inicios e uf_inicios: n + 1 posições cada, dentro dos textos");
-    } else if ((saida = PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n - 1))) != nullptr) {
-      int32_t e = 0;
-      Py_BEGIN_ALLOW_THREADS
-      e = fiscolib_ie_consiste_contiguo(n - 1, static_cast<const char*>(b[0].buf), static_cast<const size_t*>(b[1].buf),
-                                        static_cast<const char*>(b[2].buf), static_cast<const size_t*>(b[3].buf),
-                                        opcoes | FISCOLIB_IE_UTF8,
-                                        reinterpret_cast<int8_t*>(PyByteArray_AS_STRING(saida)));
-      Py_END_ALLOW_THREADS
-      if (e != FISCOLIB_IE_OK) {
-        Py_CLEAR(saida);
-        if (e == FISCOLIB_IE_ERRO_ARGUMENTO) PyErr_SetString(PyExc_ValueError, "posições decrescentes");
-        else ErroInterno(e);
-      }
-    }
-  }
-  for (Py_buffer& x : b) PyBuffer_Release(&x);
-  return saida;
-}
-
 // _threads(linhas) -> what threads=0 chooses for that many rows here.
 PyObject* ThreadsPadrao(PyObject*, PyObject* o) {
   const Py_ssize_t linhas = PyLong_AsSsize_t(o);
@@ -1229,7 +1158,6 @@ PyMethodDef kMetodos[] = {
     {"_motivos", Funcao(Motivos), METH_NOARGS, nullptr},
     {"_ufs_que_aceitam", Funcao(UfsQueAceitam), METH_O, nullptr},
     {"_consiste_lote", Funcao(ConsisteLote), METH_VARARGS, nullptr},
-    {"_consiste_contiguo", Funcao(ConsisteContiguo), METH_VARARGS, nullptr},
     {"_threads", Funcao(ThreadsPadrao), METH_O, nullptr},
     {"_documento_valida", Funcao(DocumentoValida), METH_VARARGS, nullptr},
     {"_documento_formata", Funcao(DocumentoFormata), METH_VARARGS, nullptr},
@@ -1237,7 +1165,6 @@ PyMethodDef kMetodos[] = {
     {"_documento_gera", Funcao(DocumentoGera), METH_VARARGS, nullptr},
     {"_documento_motivos", Funcao(DocumentoMotivos), METH_NOARGS, nullptr},
     {"_documento_consiste_lote", Funcao(DocumentoConsisteLote), METH_VARARGS, nullptr},
-    {"_documento_consiste_contiguo", Funcao(DocumentoConsisteContiguo), METH_VARARGS, nullptr},
     {"versao", Funcao(Versao), METH_NOARGS, "The version of the fiscolib-ie library linked in."},
     {"versao_regras", Funcao(VersaoRegras), METH_NOARGS, "The date of today's rules the library carries."},
     {nullptr, nullptr, 0, nullptr},

@@ -130,19 +130,6 @@ def test_erros_do_lote(m):
         m.consiste_lote(["1"], threads=0)
 
 
-def test_chamada_contigua_recusa_posicoes_fora_dos_textos():
-    import array
-
-    contiguo = fiscolib._fiscolib._documento_consiste_contiguo
-    assert list(contiguo(b"12ABC34501DE3552998224725", array.array("Q", [0, 14, 25]), 0)) == [0, 0]
-    assert list(contiguo(b"", array.array("Q", [0]), 0)) == []
-    for inicios in ([0, 15], [5, 3], []):
-        with pytest.raises(ValueError):
-            contiguo(b"12ABC34501DE35", array.array("Q", inicios), 1)
-    with pytest.raises(ValueError):
-        contiguo(b"12ABC34501DE35", array.array("Q", [0, 14]), 7)
-
-
 # The rule as the acts write it, for the properties below.
 def _valor(c):
     return ord(c) - 48

@@ -82,16 +82,6 @@ def test_numeros_no_lote_sao_erro_de_tipo():
             fiscolib.consiste_lote(["0100482300112", valor], "AC")
 
 
-def test_chamada_contigua_recusa_posicoes_fora_dos_textos():
-    import array
-
-    contiguo = fiscolib._fiscolib._consiste_contiguo
-    assert list(contiguo(b"0100482300112", array.array("Q", [0, 13]), b"AC", array.array("Q", [0, 2]), "atuais")) == [0]
-    for inicios, uf_inicios in (([0, 14], [0, 2]), ([0, 13], [0, 3]), ([5, 3], [0, 2]), ([], [])):
-        with pytest.raises(ValueError):
-            contiguo(b"0100482300112", array.array("Q", inicios), b"AC", array.array("Q", uf_inicios), "atuais")
-
-
 def test_mensagens_de_erro_sao_texto_valido():
     # The value is quoted, cut short, and the message stays valid text.
     for chamada in (lambda: fiscolib.formas("😀" * 500), lambda: fiscolib.gera("\ud800" * 50),

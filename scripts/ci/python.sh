@@ -3,8 +3,9 @@
 # The Python package: its types checked; installed with pip from the checkout
 # into a scratch virtual environment that sees Debian's NumPy, pandas, pytest
 # and Hypothesis, warnings as errors; its tests; the wheel and sdist built; the
-# benchmark run briefly so that it keeps working (its goals are judged on a
-# full run, and exit status 3, a goal not met, is no failure here).
+# benchmark run briefly, beside the C libraries it measures against, so that
+# it keeps working (its goals are judged on a full run, and exit status 3, a
+# goal not met, is no failure here).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
@@ -38,7 +39,10 @@ exportadas=$(nm -D --defined-only "$so" | awk '$2 ~ /^[TDBR]$/ {print $3}')
 
 # From elsewhere, so that the tests import the installed package.
 (cd "$tmp" && "$py" -m pytest -q -p no:cacheprovider "$raiz/python/tests")
-(cd "$tmp" && "$py" "$raiz/python/bench.py" --linhas 20000 --repeticoes 1) || [ $? -eq 3 ]
+# Its floors are the C libraries' own calls, built for it.
+bash python/bench-bibliotecas.sh "$tmp/c"
+(cd "$tmp" && FISCOLIB_BIBLIOTECAS="$tmp/c/library" "$py" "$raiz/python/bench.py" --linhas 20000 --repeticoes 1) ||
+  [ $? -eq 3 ]
 
 # The wheel, and an sdist that builds on its own, with no index.
 /usr/bin/python3 -m build --no-isolation --outdir "$tmp/dist" python >/dev/null

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/conversao.h"
-#include "tables/util.h"
+#include "validation/texto.h"
 
 namespace fiscolib::plataforma {
 namespace {
@@ -113,15 +113,6 @@ TEST(EhNumerico, WholeNumbersOnly) {
       {"9223372036854775808", false}, {"+", false}, {"$", false}, {"1.5", false},
   };
   for (const auto& c : kCasos) EXPECT_EQ(EhNumerico(c.texto), c.esperado) << '"' << c.texto << '"';
-}
-
-TEST(CompletaEsquerda, FillsButNeverShortens) {
-  EXPECT_EQ(CompletaEsquerda("12345678", '0', 9), "012345678");
-  EXPECT_EQ(CompletaEsquerda("1234567890", '0', 9), "1234567890");
-  EXPECT_EQ(CompletaEsquerda("123456789", '0', 9), "123456789");
-  EXPECT_EQ(CompletaEsquerda("", '0', 9), "000000000");
-  EXPECT_EQ(CompletaEsquerda("7", '*', 3), "**7");
-  EXPECT_EQ(CompletaEsquerda("", '0', 0), "");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(LinhasDasFormas, TheCheckRecordsTheRowThatJudged) {
       char& ultimo = errado.back();
       ultimo = ultimo == '9' ? '0' : static_cast<char>(ultimo + 1);
       const Veredito e = Explica(errado, uf.sigla, Regras::Atuais);
-      if (e.motivo == Motivo::Verificador) {
+      if (e.motivo == Motivo::Digito) {
         EXPECT_EQ(e.formaAtual, &f) << onde;
       }
       EXPECT_EQ(Explica(f.exemplo, uf.sigla, Regras::Exportadas).formaAtual, nullptr) << onde;

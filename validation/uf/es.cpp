@@ -6,7 +6,7 @@ namespace fiscolib {
 namespace {
 
 // ES's own digit: as CalculaDigitoMod11, but remainder 1 gives '5'.
-Digito CalculaDigitoMod11ES(std::string_view texto, std::size_t n) noexcept {
+DigitoCalculado CalculaDigitoMod11ES(std::string_view texto, std::size_t n) noexcept {
   const Soma soma = SomaPesosCrescentes(texto, n);
   if (!soma) return std::nullopt;
   const int resto = *soma % 11;
@@ -22,7 +22,7 @@ template <class R>
 Resposta Exportada(std::string_view t, R& r) {
   r.Forma("9 dígitos");
   if (t.size() != 9) return r.Comprimento(t.size(), Comprimentos({9}));
-  const Digito simples = CalculaDigitoMod11(t, 8);
+  const DigitoCalculado simples = CalculaDigitoMod11(t, 8);
   if (!simples) return r.NaoDigito(t, 0, 8);
   if (*simples == t[8]) return r.Sim();
   // The first 8 are digits, so both ES digits exist; and when the 8th has

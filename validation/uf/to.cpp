@@ -31,7 +31,7 @@ Resposta Exportada11(std::string_view t, R& r) {
     return r.Faixa(2, kTipos);
   }
   const std::array semTipo{t[0], t[1], t[4], t[5], t[6], t[7], t[8], t[9]};
-  const Digito digito = CalculaDigitoMod11({semTipo.data(), semTipo.size()}, 8);
+  const DigitoCalculado digito = CalculaDigitoMod11({semTipo.data(), semTipo.size()}, 8);
   if (!digito) return r.NaoDigito(t, detalhe::ValorDigito(t[0]) > 9 || detalhe::ValorDigito(t[1]) > 9 ? 0 : 4, 10);
   return r.Confere(digito, t, 10, 0, 10);
 }
