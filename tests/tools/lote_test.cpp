@@ -907,7 +907,7 @@ std::string ComDelimitador(const std::string& s, const std::string& d) {
 // across the reader's chunks and one longer than a chunk.
 TEST_F(Lote, AnyCharacterIsADelimiter) {
   std::string longo;  // inside quotes, lines that are no records of their own
-  while (longo.size() < 256 * 1024) longo += "a;b;c;d;e\r\n";
+  while (longo.size() < std::size_t{256} * 1024) longo += "a;b;c;d;e\r\n";
   std::string recheio;  // past the start the encoding is told from, and over a chunk
   for (int i = 0; i < 12000; ++i) recheio += i % 3 == 0 ? "0100482300112;AC\r\n" : "\"0100482300113\";\"ac\"\r\n";
   const std::string registros =
@@ -931,7 +931,8 @@ TEST_F(Lote, AnyCharacterIsADelimiter) {
     const std::string* base;  // the file with ;
     std::vector<std::string> opcoes;
   };
-  const std::string kParagrafo = "\xC2\xA7", kEuro = "\xE2\x82\xAC";
+  const std::string kParagrafo = "\xC2\xA7";
+  const std::string kEuro = "\xE2\x82\xAC";
   const Caso kCasos[] = {
       {kParagrafo, kParagrafo, kParagrafo, &doisCampos, {}},
       {kEuro, kEuro, kEuro, &doisCampos, {}},
