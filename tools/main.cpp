@@ -24,6 +24,7 @@
 #include "fiscolib/ie.h"
 #include "tools/codigos.h"
 #include "tools/comandos.h"
+#include "tools/lote/codificacao.h"
 #include "tools/lote/contagem.h"
 #include "tools/lote/lote.h"
 #include "tools/regras.h"
@@ -186,28 +187,25 @@ CLI::Validator Entre(std::uint64_t minimo, std::uint64_t maximo) {
 }
 
 // The delimiter: one character, or tab; never one that has another role.
-// Fields are split at one byte: a character from U+00A0 to U+00FF (§, ¦)
-// stands for its Latin-1 byte, which only a Latin-1 file holds as one
-// (the batch says so of a UTF-8 one); a byte typed on a Latin-1 terminal is
-// that character already.
+// Kept in UTF-8: the batch takes its bytes in the input's encoding once it
+// knows it. A byte from A0 on, which is no UTF-8 alone, is the Latin-1
+// character a Latin-1 terminal types.
 CLI::Validator Delimitador() {
   return CLI::Validator(
       [](std::string& v) -> std::string {
         if (v == "tab" || v == "TAB" || v == "\\t") v = "\t";
-        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(v[i]); };
-        if (v.size() == 2 && (b(0) == 0xC2 || b(0) == 0xC3) && (b(1) & 0xC0) == 0x80) {
-          v = std::string(1, static_cast<char>(((b(0) & 0x1F) << 6) | (b(1) & 0x3F)));
-        }
-        if (v.size() != 1) {
-          return Junta({"um só caractere de um byte: um ASCII, tab, ou um de U+00A0 a U+00FF (como §) num arquivo "
-                        "Latin-1; não ", Mostra(v)});
-        }
+        const auto* b = reinterpret_cast<const unsigned char*>(v.data());
+        if (v.size() == 1 && b[0] >= 0xA0) v = lote::ParaUtf8(v, true);
+        b = reinterpret_cast<const unsigned char*>(v.data());
+        const bool um = v.size() == 1 ? b[0] < 0x80 : !v.empty() && lote::Utf8(b, v.size()) == v.size();
+        if (!um) return Junta({"um só caractere (ASCII, tab, ou outro como § ou €), não ", Mostra(v)});
         const char c = v[0];
         // Digits are the registration's; a quote opens fields; a line end ends them.
         if ((c >= '0' && c <= '9') || c == '"' || c == '\r' || c == '\n' || c == '\0') {
           return "um algarismo, aspas ou fim de linha não separam campos";
         }
-        if (b(0) >= 0x80 && b(0) < 0xA0) return Junta({"um caractere de controle não separa campos: ", Mostra(v)});
+        // U+0080 to U+009F, C2 80 to C2 9F.
+        if (b[0] == 0xC2 && b[1] < 0xA0) return Junta({"um caractere de controle não separa campos: ", Mostra(v)});
         return {};
       },
       "", "Delimitador");
@@ -422,8 +420,8 @@ Comando Consiste(CLI::App& raiz) {
                      "nada fica com esse nome); - é a saída padrão (o padrão)"))
       ->type_name("<caminho>");
   lote(c->add_option("--delimitador", o->lote.delimitador,
-                     "o caractere entre os campos: ; (padrão), qualquer outro (, | …), ou tab; campos entre aspas "
-                     "são aceitos"))
+                     "o caractere entre os campos: ; (padrão), qualquer outro (, | § € …), ou tab, na codificação "
+                     "da entrada (num arquivo Latin-1, um que o Latin-1 tenha); campos entre aspas são aceitos"))
       ->transform(Delimitador())
       ->type_name("<d>");
   CLI::Option* ordem =

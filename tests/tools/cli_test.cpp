@@ -261,7 +261,7 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
       {{"consiste", "--threads"}, "falta o valor de --threads"},
       {{"consiste", "--formato", "xml"}, "--formato: use csv, jsonl ou codigo, não xml"},
       {{"consiste", "--codificacao", "ascii"}, "--codificacao: use utf-8 ou latin1, não ascii"},
-      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere de um byte"},
+      {{"consiste", "--delimitador", ";;"}, "--delimitador: um só caractere (ASCII, tab, ou outro como § ou €), não ;;"},
       {{"consiste", "--nada"}, "opção desconhecida: --nada"},
       {{"consiste", "1", "AC", "3"}, "argumentos a mais: 3"},
       {{"consiste", "--", "1", "AC", "3"}, "argumentos a mais: 3"},
@@ -476,36 +476,34 @@ TEST(Cli, FormShownWithItsCode) {
   EXPECT_NE(Executa(p, {"consiste", "110042490114"}).out.find(marca + codigo + ")"), std::string::npos);
 }
 
-// § as the delimiter: a Latin-1 file's one byte, written back as it came; a
-// UTF-8 file holds it in two bytes, which fields are not split at.
-TEST(Cli, DelimiterOfLatin1) {
+// § as the delimiter: a Latin-1 file's one byte, a UTF-8 file's two, each
+// written back in the output's encoding.
+TEST(Cli, DelimiterInEachEncoding) {
   const Pasta p;
   const auto latin1 = p.Arquivo("latin1.csv", "inscri\xE7\xE3o\xA7uf\n0100482300112\xA7" "AC\n");
-  auto r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "§", "--cabecalho",
-                       "--coluna-inscricao", "1", "--coluna-uf", "2"});
+  const std::vector<std::string> colunas = {"--cabecalho", "--coluna-inscricao", "1", "--coluna-uf", "2"};
+  const auto consiste = [&](const fs::path& arquivo, const std::string& d, std::vector<std::string> mais = {}) {
+    std::vector<std::string> args = {"consiste", "--arquivo", arquivo.string(), "--delimitador", d};
+    args.insert(args.end(), colunas.begin(), colunas.end());
+    args.insert(args.end(), mais.begin(), mais.end());
+    return Executa(p, args);
+  };
+  auto r = consiste(latin1, "§");
   EXPECT_EQ(r.saida, 0) << r.err;
   EXPECT_EQ(r.out, "inscri\xE7\xE3o\xA7uf\xA7ie_codigo\xA7ie_resultado\n0100482300112\xA7" "AC\xA7" "0\xA7v\xE1lida\n");
   // The byte itself, as a Latin-1 terminal types it.
-  EXPECT_EQ(Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "\xA7", "--cabecalho",
-                        "--coluna-inscricao", "1", "--coluna-uf", "2"}).out, r.out);
-  const auto utf8 = p.Arquivo("utf8.csv", "inscrição§uf\n0100482300112§AC\n");
-  r = Executa(p, {"consiste", "--arquivo", utf8.string(), "--delimitador", "§", "--coluna-inscricao", "1",
-                  "--coluna-uf", "2"});
+  EXPECT_EQ(consiste(latin1, "\xA7").out, r.out);
+  const std::string utf8 = "inscrição§uf§ie_codigo§ie_resultado\n0100482300112§AC§0§válida\n";
+  r = consiste(latin1, "§", {"--codificacao-saida", "utf-8"});
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.out, utf8);
+  r = consiste(p.Arquivo("utf8.csv", "inscrição§uf\n0100482300112§AC\n"), "\xA7");
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.out, utf8);
+  // A control is no delimiter.
+  r = consiste(latin1, "\xC2\x85");
   EXPECT_EQ(r.saida, 64);
-  EXPECT_NE(r.err.find("--delimitador §: " + utf8.string() + " está em UTF-8, onde ele tem dois bytes"),
-            std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  // A Latin-1 input written out as UTF-8 would not hold it either.
-  r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", "§", "--codificacao-saida", "utf-8",
-                  "--coluna-inscricao", "1", "--coluna-uf", "2"});
-  EXPECT_EQ(r.saida, 64);
-  EXPECT_NE(r.err.find("--delimitador §: a saída está em UTF-8"), std::string::npos) << r.err;
-  // No byte of Latin-1 at all, or a control.
-  for (const std::string d : {"€", "\xC2\x85"}) {
-    r = Executa(p, {"consiste", "--arquivo", latin1.string(), "--delimitador", d});
-    EXPECT_EQ(r.saida, 64) << d;
-    EXPECT_NE(r.err.find("--delimitador: "), std::string::npos) << r.err;
-  }
+  EXPECT_NE(r.err.find("--delimitador: um caractere de controle"), std::string::npos) << r.err;
 }
 
 // With the CPUs limited to one, the batch validates on one thread.

@@ -885,4 +885,118 @@ TEST_F(Lote, LineThatIsNotTheInputsEncoding) {
   EXPECT_NE(dito.out.find("\nJos\xC3\x83\xC2\xA9 0;"), std::string::npos) << "read as Latin-1 throughout";
 }
 
+
+// s with each ; as d.
+std::string ComDelimitador(const std::string& s, const std::string& d) {
+  std::string r;
+  r.reserve(s.size());
+  for (const char c : s) {
+    if (c == ';') {
+      r += d;
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+// Any one character splits fields: a file with § or € (UTF-8: two and
+// three bytes) comes out as the same file with ; does, with that character
+// in its place, in the output's encoding. The files hold quoted fields with
+// the delimiter inside, CR LF, a record across lines, malformed ones, records
+// across the reader's chunks and one longer than a chunk.
+TEST_F(Lote, AnyCharacterIsADelimiter) {
+  std::string longo;  // inside quotes, lines that are no records of their own
+  while (longo.size() < std::size_t{256} * 1024) longo += "a;b;c;d;e\r\n";
+  std::string recheio;  // past the start the encoding is told from, and over a chunk
+  for (int i = 0; i < 12000; ++i) recheio += i % 3 == 0 ? "0100482300112;AC\r\n" : "\"0100482300113\";\"ac\"\r\n";
+  const std::string registros =
+      "\"01004823;00112\";AC\r\n"            // the delimiter inside quotes
+      "\"0100482300112\"x;AC\r\n"            // text after the closing quote
+      "0100482300112;AC;extra\r\n"           // a field too many
+      "sem delimitador\r\n"
+      "\"01004823\r\n00112\";AC\r\n"         // a record across lines
+      "nome\xE2\x80\xA6;AC\r\n" +            // … shares €'s first byte
+      recheio + "\"" + longo + "\";AC\r\n" + recheio + "\"0100482300112\";\"AC\"\r\n"
+      "Jo\xE3o;AC\r\n";  // in a UTF-8 file, a line read as Latin-1
+  const std::string doisCampos = "0100482300112;AC\r\n" + registros;
+  const std::string colunas = "nome;ie;uf\r\n\"Silva; Souza\";0100482300112;AC\r\nLoja;0100482300112\r\n" + registros;
+  const std::string latin1 = "Jos\xE9;AC\r\n" + doisCampos;  // told Latin-1 from its start
+  const std::vector<std::string> porColunas = {"--coluna-inscricao", "ie", "--coluna-uf", "uf", "--motivo", "--formata"};
+  const std::vector<std::string> saidaLatin1 = {"--codificacao-saida", "latin1"};
+  const std::vector<std::string> saidaUtf8 = {"--codificacao-saida", "utf-8"};
+  struct Caso {
+    std::string delimitador;  // as given
+    std::string naEntrada, naSaida;  // its bytes in the file and in the output
+    const std::string* base;  // the file with ;
+    std::vector<std::string> opcoes;
+  };
+  const std::string kParagrafo = "\xC2\xA7";
+  const std::string kEuro = "\xE2\x82\xAC";
+  const Caso kCasos[] = {
+      {kParagrafo, kParagrafo, kParagrafo, &doisCampos, {}},
+      {kEuro, kEuro, kEuro, &doisCampos, {}},
+      {kEuro, kEuro, kEuro, &doisCampos, {"--threads", "3"}},
+      {kParagrafo, kParagrafo, kParagrafo, &colunas, porColunas},
+      {kEuro, kEuro, kEuro, &colunas, porColunas},
+      {kEuro, kEuro, kEuro, &colunas, {"--coluna-inscricao", "ie", "--coluna-uf", "uf", "--formato", "jsonl"}},
+      {kParagrafo, kParagrafo, "\xA7", &doisCampos, saidaLatin1},
+      {kParagrafo, "\xA7", "\xA7", &latin1, {}},
+      {kParagrafo, "\xA7", kParagrafo, &latin1, saidaUtf8},
+      {kParagrafo, "\xA7", "\xA7", &colunas, {"--codificacao", "latin1", "--coluna-inscricao", "ie", "--coluna-uf", "uf"}},
+  };
+  for (const Caso& k : kCasos) {
+    const std::string comOpcoes = [&] {
+      std::string s;
+      for (const std::string& o : k.opcoes) s += " " + o;
+      return s;
+    }();
+    SCOPED_TRACE(k.delimitador + comOpcoes);
+    const Execucao base = Consiste(k.opcoes, *k.base);
+    std::vector<std::string> opcoes = k.opcoes;
+    opcoes.insert(opcoes.end(), {"--delimitador", k.delimitador});
+    const Execucao r = Consiste(opcoes, ComDelimitador(*k.base, k.naEntrada));
+    EXPECT_EQ(r.saida, base.saida) << r.err;
+    EXPECT_EQ(r.err, base.err);
+    EXPECT_TRUE(r.out == ComDelimitador(base.out, k.naSaida)) << "the outputs differ";
+    // The baseline itself: every record whole, the long one too.
+    EXPECT_EQ(base.saida, 0) << base.err;
+    EXPECT_NE(base.err.find(": linha malformada: texto depois das aspas de fecho"), std::string::npos) << base.err;
+    if (base.out.starts_with("{")) continue;
+    EXPECT_NE(base.out.find("\"\"\"" + longo + "\"\";AC\";"), std::string::npos);
+    EXPECT_NE(base.out.find("\"0100482300112\";\"AC\";"), std::string::npos);
+  }
+}
+
+// A character the encoding lacks, or more than one character, is refused
+// before anything is read or written.
+TEST_F(Lote, DelimiterTheEncodingLacksIsRefused) {
+  struct Caso {
+    std::vector<std::string> opcoes;
+    std::string entrada;
+    std::string erro;
+  };
+  const std::string kUtf8 = "0100482300112\xE2\x82\xAC" "AC\n";
+  const Caso kCasos[] = {
+      {{"--delimitador", "\xE2\x82\xAC"}, "Jos\xE9\xE2\x82\xAC" "AC\n",
+       "--delimitador \xE2\x82\xAC: " + Caminho("e.csv") + " está em Latin-1, que não tem esse caractere"},
+      {{"--delimitador", "\xE2\x82\xAC", "--codificacao", "latin1"}, "0100482300112;AC\n", "está em Latin-1"},
+      {{"--delimitador", "\xE2\x82\xAC", "--codificacao-saida", "latin1"}, kUtf8,
+       "--delimitador \xE2\x82\xAC: a saída está em Latin-1, que não tem esse caractere"},
+      {{"--delimitador", "\xC2\xA7\xC2\xA7"}, kUtf8, "--delimitador: um só caractere"},
+      {{"--delimitador", "\xE2\x82\xAC;"}, kUtf8, "--delimitador: um só caractere"},
+      {{"--delimitador", "\xE2\x82"}, kUtf8, "--delimitador: um só caractere"},
+  };
+  for (const Caso& k : kCasos) {
+    const Execucao r = Consiste(k.opcoes, k.entrada);
+    EXPECT_EQ(r.saida, 64) << k.opcoes[1];
+    EXPECT_NE(r.err.find(k.erro), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // --formato codigo writes it only between the codes of two kinds.
+  EXPECT_EQ(Consiste({"--delimitador", "\xE2\x82\xAC", "--codificacao-saida", "latin1", "--formato", "codigo"}, kUtf8)
+                .out,
+            "0\n");
+}
+
 }  // namespace

@@ -22,7 +22,25 @@
 namespace {
 
 using fiscolib::cli::lote::Campos;
+using fiscolib::cli::lote::Delimitador;
 using fiscolib::cli::lote::Malformacao;
+
+// The delimiters every reading is checked with: one byte, and UTF-8 ones
+// of two and three bytes (§, €).
+struct ComDelimitador {
+  const char* nome;
+  Delimitador d;
+};
+std::vector<ComDelimitador> Delimitadores() {
+  return {{";", Delimitador(';')},
+          {"\xC2\xA7", *Delimitador::De("\xC2\xA7", false)},
+          {"\xE2\x82\xAC", *Delimitador::De("\xE2\x82\xAC", false)}};
+}
+// s with each ; as the delimiter d.
+std::string Com(std::string s, const std::string& d) {
+  for (std::size_t i = 0; (i = s.find(';', i)) != std::string::npos; i += d.size()) s.replace(i, 1, d);
+  return s;
+}
 
 TEST(Pecas, CsvFields) {
   struct Caso {
@@ -44,27 +62,44 @@ TEST(Pecas, CsvFields) {
       {std::string("a\0;b", 4), {}, Malformacao::ByteNulo},
   };
   Campos c;
-  for (const Caso& k : kCasos) {
-    const auto erro = c.Separa(k.linha, ';');
-    EXPECT_EQ(erro, k.erro) << k.linha;
-    if (erro) continue;
-    ASSERT_EQ(c.Quantos(), k.campos.size()) << k.linha;
-    for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(c[i], k.campos[i]) << k.linha << " field " << i;
-    if (k.linha.find('"') == std::string::npos) {
-      Campos simples;
-      simples.SeparaSimples(k.linha, ';');
-      ASSERT_EQ(simples.Quantos(), c.Quantos()) << k.linha;
-      for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(simples[i], c[i]) << k.linha;
+  for (const auto& [nome, d] : Delimitadores()) {
+    for (const Caso& caso : kCasos) {
+      const std::string linha = Com(caso.linha, nome);
+      const auto erro = c.Separa(linha, d);
+      EXPECT_EQ(erro, caso.erro) << linha;
+      if (erro) continue;
+      ASSERT_EQ(c.Quantos(), caso.campos.size()) << linha;
+      for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(c[i], Com(caso.campos[i], nome)) << linha << " field " << i;
+      if (linha.find('"') == std::string::npos) {
+        Campos simples;
+        simples.SeparaSimples(linha, d);
+        ASSERT_EQ(simples.Quantos(), c.Quantos()) << linha;
+        for (std::size_t i = 0; i < c.Quantos(); ++i) EXPECT_EQ(simples[i], c[i]) << linha;
+      }
+    }
+    // Written back, a field reads as itself.
+    for (const std::string v : {"plain", "a;b", "a\"b", "a\rb", ""}) {
+      const std::string campo = Com(v, nome);
+      std::string escrito(2 * campo.size() + 2, '\0');
+      escrito.resize(
+          static_cast<std::size_t>(fiscolib::cli::lote::EscreveCampo(escrito.data(), campo, d) - escrito.data()));
+      EXPECT_EQ(escrito.front() == '"', campo != "plain" && !campo.empty()) << escrito;
+      const std::string linha = escrito + Com(";x", nome);  // the fields point into it
+      ASSERT_FALSE(c.Separa(linha, d).has_value()) << escrito;
+      EXPECT_EQ(c[0], campo) << escrito;
     }
   }
-  // Written back, a field reads as itself.
-  for (const std::string v : {"plain", "a;b", "a\"b", "a\rb", ""}) {
-    std::string escrito(2 * v.size() + 2, '\0');
-    escrito.resize(static_cast<std::size_t>(fiscolib::cli::lote::EscreveCampo(escrito.data(), v, ';') - escrito.data()));
-    const std::string linha = escrito + ";x";  // the fields point into it
-    ASSERT_FALSE(c.Separa(linha, ';').has_value()) << escrito;
-    EXPECT_EQ(c[0], v) << escrito;
+  // A character that shares the delimiter's first bytes (… and € both start
+  // E2 80/82), or its bytes cut short at the end, is no delimiter.
+  const Delimitador euro = *Delimitador::De("\xE2\x82\xAC", false);
+  for (const std::string linha : {"a\xE2\x80\xA6" "b\xE2\x82\xAC" "c", "\"a\xE2\x80\xA6\"\xE2\x82\xAC" "c"}) {
+    ASSERT_FALSE(c.Separa(linha, euro).has_value()) << linha;
+    ASSERT_EQ(c.Quantos(), 2U) << linha;
+    EXPECT_EQ(c[1], "c");
   }
+  c.SeparaSimples("a\xE2\x82", euro);
+  EXPECT_EQ(c.Quantos(), 1U);
+  EXPECT_EQ(c.Separa("\"a\"\xE2\x82", euro), Malformacao::TextoAposAspas);
 }
 
 TEST(Pecas, JsonTextIsUtf8WithLatin1Fallback) {
@@ -115,21 +150,24 @@ TEST(Pecas, RecordEnds) {
       {"x;\"a\nb\";c;d\n", 11, {3, 4}, true},                // within the columns
       {"a\"b;c\nd;e\n", 5, {2, 2}, true},                     // a quote inside a field is a character
   };
-  for (const Caso& k : kCasos) {
-    const char* p = k.texto.data();
-    const char* fim = p + k.texto.size();
-    const char* primeiro = std::find(p, fim, '\n');
-    const auto r = FimDoRegistro(p, primeiro, fim, ';', '\n', k.largura, k.maisDados);
-    if (k.fim == kIncompleto) {
-      EXPECT_TRUE(r.incompleto) << k.texto;
-    } else {
-      EXPECT_FALSE(r.incompleto) << k.texto;
-      EXPECT_EQ(static_cast<std::size_t>(r.fim - p), k.fim) << k.texto;
+  for (const auto& [nome, d] : Delimitadores()) {
+    for (const Caso& k : kCasos) {
+      const std::string texto = Com(k.texto, nome);
+      const char* p = texto.data();
+      const char* fim = p + texto.size();
+      const char* primeiro = std::find(p, fim, '\n');
+      const auto r = FimDoRegistro(p, primeiro, fim, d, '\n', k.largura, k.maisDados);
+      if (k.fim == kIncompleto) {
+        EXPECT_TRUE(r.incompleto) << texto;
+      } else {
+        EXPECT_FALSE(r.incompleto) << texto;
+        EXPECT_EQ(static_cast<std::size_t>(r.fim - p), Com(k.texto.substr(0, k.fim), nome).size()) << texto;
+      }
     }
   }
   // Past the size limit inside quotes: the first line alone.
   const std::string longo = "\"a\n" + std::string(70000, 'x') + "\";b\n";
-  const auto r = FimDoRegistro(longo.data(), longo.data() + 2, longo.data() + longo.size(), ';', '\n', {2, 2}, true);
+  const auto r = FimDoRegistro(longo.data(), longo.data() + 2, longo.data() + longo.size(), Delimitador(';'), '\n', {2, 2}, true);
   EXPECT_FALSE(r.incompleto);
   EXPECT_EQ(r.fim, longo.data() + 2);
 }

@@ -4,9 +4,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/lote/codificacao.h"
 #include "tools/lote/opcoes.h"
 
 namespace fiscolib::cli::lote {
+
+std::optional<Delimitador> Delimitador::De(std::string_view utf8, bool latin1) noexcept {
+  const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+  if (utf8.size() == 1 && u[0] < 0x80) return Delimitador(utf8[0]);
+  if (utf8.size() < 2 || Utf8(u, utf8.size()) != utf8.size()) return std::nullopt;
+  if (latin1) {
+    // Latin-1 is U+0000 to U+00FF: lead bytes C2 and C3.
+    if (utf8.size() != 2 || u[0] > 0xC3) return std::nullopt;
+    return Delimitador(static_cast<char>(((u[0] & 0x1FU) << 6) | (u[1] & 0x3FU)));
+  }
+  Delimitador d;
+  std::memcpy(d.bytes_.data(), utf8.data(), utf8.size());
+  d.tamanho_ = utf8.size();
+  return d;
+}
 
 std::string_view TextoMalformacao(Malformacao m) noexcept {
   switch (m) {
@@ -22,28 +38,40 @@ std::string_view TextoMalformacao(Malformacao m) noexcept {
   return "?";
 }
 
-void Campos::SeparaSimples(std::string_view linha, char d) {
+void Campos::SeparaSimples(std::string_view linha, const Delimitador& d) {
+  ComDelimitador(d, [&](auto por) { SeparaSimplesCom(linha, por); });
+}
+
+template <typename D>
+void Campos::SeparaSimplesCom(std::string_view linha, D d) {
   campos_.clear();
+  const char* const fimLinha = linha.data() + linha.size();
   std::size_t i = 0;
   for (;;) {
-    const void* achado = linha.size() > i ? std::memchr(linha.data() + i, d, linha.size() - i) : nullptr;
+    const char* achado = linha.size() > i ? d.Procura(linha.data() + i, fimLinha) : nullptr;
     if (achado == nullptr) {
       campos_.push_back(linha.substr(i));
       return;
     }
-    const auto fim = static_cast<std::size_t>(static_cast<const char*>(achado) - linha.data());
+    const auto fim = static_cast<std::size_t>(achado - linha.data());
     campos_.push_back(linha.substr(i, fim - i));
-    i = fim + 1;
+    i = fim + d.Tamanho();
   }
 }
 
-std::optional<Malformacao> Campos::Separa(std::string_view linha, char d) {
+std::optional<Malformacao> Campos::Separa(std::string_view linha, const Delimitador& d) {
+  return ComDelimitador(d, [&](auto por) { return SeparaCom(linha, por); });
+}
+
+template <typename D>
+std::optional<Malformacao> Campos::SeparaCom(std::string_view linha, D d) {
   campos_.clear();
   if (linha.find('\0') != std::string_view::npos) return Malformacao::ByteNulo;
   // Room for every unquoted text at once: the views into it never move.
   sem_aspas_.clear();
   sem_aspas_.reserve(linha.size());
   const std::size_t n = linha.size();
+  const char* const fimLinha = linha.data() + n;
   std::size_t i = 0;
   for (;;) {
     if (i < n && linha[i] == '"') {
@@ -61,15 +89,16 @@ std::optional<Malformacao> Campos::Separa(std::string_view linha, char d) {
         }
         break;
       }
-      if (i < n && linha[i] != d) return Malformacao::TextoAposAspas;
+      if (i < n && !d.Em(linha.data() + i, fimLinha)) return Malformacao::TextoAposAspas;
       campos_.push_back(std::string_view(sem_aspas_).substr(inicio));
     } else {
-      const std::size_t fim = std::min(linha.find(d, i), n);
+      const char* achado = i < n ? d.Procura(linha.data() + i, fimLinha) : nullptr;
+      const std::size_t fim = achado == nullptr ? n : static_cast<std::size_t>(achado - linha.data());
       campos_.push_back(linha.substr(i, fim - i));
       i = fim;
     }
     if (i >= n) return std::nullopt;
-    ++i;  // past the delimiter: another field follows, if only an empty one
+    i += d.Tamanho();  // past the delimiter: another field follows, if only an empty one
     if (i == n) {
       campos_.emplace_back();
       return std::nullopt;
@@ -77,8 +106,11 @@ std::optional<Malformacao> Campos::Separa(std::string_view linha, char d) {
   }
 }
 
-FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, char d, char fl, Largura largura,
-                          bool maisDados) noexcept {
+namespace {
+
+template <typename D>
+FimRegistro FimDoRegistroCom(const char* p, const char* primeiroFim, const char* fim, D d, char fl, Largura largura,
+                             bool maisDados) noexcept {
   const FimRegistro primeira{primeiroFim, false};
   std::size_t campos = 1;
   // The record ends at e: across lines only with the fields it must have.
@@ -112,28 +144,41 @@ FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fi
       if (i == fim) return termina(fim);
       if (*i == fl) return termina(i);
       if (fl == '\n' && *i == '\r' && i + 1 < fim && i[1] == '\n') return termina(i + 1);
-      if (*i != d) return primeira;  // text after the closing quote
-      ++i;
+      if (!d.Em(i, fim)) return primeira;  // text after the closing quote
+      i += d.Tamanho();
       ++campos;
       continue;
     }
     // An unquoted field, to the next delimiter or line end.
-    while (i < limite && *i != d && *i != fl) ++i;
+    while (i < limite && !d.Em(i, limite) && *i != fl) ++i;
     if (i == limite) {
       if (limite == fim) return maisDados ? FimRegistro{fim, true} : termina(fim);
       return primeira;
     }
     if (*i == fl) return termina(i);
-    ++i;
+    i += d.Tamanho();
     ++campos;
   }
 }
 
-bool PrecisaAspas(std::string_view v, char d) noexcept {
-  return std::any_of(v.begin(), v.end(), [d](char c) { return c == d || c == '"' || c == '\r' || c == '\n'; });
+}  // namespace
+
+FimRegistro FimDoRegistro(const char* p, const char* primeiroFim, const char* fim, const Delimitador& d, char fl,
+                          Largura largura, bool maisDados) noexcept {
+  return ComDelimitador(
+      d, [&](auto por) { return FimDoRegistroCom(p, primeiroFim, fim, por, fl, largura, maisDados); });
 }
 
-char* EscreveCampo(char* p, std::string_view v, char d) noexcept {
+bool PrecisaAspas(std::string_view v, const Delimitador& d) noexcept {
+  if (d.Tamanho() == 1) {
+    const char c1 = d.Primeiro();
+    return std::any_of(v.begin(), v.end(), [c1](char c) { return c == c1 || c == '"' || c == '\r' || c == '\n'; });
+  }
+  return v.find(d.Bytes()) != std::string_view::npos ||
+         std::any_of(v.begin(), v.end(), [](char c) { return c == '"' || c == '\r' || c == '\n'; });
+}
+
+char* EscreveCampo(char* p, std::string_view v, const Delimitador& d) noexcept {
   if (!PrecisaAspas(v, d)) {
     if (!v.empty()) std::memcpy(p, v.data(), v.size());
     return p + v.size();

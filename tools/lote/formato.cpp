@@ -121,7 +121,11 @@ char* EscreveJson(char* p, std::string_view v, bool latin1) noexcept {
 
 Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nomes, std::size_t colunas,
                        Textos textos, std::vector<Parte> partes)
-    : delimitador_(o.delimitador),
+    // Refused before, where the output or the input lacks it (JSON Lines
+    // writes none).
+    : delimitador_(Delimitador::De(o.delimitador, textos.saidaLatin1).value_or(Delimitador{})),
+      entrada_(Delimitador::De(o.delimitador, textos.entradaLatin1).value_or(Delimitador{})),
+      trocaDelimitador_(entrada_.Bytes() != delimitador_.Bytes()),
       formato_(o.formato),
       motivo_(o.motivo),
       formata_(o.formata),
@@ -137,9 +141,9 @@ Formatador::Formatador(const OpcoesLote& o, const std::vector<std::string>& nome
     for (std::size_t k = 0; k < 3; ++k) {
       std::array<char, 32> s{};
       char* p = s.data();
-      *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
       *p++ = static_cast<char>('0' + r);
-      *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
       p = Nosso(p, Veredito(static_cast<int>(r), partes_[0].feminino));
       p = Copia(p, kFins[k]);
       Fim& f = fins_[r][k];
@@ -159,26 +163,44 @@ char* Formatador::Texto(char* p, std::string_view v, bool latin1) const noexcept
   return latin1 ? Latin1ParaUtf8(p, v) : Utf8ParaLatin1(p, v);
 }
 
+char* Formatador::TextoRegistro(char* p, std::string_view v, bool latin1) const noexcept {
+  const bool ascii = static_cast<unsigned char>(entrada_.Primeiro()) < 0x80;
+  if (ascii || (latin1 == textos_.saidaLatin1 && !trocaDelimitador_)) return Texto(p, v, latin1);
+  // Its text converted between the delimiters, each written in the
+  // output's bytes: a line of a UTF-8 input read as Latin-1 (its bytes are
+  // not UTF-8) was still split at the UTF-8 ones.
+  return ComDelimitador(entrada_, [&](auto d) {
+    const char* const fim = v.data() + v.size();
+    for (const char* i = v.data();;) {
+      const char* achado = i < fim ? d.Procura(i, fim) : nullptr;
+      p = Texto(p, {i, static_cast<std::size_t>((achado == nullptr ? fim : achado) - i)}, latin1);
+      if (achado == nullptr) return p;
+      p = delimitador_.Escreve(p);
+      i = achado + d.Tamanho();
+    }
+  });
+}
+
 char* Formatador::Nosso(char* p, std::string_view v) const noexcept {
   return textos_.saidaLatin1 ? Utf8ParaLatin1(p, v) : Copia(p, v);
 }
 
 void Formatador::Resultado(Buffer& b, const Parte& parte, const Julgamento& j) const {
   const std::string_view palavra = Veredito(j.codigo, parte.feminino);
-  char* p = b.Reserva(64 + palavra.size() +
+  char* p = b.Reserva(64 + 8 * delimitador_.Tamanho() + palavra.size() +
                       2 * (j.mensagem.size() + j.formatada.size() + j.ufs.size() + j.completada.size()));
-  *p++ = delimitador_;
+  p = delimitador_.Escreve(p);
   p = Numero(p, j.codigo);
-  *p++ = delimitador_;
+  p = delimitador_.Escreve(p);
   p = Nosso(p, palavra);
   if (motivo_) {
-    *p++ = delimitador_;
+    p = delimitador_.Escreve(p);
     if (const std::string_view m = Motivo(parte, j.motivo); !m.empty()) {
       p = Copia(p, m);
     } else if (j.motivo != kSemMotivo) {
       p = Numero(p, j.motivo);
     }
-    *p++ = delimitador_;
+    p = delimitador_.Escreve(p);
     if (textos_.saidaLatin1) {
       std::array<char, 3 * sizeof(Julgamento::textoMensagem)> latin1{};
       const std::size_t n = static_cast<std::size_t>(
@@ -188,15 +210,15 @@ void Formatador::Resultado(Buffer& b, const Parte& parte, const Julgamento& j) c
       p = EscreveCampo(p, j.mensagem, delimitador_);
     }
     if (parte.sugere) {
-      *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
       p = EscreveCampo(p, j.ufs, delimitador_);
     }
   }
   if (formata_) {
-    *p++ = delimitador_;
+    p = delimitador_.Escreve(p);
     p = EscreveCampo(p, j.formatada, delimitador_);
     if (parte.sugere) {
-      *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
       p = EscreveCampo(p, j.completada, delimitador_);
     }
   }
@@ -261,9 +283,9 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
                           std::string_view fim, bool latin1) const {
   if (formato_ == Formato::Codigo) {
     // One line per record: the codes of the kinds, in their columns' order.
-    char* p = b.Reserva(24 * partes_.size());
+    char* p = b.Reserva((24 + delimitador_.Tamanho()) * partes_.size());
     for (std::size_t k = 0; k < partes_.size(); ++k) {
-      if (k > 0) *p++ = delimitador_;
+      if (k > 0) p = delimitador_.Escreve(p);
       p = Numero(p, j[k].codigo);
     }
     *p++ = '\n';
@@ -271,10 +293,10 @@ void Formatador::Registro(Buffer& b, std::string_view registro, const lote::Camp
     return;
   }
   if (formato_ == Formato::Csv) {
-    if (latin1 == textos_.saidaLatin1) {
+    if (latin1 == textos_.saidaLatin1 && !trocaDelimitador_) {
       b.Acrescenta(registro);
     } else {
-      b.Avanca(Texto(b.Reserva(3 * registro.size()), registro, latin1));
+      b.Avanca(TextoRegistro(b.Reserva(3 * registro.size()), registro, latin1));
     }
     for (std::size_t k = 0; k < partes_.size(); ++k) Resultado(b, partes_[k], j[k]);
     b.Acrescenta(fim);
@@ -323,20 +345,21 @@ char* Formatador::ResultadoMalformadoJson(char* p, Malformacao m) const noexcept
 
 void Formatador::ResultadoMalformado(Buffer& b, std::size_t escritos, std::string_view fim) const {
   const std::size_t vazios = colunas_ > escritos ? colunas_ - escritos : 0;
-  char* p = b.Reserva(vazios + 40 * partes_.size() + fim.size());
-  for (std::size_t i = 0; i < vazios; ++i) *p++ = delimitador_;
+  const std::size_t t = delimitador_.Tamanho();
+  char* p = b.Reserva(vazios * t + (40 + 8 * t) * partes_.size() + fim.size());
+  for (std::size_t i = 0; i < vazios; ++i) p = delimitador_.Escreve(p);
   for (const Parte& parte : partes_) {
-    *p++ = delimitador_;
-    *p++ = delimitador_;
+    p = delimitador_.Escreve(p);
+    p = delimitador_.Escreve(p);
     p = Copia(p, parte.feminino ? "malformada" : "malformado");
     if (motivo_) {
-      *p++ = delimitador_;
-      *p++ = delimitador_;
-      if (parte.sugere) *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
+      p = delimitador_.Escreve(p);
+      if (parte.sugere) p = delimitador_.Escreve(p);
     }
     if (formata_) {
-      *p++ = delimitador_;
-      if (parte.sugere) *p++ = delimitador_;
+      p = delimitador_.Escreve(p);
+      if (parte.sugere) p = delimitador_.Escreve(p);
     }
   }
   b.Avanca(Copia(p, fim));
@@ -376,11 +399,11 @@ void Formatador::Malformada(Buffer& b, std::string_view registro, const lote::Ca
   }
   std::size_t escritos = 1;
   if (emCampos) {
-    b.Avanca(Texto(b.Reserva(3 * registro.size()), registro, latin1));
+    b.Avanca(TextoRegistro(b.Reserva(3 * registro.size()), registro, latin1));
     escritos = campos->Quantos();
   } else {
     std::string texto(3 * registro.size(), '\0');
-    texto.resize(static_cast<std::size_t>(Texto(texto.data(), registro, latin1) - texto.data()));
+    texto.resize(static_cast<std::size_t>(TextoRegistro(texto.data(), registro, latin1) - texto.data()));
     b.Avanca(EscreveCampo(b.Reserva(2 * texto.size() + 2), texto, delimitador_));
   }
   ResultadoMalformado(b, escritos, fim);
@@ -424,18 +447,18 @@ void Formatador::Longa(Buffer& b, std::string_view pedaco, bool primeiro, bool u
 
 void Formatador::Cabecalho(Buffer& b, std::string_view linha, std::string_view fim, bool latin1) const {
   if (formato_ != Formato::Csv) return;
-  b.Avanca(Texto(b.Reserva(3 * linha.size()), linha, latin1));
+  b.Avanca(TextoRegistro(b.Reserva(3 * linha.size()), linha, latin1));
   std::string s;
   for (std::size_t k = 0; k < partes_.size(); ++k) {
     const Nomes& n = nomes_[k];
-    for (const std::string* nome : {&n.codigo, &n.resultado}) (s += delimitador_) += *nome;
+    for (const std::string* nome : {&n.codigo, &n.resultado}) (s += delimitador_.Bytes()) += *nome;
     if (motivo_) {
-      for (const std::string* nome : {&n.motivo, &n.mensagem}) (s += delimitador_) += *nome;
-      if (partes_[k].sugere) (s += delimitador_) += n.ufs;
+      for (const std::string* nome : {&n.motivo, &n.mensagem}) (s += delimitador_.Bytes()) += *nome;
+      if (partes_[k].sugere) (s += delimitador_.Bytes()) += n.ufs;
     }
     if (formata_) {
-      (s += delimitador_) += n.formatada;
-      if (partes_[k].sugere) (s += delimitador_) += n.completada;
+      (s += delimitador_.Bytes()) += n.formatada;
+      if (partes_[k].sugere) (s += delimitador_.Bytes()) += n.completada;
     }
   }
   b.Acrescenta(s);

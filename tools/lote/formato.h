@@ -119,6 +119,9 @@ class Formatador {
   };
   // Input text (Latin-1 or UTF-8), in the output's encoding.
   char* Texto(char* p, std::string_view v, bool latin1) const noexcept;
+  // A record's text (its delimiters in the input's bytes), in the output's
+  // encoding: p has room for 3 * v.size() bytes.
+  char* TextoRegistro(char* p, std::string_view v, bool latin1) const noexcept;
   // Our own UTF-8 text (words, messages), in the output's encoding.
   char* Nosso(char* p, std::string_view v) const noexcept;
   void Resultado(Buffer& b, const Parte& parte, const Julgamento& j) const;
@@ -129,7 +132,9 @@ class Formatador {
   void ResultadoMalformado(Buffer& b, std::size_t escritos, std::string_view fim) const;
   static std::string_view Motivo(const Parte& parte, int motivo) noexcept;
 
-  const char delimitador_;
+  const Delimitador delimitador_;  // in the output's encoding
+  const Delimitador entrada_;      // in the input's
+  const bool trocaDelimitador_;    // their bytes differ
   const Formato formato_;
   const bool motivo_;
   const bool formata_;

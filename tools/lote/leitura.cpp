@@ -39,7 +39,9 @@ std::size_t SemSequenciaCortada(const char* p, std::size_t n) noexcept {
 
 // The fields of one line read on its own, or 0 when it does not read (a
 // quote left open, text after a closing quote).
-std::size_t CamposDaLinha(std::string_view linha, char d) noexcept {
+template <typename D>
+std::size_t CamposDaLinhaCom(std::string_view linha, D d) noexcept {
+  const char* const fim = linha.data() + linha.size();
   std::size_t campos = 1;
   for (std::size_t i = 0; i < linha.size();) {
     if (linha[i] == '"') {
@@ -49,21 +51,31 @@ std::size_t CamposDaLinha(std::string_view linha, char d) noexcept {
         i = aspa + 1;
         if (i >= linha.size() || linha[i] != '"') break;
       }
-      if (i < linha.size() && linha[i] != d) return 0;
+      if (i < linha.size() && !d.Em(linha.data() + i, fim)) return 0;
     } else {
-      i = std::min(linha.find(d, i), linha.size());
+      const char* achado = d.Procura(linha.data() + i, fim);
+      i = achado == nullptr ? linha.size() : static_cast<std::size_t>(achado - linha.data());
     }
     if (i < linha.size()) {
-      ++i;
+      i += d.Tamanho();
       ++campos;
     }
   }
   return campos;
 }
 
+std::size_t CamposDaLinha(std::string_view linha, const Delimitador& d) noexcept {
+  return ComDelimitador(d, [&](auto por) { return CamposDaLinhaCom(linha, por); });
+}
+
 }  // namespace
 
-std::size_t FimLongo::Procura(const char* p, std::size_t n, char d, char fl) noexcept {
+std::size_t FimLongo::Procura(const char* p, std::size_t n, const Delimitador& d, char fl) noexcept {
+  return ComDelimitador(d, [&](auto por) { return ProcuraCom(p, n, por, fl); });
+}
+
+template <typename D>
+std::size_t FimLongo::ProcuraCom(const char* p, std::size_t n, D d, char fl) noexcept {
   std::size_t i = 0;
   const auto ate = [&](char c) {
     const void* achado = std::memchr(p + i, c, n - i);
@@ -107,14 +119,18 @@ std::size_t FimLongo::Procura(const char* p, std::size_t n, char d, char fl) noe
         continue;
       }
       emAspas = false;
-      if (c != d && c != fl && c != '\r') malformado = true;
+      if (!d.Em(p + i, p + n) && c != fl && c != '\r') malformado = true;
     }
     if (c == fl) return i;
+    if (d.Em(p + i, p + n)) {
+      i += d.Tamanho();
+      lidos += d.Tamanho();
+      inicioCampo = true;
+      continue;
+    }
     ++i;
     ++lidos;
-    if (c == d) {
-      inicioCampo = true;
-    } else if (c == '"' && inicioCampo && lidos <= kMaxLinha + 1) {
+    if (c == '"' && inicioCampo && lidos <= kMaxLinha + 1) {
       emAspas = true;
       abertura = lidos - 1;
       inicioCampo = false;

@@ -36,7 +36,12 @@ struct FimLongo {
   bool malformado = false;  // text after a closing quote
   std::uint64_t abertura = 0;  // where the quote still open opened
   // The index in [p, p + n) of the line end that ends the record, or n.
-  std::size_t Procura(const char* p, std::size_t n, char d, char fl) noexcept;
+  // (A delimiter of more than one byte is told within [p, p + n) only.)
+  std::size_t Procura(const char* p, std::size_t n, const Delimitador& d, char fl) noexcept;
+
+ private:
+  template <typename D>
+  std::size_t ProcuraCom(const char* p, std::size_t n, D d, char fl) noexcept;
 };
 
 class Leitor {
@@ -53,7 +58,7 @@ class Leitor {
   // From now on chunks end at record ends: a quoted field may hold line
   // ends (see FimDoRegistro). The first line is the header, always one line,
   // when cabecalho.
-  void PorRegistros(char delimitador, Largura largura, bool cabecalho) noexcept {
+  void PorRegistros(const Delimitador& delimitador, Largura largura, bool cabecalho) noexcept {
     delimitador_ = delimitador;
     largura_ = largura;
     cabecalho_ = cabecalho;
@@ -94,7 +99,7 @@ class Leitor {
   bool interrompida_ = false;
   int erro_ = 0;
   char fimDeLinha_ = '\n';
-  char delimitador_ = ';';
+  Delimitador delimitador_;
   Largura largura_;
   bool cabecalho_ = false;
   bool primeira_ = true;

@@ -136,19 +136,23 @@ class Execucao {
     textos.saidaLatin1 = o_.codificacaoSaida == Codificacao::Automatico ? textos.entradaLatin1
                                                                         : o_.codificacaoSaida == Codificacao::Latin1;
     latin1_ = textos.entradaLatin1;
-    // Fields split at one byte: a delimiter from U+00A0 on is one only in Latin-1.
-    if (static_cast<unsigned char>(o_.delimitador) >= 0x80 &&
-        (!textos.entradaLatin1 || (o_.formato == Formato::Csv && !textos.saidaLatin1))) {
-      constexpr std::string_view kPorque =
-          " está em UTF-8, onde ele tem dois bytes, e os campos se separam por um byte; ele só serve com "
-          "entrada e saída em Latin-1: use um delimitador ASCII, ou converta o arquivo para Latin-1";
-      Diz(Junta({"--delimitador ", ParaUtf8(std::string_view(&o_.delimitador, 1), true), ": ",
-                 textos.entradaLatin1 ? std::string_view("a saída") : std::string_view(nome_), kPorque}));
+    // The delimiter's bytes, now that the encodings are known: a character
+    // Latin-1 lacks cannot be one in a Latin-1 file, nor be written in one.
+    const std::optional<Delimitador> delimitador = Delimitador::De(o_.delimitador, textos.entradaLatin1);
+    const bool escreveDelimitador =
+        o_.formato == Formato::Csv || (o_.formato == Formato::Codigo && pedidos_.size() > 1);
+    if (!delimitador || (escreveDelimitador && !Delimitador::De(o_.delimitador, textos.saidaLatin1))) {
+      Diz(Junta({"--delimitador ", o_.delimitador, ": ",
+                 delimitador ? std::string_view("a saída") : std::string_view(nome_),
+                 " está em Latin-1, que não tem esse caractere; use um que o Latin-1 tenha (como ; ou §), ou ",
+                 delimitador ? "a saída em UTF-8 (--codificacao-saida utf-8)"
+                             : "o arquivo em UTF-8 (se ele já é, dê --codificacao utf-8)"}));
       return kSaidaUso;
     }
+    plano_.delimitador = *delimitador;
     if (const int r = Planeja(); r != 0) return r;
     for (const Pedido& p : pedidos_) p.juiz->Texto(textos.entradaLatin1);
-    leitor_.PorRegistros(o_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
+    leitor_.PorRegistros(plano_.delimitador, plano_.LarguraDoRegistro(), plano_.cabecalho);
     formato_.emplace(o_, nomes_, plano_.porColunas ? plano_.colunas : 2, textos, partes_);
     const char fimSaida = o_.formato == Formato::Csv ? plano_.fimDeLinha : '\n';
     escritor_.emplace(saida_, fimSaida);
@@ -196,7 +200,6 @@ class Execucao {
 
   // How records are read, from the options and the header.
   int Planeja() {
-    plano_.delimitador = o_.delimitador;
     plano_.fimDeLinha = leitor_.FimDeLinha();
     plano_.porColunas = o_.PorColunas();
     plano_.cabecalho = o_.TemCabecalho();
@@ -209,7 +212,7 @@ class Execucao {
         return kSaidaDados;
       }
       Campos campos;
-      if (const auto m = campos.Separa(*primeira, o_.delimitador)) {
+      if (const auto m = campos.Separa(*primeira, plano_.delimitador)) {
         Diz(Junta({nome_, ": cabeçalho malformado: ", TextoMalformacao(*m)}));
         return kSaidaDados;
       }
@@ -489,16 +492,17 @@ int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view insc
   const bool ufPrimeiro = comUf && opcoes.ordem == Ordem::UfInscricao;
   // The record as a line of the two-field form would hold it (one field
   // for a kind without a state).
+  const Delimitador d = Delimitador::De(opcoes.delimitador, latin1).value_or(Delimitador{});
   std::string linha(2 * (inscricao.size() + uf.size()) + 8, '\0');
   char* p = linha.data();
-  p = EscreveCampo(p, ufPrimeiro ? uf : inscricao, opcoes.delimitador);
+  p = EscreveCampo(p, ufPrimeiro ? uf : inscricao, d);
   if (comUf) {
-    *p++ = opcoes.delimitador;
-    p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, opcoes.delimitador);
+    p = d.Escreve(p);
+    p = EscreveCampo(p, ufPrimeiro ? inscricao : uf, d);
   }
   linha.resize(static_cast<std::size_t>(p - linha.data()));
   Campos campos;
-  if (campos.Separa(linha, opcoes.delimitador)) return -1;
+  if (campos.Separa(linha, d)) return -1;
   Parte parte;
   parte.prefixo = juiz.Prefixo();
   parte.feminino = juiz.Feminino();

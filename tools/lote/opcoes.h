@@ -30,7 +30,7 @@ struct Coluna {
 
 struct OpcoesLote {
   std::string arquivo = "-";  // "-": standard input
-  char delimitador = ';';
+  std::string delimitador = ";";  // one character, in UTF-8: its bytes are the input's and the output's encoding's
   // With neither column given, each line holds the registration and its
   // state code, in this order, and nothing else.
   Ordem ordem = Ordem::InscricaoUf;

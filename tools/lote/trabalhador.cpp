@@ -28,7 +28,8 @@ Trabalhador::Trabalhador(const Plano& plano, const Formatador& formato, std::vec
       ufs_(std::move(ufs)),
       juiz_(*juizes_.at(0)),
       cheia_(std::move(cheia)),
-      rapido_(!plano.porColunas && formato.SoVeredito()),
+      // The scan marks one byte: a longer delimiter takes the reading by fields.
+      rapido_(!plano.porColunas && formato.SoVeredito() && plano.delimitador.Tamanho() == 1),
       ufPrimeiro_(plano.inscricao == 1),
       entradaLatin1_(formato.EntradaLatin1()),
       largura_(plano.LarguraDoRegistro()),
@@ -72,7 +73,7 @@ void Trabalhador::Processa(Fatia& f, bool primeira) {
     }
   };
   for (char* bloco = base; bloco < fim; bloco += kBloco) {
-    Marcas m = Marca(bloco, plano_.fimDeLinha, plano_.delimitador);
+    Marcas m = Marca(bloco, plano_.fimDeLinha, plano_.delimitador.Primeiro());
     std::uint64_t dentro = ~std::uint64_t{0};  // the bits of the data in this block
     if (const auto resta = static_cast<std::size_t>(fim - bloco); resta < kBloco) {
       dentro = (std::uint64_t{1} << resta) - 1;
@@ -217,7 +218,7 @@ void Trabalhador::Registro(Fatia& f, std::uint32_t indice, char* p, char* fim, c
     // A short record (trailing empty fields left out, as some programs
     // write them): its result columns still go under their names.
     std::string completo(linha);
-    completo.append(plano_.colunas - quantos, plano_.delimitador);
+    for (std::size_t k = quantos; k < plano_.colunas; ++k) completo += plano_.delimitador.Bytes();
     formato_.Registro(f.saida, completo, campos_, julgamentos_.data(), terminador, latin1);
   } else {
     formato_.Registro(f.saida, linha, campos_, julgamentos_.data(), terminador, latin1);

@@ -21,7 +21,7 @@ namespace fiscolib::cli::lote {
 
 // How every line is read: fixed before the first chunk.
 struct Plano {
-  char delimitador = ';';
+  Delimitador delimitador;  // in the input's encoding
   char fimDeLinha = '\n';
   bool porColunas = false;  // any number of fields; else exactly two
   std::size_t inscricao = 0;  // field indexes, from 0
