@@ -183,7 +183,8 @@ inline std::vector<Caso> LeCasos(std::string_view nome) {
   };
   const int grupo = coluna("grupo", false);
   const int regras = coluna("regras", true);
-  const int inscricao = coluna("inscricao", true);
+  const int inscricao = coluna("numero", true);
+  const int tipo = coluna("tipo", true);
   const int uf = coluna("uf", true);
   const int codigo = coluna("codigo", true);
   const int motivo = coluna("motivo", false);
@@ -202,6 +203,7 @@ inline std::vector<Caso> LeCasos(std::string_view nome) {
     c.linha = l.numero;
     c.grupo = texto(grupo);
     c.regras = texto(regras);
+    if (texto(tipo) != "ie") throw std::runtime_error(onde + ": tipo " + texto(tipo) + " in a state's file");
     if (c.regras != "atuais" && c.regras != "exportadas") throw std::runtime_error(onde + ": regras " + c.regras);
     c.inscricao = l.celulas[static_cast<std::size_t>(inscricao)];
     c.uf = l.celulas[static_cast<std::size_t>(uf)];

@@ -46,7 +46,7 @@ std::vector<Caso> Casos() {
   for (const auto& l : t.linhas) {
     const std::string tipo = celula(l, "tipo");
     lidos.push_back({tipo == "cnpj" ? FISCOLIB_DOCUMENTO_CNPJ : tipo == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_QUALQUER,
-                     celula(l, "texto"), std::stoi(celula(l, "codigo")), celula(l, "motivo"),
+                     celula(l, "numero"), std::stoi(celula(l, "codigo")), celula(l, "motivo"),
                      std::stoll(celula(l, "posicao")), celula(l, "esperado"), celula(l, "mensagem"),
                      celula(l, "normalizada"), celula(l, "formatada"), celula(l, "nota")});
   }
