@@ -1,20 +1,25 @@
 /* SPDX-License-Identifier: MIT */
 /*
- * fiscolib: the fiscolib-ie library inside PostgreSQL, and fiscolib-documento
- * (CNPJ and CPF) beside it.
+ * fiscolib: fiscolib-numero inside PostgreSQL. Every kind of number the
+ * library judges (fiscolib.tipos() lists them, from the library) goes
+ * through one C function per verb, which takes the kind by its identifier:
+ * numero_consiste, numero_e_valido, numero_valida, numero_motivo,
+ * numero_formata, numero_normaliza, numero_gera. The functions of one kind
+ * (e_valida, cnpj_valida, pis_formata, ...) are SQL over them, which the
+ * planner inlines; the state catalogue (ufs, formas, ufs_que_aceitam) is
+ * fiscolib-ie's.
  *
- * Each SQL function is a thin call into the library: texts go in as the
- * database holds them (the library reads UTF-8 and Latin-1 itself; any other
- * encoding is converted to UTF-8 by the server first), and what the library
- * writes, always UTF-8, comes back through the server's conversion to the
- * database's encoding. Messages are the library's. A SQL NULL is the empty
- * text. Nothing here keeps state between calls, but for the row types that
- * valida and the documents' valida look up once per query.
+ * Texts go in as the database holds them (the library reads UTF-8 and
+ * Latin-1 itself; any other encoding is converted to UTF-8 by the server
+ * first), and what the library writes, always UTF-8, comes back through the
+ * server's conversion to the database's encoding. Messages are the
+ * library's. A SQL NULL is the empty text. Nothing here keeps state between
+ * calls, but for the row type a call site returns, looked up once per query.
  *
- * A database still on version 1.0 of the extension (until ALTER EXTENSION
- * fiscolib UPDATE) keeps its verdicts, its constraints and its indexes: the
- * C names 1.0's catalog gives them stay, with their types. valida's row is
- * built from the type the installed version declares, 1.1's or 1.2's.
+ * A database still on version 1.0 or 1.1 of the extension (until ALTER
+ * EXTENSION fiscolib UPDATE) keeps its verdicts, its constraints and its
+ * indexes: the C names those catalogs give their functions stay, each a verb
+ * with its kind and the places of its arguments fixed.
  */
 #include "postgres.h"
 
@@ -28,8 +33,8 @@
 #include "utils/builtins.h"
 #include "utils/tuplestore.h"
 
-#include <fiscolib/documento.h>
 #include <fiscolib/ie.h>
+#include <fiscolib/numero.h>
 
 PG_MODULE_MAGIC;
 
@@ -43,6 +48,8 @@ typedef struct Texto
 	size_t		tam;
 } Texto;
 
+static void falha(int32 codigo) pg_attribute_noreturn();
+
 static void
 falha(int32 codigo)
 {
@@ -52,7 +59,7 @@ falha(int32 codigo)
 }
 
 /*
- * The option bit that tells a library how this database's texts are
+ * The option bit that tells the library how this database's texts are
  * encoded, one of the three given: bytes of no declared encoding
  * (SQL_ASCII), Latin-1, or UTF-8 (as is, or converted to it by argumento).
  */
@@ -73,13 +80,7 @@ leitura(uint32 bytes, uint32 latin1, uint32 utf8)
 static inline uint32
 codificacao(void)
 {
-	return leitura(0, FISCOLIB_IE_LATIN1, FISCOLIB_IE_UTF8);
-}
-
-static inline uint32
-codificacao_documento(void)
-{
-	return leitura(0, FISCOLIB_DOCUMENTO_LATIN1, FISCOLIB_DOCUMENTO_UTF8);
+	return leitura(0, FISCOLIB_NUMERO_LATIN1, FISCOLIB_NUMERO_UTF8);
 }
 
 /* Argument n as the database holds it; NULL is the empty text. A short text is read in place. */
@@ -121,6 +122,13 @@ argumento(FunctionCallInfo fcinfo, int n)
 	return r;
 }
 
+/* A text given, cut to 40 characters, for an error message. */
+static char *
+dado(Texto t)
+{
+	return t.tam ? pnstrdup(t.dados, pg_mbcliplen(t.dados, (int) t.tam, 40)) : "";
+}
+
 /*
  * UTF-8 text of the library as text of the database, by the server's own
  * conversion. A character the database's encoding lacks (the "…" of a cut
@@ -136,12 +144,12 @@ do_banco(const char *s, size_t tam)
 	StringInfoData saida;
 
 	if (pg_encoding_verifymbstr(PG_UTF8, s, n) != n)
-		falha(FISCOLIB_IE_ERRO_INTERNO);
+		falha(FISCOLIB_NUMERO_ERRO_INTERNO);
 	if (banco == PG_UTF8 || banco == PG_SQL_ASCII)
 		return cstring_to_text_with_len(s, n);
 	proc = FindDefaultConversionProc(PG_UTF8, banco);
 	if (!OidIsValid(proc))
-		falha(FISCOLIB_IE_ERRO_INTERNO);
+		falha(FISCOLIB_NUMERO_ERRO_INTERNO);
 	initStringInfo(&saida);
 	while (n > 0)
 	{
@@ -173,6 +181,73 @@ do_banco_c(const char *s)
 	return do_banco(s, strlen(s));
 }
 
+/* Whether a kind argument names one kind, not a set of them. */
+static inline bool
+um_tipo(uint32 tipos)
+{
+	return tipos != 0 && (tipos & (tipos - 1)) == 0;
+}
+
+static void recusa_tipo(Texto t) pg_attribute_noreturn();
+
+/* An unknown kind: the message lists the library's. */
+static void
+recusa_tipo(Texto t)
+{
+	StringInfoData tipos;
+	StringInfoData documento;
+	int32		i;
+
+	initStringInfo(&tipos);
+	initStringInfo(&documento);
+	for (i = 0; i < fiscolib_numero_quantos_tipos(); i++)
+	{
+		uint32		tipo = fiscolib_numero_tipo(i);
+
+		appendStringInfo(&tipos, "%s'%s'", i ? ", " : "", fiscolib_numero_tipo_identificador(tipo));
+		if (tipo & FISCOLIB_NUMERO_DOCUMENTO)
+			appendStringInfo(&documento, "%s%s", documento.len ? " ou " : "", fiscolib_numero_tipo_nome(tipo));
+	}
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("tipo de número desconhecido: \"%s\"", dado(t)),
+			 errhint("Os tipos: %s (fiscolib.tipos()), e 'documento' (%s).", tipos.data,
+					 text_to_cstring(do_banco(documento.data, documento.len)))));
+}
+
+/*
+ * Where a call finds its arguments: the kind (a_tipo; -1 when the kind is
+ * fixed, in `tipo`), the number, the state code and the rules (-1: the call
+ * has none).
+ */
+typedef struct Assinatura
+{
+	int8		a_tipo;
+	uint32		tipo;
+	int8		a_numero;
+	int8		a_uf;
+	int8		a_regras;
+} Assinatura;
+
+/* numero_*(tipo, numero, uf, regras), and numero_valida_como(molde, tipo, numero, uf, regras). */
+static const Assinatura generica = {0, 0, 1, 2, 3};
+static const Assinatura com_molde = {1, 0, 2, 3, 4};
+
+/* The kind or set of argument a_tipo, or the fixed one. */
+static inline uint32
+tipo_de(FunctionCallInfo fcinfo, int a_tipo, uint32 tipo)
+{
+	Texto		t;
+
+	if (a_tipo < 0)
+		return tipo;
+	t = bruto(fcinfo, a_tipo);
+	tipo = fiscolib_numero_tipo_procura(t.dados, t.tam);
+	if (tipo == 0)
+		recusa_tipo(t);
+	return tipo;
+}
+
 /*
  * The option word for argument n: exactly 'atuais' or 'exportadas'; a NULL
  * is the default, 'atuais', as a missing value is in every face. The
@@ -181,107 +256,625 @@ do_banco_c(const char *s)
 static uint32
 regras(FunctionCallInfo fcinfo, int n)
 {
-	Texto		t = bruto(fcinfo, n);
+	Texto		t;
 
-	if (PG_ARGISNULL(n) || (t.tam == 6 && memcmp(t.dados, "atuais", 6) == 0))
-		return FISCOLIB_IE_ATUAIS;
+	if (n < 0 || PG_ARGISNULL(n))
+		return 0;
+	t = bruto(fcinfo, n);
+	if (t.tam == 6 && memcmp(t.dados, "atuais", 6) == 0)
+		return 0;
 	if (t.tam == 10 && memcmp(t.dados, "exportadas", 10) == 0)
-		return FISCOLIB_IE_EXPORTADAS;
+		return FISCOLIB_NUMERO_EXPORTADAS;
 	ereport(ERROR,
 			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("regras desconhecidas: \"%s\" (aceitas: 'atuais' ou 'exportadas')",
-					pnstrdup(t.dados, pg_mbcliplen(t.dados, (int) t.tam, 40))),
+			 errmsg("regras desconhecidas: \"%s\" (aceitas: 'atuais' ou 'exportadas')", dado(t)),
 			 errhint("Use 'atuais' (as regras de hoje, o mesmo que NULL) ou 'exportadas'.")));
 	pg_unreachable();
 }
 
-/* The verdict of arguments (inscricao, uf, regras), with its reason in *r. */
-static int32
-julga(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r)
+/* One call's arguments, read. */
+typedef struct Pedido
 {
-	uint32		opcoes = regras(fcinfo, 2) | codificacao();
-	Texto		ie = argumento(fcinfo, 0);
-	Texto		uf = argumento(fcinfo, 1);
-	int32		codigo = r ? fiscolib_ie_valida(ie.dados, ie.tam, uf.dados, uf.tam, opcoes, r)
-		: fiscolib_ie_consiste(ie.dados, ie.tam, uf.dados, uf.tam, opcoes);
+	uint32		tipos;
+	uint32		opcoes;
+	Texto		numero;
+	Texto		uf;				/* empty for a kind without a state */
+	int8		a_tipo;			/* where the kind was named, for a message */
+} Pedido;
 
+static inline Pedido
+pedido(FunctionCallInfo fcinfo, const Assinatura *a, bool com_regras)
+{
+	Pedido		p = {0};
+
+	p.tipos = tipo_de(fcinfo, a->a_tipo, a->tipo);
+	p.opcoes = (com_regras ? regras(fcinfo, a->a_regras) : 0) | codificacao();
+	p.numero = argumento(fcinfo, a->a_numero);
+	if (a->a_uf >= 0 && fiscolib_numero_tipo_com_uf(p.tipos) == 1)
+		p.uf = argumento(fcinfo, a->a_uf);
+	p.a_tipo = a->a_tipo;
+	return p;
+}
+
+static void recusa(FunctionCallInfo fcinfo, const Pedido *p, int32 codigo) pg_attribute_noreturn();
+
+/* A negative code of the library: the rules a kind does not have, else a fault. */
+static void
+recusa(FunctionCallInfo fcinfo, const Pedido *p, int32 codigo)
+{
+	if (codigo == FISCOLIB_NUMERO_ERRO_ARGUMENTO && (p->opcoes & FISCOLIB_NUMERO_EXPORTADAS))
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("o tipo \"%s\" não tem regras exportadas",
+						p->a_tipo >= 0 ? dado(bruto(fcinfo, p->a_tipo))
+						: fiscolib_numero_tipo_identificador(p->tipos)),
+				 errhint("Use 'atuais' ou NULL.")));
+	falha(codigo);
+}
+
+/* The verdict of the call's arguments, with its reason in *r (may be null). */
+static int32
+julga(FunctionCallInfo fcinfo, const Assinatura *a, fiscolib_numero_resultado *r, Pedido *p)
+{
+	int32		codigo;
+
+	*p = pedido(fcinfo, a, true);
+	codigo = r ? fiscolib_numero_valida(p->tipos, p->numero.dados, p->numero.tam, p->uf.dados, p->uf.tam,
+										p->opcoes, r)
+		: fiscolib_numero_consiste(p->tipos, p->numero.dados, p->numero.tam, p->uf.dados, p->uf.tam, p->opcoes);
 	if (codigo < 0)
-		falha(codigo);
+		recusa(fcinfo, p, codigo);
 	return codigo;
 }
 
 /* The library's message for a result. */
 static text *
-mensagem(const fiscolib_ie_resultado *r)
+mensagem(const fiscolib_numero_resultado *r)
 {
 	char		curta[256];
 	char	   *saida = curta;
 	size_t		n = 0;
-	int32		rc = fiscolib_ie_mensagem(r, curta, sizeof curta, &n);
+	int32		rc = fiscolib_numero_mensagem(r, curta, sizeof curta, &n);
 
-	if (rc == FISCOLIB_IE_ERRO_ESPACO)
+	if (rc == FISCOLIB_NUMERO_ERRO_ESPACO)
 	{
 		saida = palloc(n + 1);
-		rc = fiscolib_ie_mensagem(r, saida, n + 1, &n);
+		rc = fiscolib_numero_mensagem(r, saida, n + 1, &n);
 	}
 	if (rc < 0)
 		falha(rc);
 	return do_banco(saida, n);
 }
 
-PG_FUNCTION_INFO_V1(fiscolib_pg_consiste);
-Datum
-fiscolib_pg_consiste(PG_FUNCTION_ARGS)
+static Datum
+verbo_consiste(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	PG_RETURN_INT32(julga(fcinfo, NULL));
+	Pedido		p;
+
+	PG_RETURN_INT32(julga(fcinfo, a, NULL, &p));
 }
 
-PG_FUNCTION_INFO_V1(fiscolib_pg_e_valida);
-Datum
-fiscolib_pg_e_valida(PG_FUNCTION_ARGS)
+static Datum
+verbo_e_valido(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	PG_RETURN_BOOL(julga(fcinfo, NULL) == FISCOLIB_IE_VALIDA);
+	Pedido		p;
+
+	PG_RETURN_BOOL(julga(fcinfo, a, NULL, &p) == FISCOLIB_NUMERO_VALIDO);
 }
 
-PG_FUNCTION_INFO_V1(fiscolib_pg_motivo);
-Datum
-fiscolib_pg_motivo(PG_FUNCTION_ARGS)
+/* The message; null when the verdict is 0. */
+static Datum
+verbo_motivo(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+	fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+	Pedido		p;
 
-	if (julga(fcinfo, &r) == FISCOLIB_IE_VALIDA)
+	if (julga(fcinfo, a, &r, &p) == FISCOLIB_NUMERO_VALIDO)
 		PG_RETURN_NULL();
 	PG_RETURN_TEXT_P(mensagem(&r));
 }
 
-/* The fields of fiscolib.resultado, in 1.2's order; 1.1's type ends at uf. */
+/*
+ * The fields a row of a verdict may hold, by name and type: every column of
+ * the row type a call returns is one of them (fiscolib.numero_resultado has
+ * them all; fiscolib.resultado and fiscolib.resultado_documento some).
+ */
 enum
 {
-	R_CODIGO, R_MOTIVO, R_MENSAGEM, R_POSICAO, R_COMPRIMENTO, R_COMPRIMENTOS, R_ESPERADO,
-	R_ENCONTRADO, R_PREFIXO, R_ACEITOS, R_SERIE, R_COMPLETADA, R_ZEROS, R_FORMA, R_UF,
-	R_FORMA_CODIGO, R_CAMPOS
+	C_CODIGO, C_MOTIVO, C_MENSAGEM, C_TIPO, C_ALFANUMERICO, C_POSICAO, C_COMPRIMENTO, C_COMPRIMENTOS,
+	C_ESPERADO, C_ENCONTRADO, C_PREFIXO, C_ACEITOS, C_SERIE, C_COMPLETADA, C_ZEROS, C_FORMA, C_UF,
+	C_FORMA_CODIGO, C_CAMPOS
 };
 
-static const char *const nomes_resultado[R_CAMPOS] = {
-	"codigo", "motivo", "mensagem", "posicao", "comprimento", "comprimentos", "esperado",
-	"encontrado", "prefixo", "aceitos", "serie", "completada", "zeros", "forma", "uf",
-	"forma_codigo"
+static const struct
+{
+	const char *nome;
+	Oid			tipo;
+}			campos[C_CAMPOS] = {
+	{"codigo", INT4OID}, {"motivo", TEXTOID}, {"mensagem", TEXTOID}, {"tipo", TEXTOID},
+	{"alfanumerico", BOOLOID}, {"posicao", INT8OID}, {"comprimento", INT8OID},
+	{"comprimentos", INT4ARRAYOID}, {"esperado", TEXTOID}, {"encontrado", TEXTOID},
+	{"prefixo", TEXTOID}, {"aceitos", TEXTOID}, {"serie", TEXTOID}, {"completada", TEXTOID},
+	{"zeros", INT4OID}, {"forma", TEXTOID}, {"uf", TEXTOID}, {"forma_codigo", TEXTOID}
 };
 
 /* A text field of the library: null when it is empty. */
-static void
-campo(Datum *valores, bool *nulos, int i, const char *s, size_t n)
+static inline Datum
+texto_campo(const char *s, size_t n, bool *nulo)
 {
-	nulos[i] = n == 0;
-	valores[i] = nulos[i] ? (Datum) 0 : PointerGetDatum(do_banco(s, n));
+	*nulo = s == NULL || n == 0;
+	return *nulo ? (Datum) 0 : PointerGetDatum(do_banco(s, n));
 }
+
+static inline Datum
+texto_campo_c(const char *s, bool *nulo)
+{
+	return texto_campo(s, s ? strlen(s) : 0, nulo);
+}
+
+/* Field c of the verdict r, asked of the kind or set `tipos`; *nulo when it does not apply. */
+static Datum
+valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
+{
+	*nulo = false;
+	switch (c)
+	{
+		case C_CODIGO:
+			return Int32GetDatum(r->codigo);
+		case C_MOTIVO:
+			return CStringGetTextDatum(fiscolib_numero_motivo_identificador(tipos, r->motivo));
+		case C_MENSAGEM:
+			return PointerGetDatum(mensagem(r));
+		case C_TIPO:
+			/* The kind that judged; a set whose kinds all miss the length names none. */
+			return texto_campo_c(r->tipo ? fiscolib_numero_tipo_identificador(r->tipo)
+								 : um_tipo(tipos) ? fiscolib_numero_tipo_identificador(tipos) : "", nulo);
+		case C_ALFANUMERICO:
+			return BoolGetDatum(r->alfanumerico != 0);
+		case C_POSICAO:
+			return Int64GetDatum(r->posicao_longa);
+		case C_COMPRIMENTO:
+			return Int64GetDatum(r->comprimento_longo);
+		case C_COMPRIMENTOS:
+			{
+				Datum		comprimentos[32];
+				int			k = 0;
+				int			n;
+
+				for (n = 0; n < 32; n++)
+					if (r->comprimentos & (UINT32_C(1) << n))
+						comprimentos[k++] = Int32GetDatum(n);
+				*nulo = k == 0;
+				return k == 0 ? (Datum) 0
+					: PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
+			}
+		case C_ESPERADO:
+			return texto_campo(&r->esperado, r->esperado ? 1 : 0, nulo);
+		case C_ENCONTRADO:
+			return texto_campo(r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto), nulo);
+		case C_PREFIXO:
+			return texto_campo(r->prefixo_texto, strnlen(r->prefixo_texto, sizeof r->prefixo_texto), nulo);
+		case C_ACEITOS:
+			return texto_campo_c(r->aceitos, nulo);
+		case C_SERIE:
+			/* Only a series that was checked is named. */
+			return texto_campo_c(r->serie == FISCOLIB_NUMERO_SERIE_NAO_CONFERIDA ? ""
+								 : fiscolib_numero_serie_identificador(r->serie), nulo);
+		case C_COMPLETADA:
+			return texto_campo(r->completada, strnlen(r->completada, sizeof r->completada), nulo);
+		case C_ZEROS:
+			return Int32GetDatum(r->zeros);
+		case C_FORMA:
+			return texto_campo_c(r->forma, nulo);
+		case C_UF:
+			/* An unknown state as given, else the two characters read. */
+			if (tipos == FISCOLIB_NUMERO_IE && r->motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA && r->uf_texto[0])
+				return texto_campo(r->uf_texto, strnlen(r->uf_texto, sizeof r->uf_texto), nulo);
+			return texto_campo(r->uf, strnlen(r->uf, sizeof r->uf), nulo);
+		case C_FORMA_CODIGO:
+			return texto_campo_c(r->forma_codigo, nulo);
+	}
+	falha(FISCOLIB_NUMERO_ERRO_INTERNO);
+	pg_unreachable();
+}
+
+/*
+ * The row type a call returns, each of its columns mapped by name to a
+ * field (-1 for a dropped one): looked up on the first row of a query and
+ * kept with the call site. A column no field has, or of another type, is
+ * refused: a database on 1.1 and one on 1.2 both get their own row, and
+ * numero_valida_como any row made of these fields.
+ */
+typedef struct Registro
+{
+	TupleDesc	descritor;
+	int			campo[FLEXIBLE_ARRAY_MEMBER];
+} Registro;
+
+static const Registro *
+registro(FunctionCallInfo fcinfo)
+{
+	Registro   *r = fcinfo->flinfo->fn_extra;
+	TupleDesc	descritor;
+	MemoryContext anterior;
+	int			i;
+
+	if (r != NULL)
+		return r;
+	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
+		ereport(ERROR,
+				(errcode(ERRCODE_DATATYPE_MISMATCH),
+				 errmsg("fiscolib: o resultado deve ser um tipo de registro (como fiscolib.numero_resultado)")));
+	r = MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, offsetof(Registro, campo) + descritor->natts * sizeof(int));
+	for (i = 0; i < descritor->natts; i++)
+	{
+		Form_pg_attribute a = TupleDescAttr(descritor, i);
+		int			c;
+
+		r->campo[i] = -1;
+		if (a->attisdropped)
+			continue;
+		for (c = 0; c < C_CAMPOS && strcmp(NameStr(a->attname), campos[c].nome) != 0; c++)
+			;
+		if (c == C_CAMPOS)
+			ereport(ERROR,
+					(errcode(ERRCODE_DATATYPE_MISMATCH),
+					 errmsg("fiscolib: coluna inesperada em %s: \"%s\"", format_type_be(descritor->tdtypeid),
+							NameStr(a->attname)),
+					 errhint("As colunas são as de fiscolib.numero_resultado.")));
+		if (a->atttypid != campos[c].tipo)
+			ereport(ERROR,
+					(errcode(ERRCODE_DATATYPE_MISMATCH),
+					 errmsg("fiscolib: a coluna \"%s\" de %s é %s, não %s", NameStr(a->attname),
+							format_type_be(descritor->tdtypeid), format_type_be(a->atttypid),
+							format_type_be(campos[c].tipo))));
+		r->campo[i] = c;
+	}
+	anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+	r->descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
+	MemoryContextSwitchTo(anterior);
+	fcinfo->flinfo->fn_extra = r;
+	return r;
+}
+
+/* The verdict and its reason in the row type of the call. */
+static Datum
+verbo_valida(FunctionCallInfo fcinfo, const Assinatura *a)
+{
+	fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+	const Registro *tipo = registro(fcinfo);
+	int			colunas = tipo->descritor->natts;
+	Datum	   *valores = palloc(colunas * sizeof(Datum));
+	bool	   *nulos = palloc(colunas * sizeof(bool));
+	Pedido		p;
+	int			i;
+
+	julga(fcinfo, a, &r, &p);
+	for (i = 0; i < colunas; i++)
+	{
+		nulos[i] = true;
+		valores[i] = tipo->campo[i] < 0 ? (Datum) 0 : valor(&r, p.tipos, tipo->campo[i], &nulos[i]);
+	}
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(tipo->descritor, valores, nulos)));
+}
+
+typedef int32 (*Escrita) (uint32, const char *, size_t, const char *, size_t, uint32, char *, size_t, size_t *,
+						  fiscolib_numero_resultado *);
+
+/* formata and normaliza: the number written out (today's rules), or NULL when it is not valid. */
+static Datum
+reescreve(FunctionCallInfo fcinfo, const Assinatura *a, Escrita escreve)
+{
+	Pedido		p = pedido(fcinfo, a, false);
+	char		curta[64];
+	char	   *saida = curta;
+	size_t		n = 0;
+	int32		rc = escreve(p.tipos, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, curta,
+							 sizeof curta, &n, NULL);
+
+	if (rc == FISCOLIB_NUMERO_ERRO_ESPACO)
+	{
+		saida = palloc(n + 1);
+		rc = escreve(p.tipos, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, saida, n + 1, &n, NULL);
+	}
+	if (rc == FISCOLIB_NUMERO_ERRO_INVALIDO)
+		PG_RETURN_NULL();
+	if (rc < 0)
+		recusa(fcinfo, &p, rc);
+	PG_RETURN_TEXT_P(do_banco(saida, n));
+}
+
+static Datum
+verbo_formata(FunctionCallInfo fcinfo, const Assinatura *a)
+{
+	return reescreve(fcinfo, a, fiscolib_numero_formata);
+}
+
+static Datum
+verbo_normaliza(FunctionCallInfo fcinfo, const Assinatura *a)
+{
+	return reescreve(fcinfo, a, fiscolib_numero_normaliza);
+}
+
+static void recusa_uf(Texto uf) pg_attribute_noreturn();
+
+static void
+recusa_uf(Texto uf)
+{
+	ereport(ERROR,
+			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+			 errmsg("UF desconhecida: \"%s\"", dado(uf)),
+			 errhint("fiscolib.ufs() lista as UFs.")));
+}
+
+/* Where gera finds its arguments (-1: the call has none). */
+typedef struct AssinaturaGera
+{
+	int8		a_tipo;			/* the kind's argument, or -1 and the kind in `tipo` */
+	uint32		tipo;
+	int8		a_quantidade;
+	int8		a_semente;
+	int8		a_uf;
+	int8		a_forma;
+	int8		a_alfanumerico;
+	bool		de_1_0;			/* 1.0's: a 32-bit seed, and no number for a null state or quantity */
+} AssinaturaGera;
+
+/* numero_gera(tipo, quantidade, semente, uf, forma, alfanumerico) */
+static const AssinaturaGera gera_generica = {0, 0, 1, 2, 3, 4, 5, false};
+
+/* What gera keeps from one row to the next. */
+typedef struct Geracao
+{
+	uint64		semente;
+	uint32		tipo;
+	uint32		opcoes;
+	Texto		uf;
+	char	   *forma;
+	char	   *nome;			/* the kind as asked, for a message */
+} Geracao;
+
+/* One number from g's generator, which it advances. */
+static text *
+gera_um(Geracao *g)
+{
+	char		saida[64];
+	size_t		n = 0;
+	int32		rc = fiscolib_numero_gera(g->tipo, g->uf.dados, g->uf.tam, g->forma, g->opcoes, &g->semente,
+										  saida, sizeof saida, &n);
+
+	if (rc == FISCOLIB_NUMERO_ERRO_UF)
+		recusa_uf(g->uf);
+	if (rc == FISCOLIB_NUMERO_ERRO_FORMA)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("forma desconhecida para a UF %s: \"%s\"", dado(g->uf), g->forma),
+				 errhint("fiscolib.formas(uf) lista as formas de uma UF.")));
+	if (rc == FISCOLIB_NUMERO_ERRO_ARGUMENTO && !um_tipo(g->tipo))
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("gera números de um tipo só: \"%s\" reúne vários", g->nome),
+				 errhint("fiscolib.tipos() lista os tipos.")));
+	if (rc == FISCOLIB_NUMERO_ERRO_ARGUMENTO && g->opcoes)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("o tipo \"%s\" não tem números alfanuméricos", g->nome)));
+	if (rc < 0)
+		falha(rc);
+	return cstring_to_text_with_len(saida, (int) n);
+}
+
+/* Argument n as gera's seed: 0 to 2^63 - 1, null is 0. */
+static uint64
+semente_dada(FunctionCallInfo fcinfo, int n)
+{
+	int64		semente = PG_ARGISNULL(n) ? 0 : PG_GETARG_INT64(n);
+
+	if (semente < 0)
+		ereport(ERROR,
+				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+				 errmsg("semente negativa: " INT64_FORMAT, semente),
+				 errhint("A semente vai de 0 a 9223372036854775807.")));
+	return (uint64) semente;
+}
+
+/*
+ * gera: valid numbers of one kind, 1 to GERA_MAXIMO in one call, from the
+ * seed (a null seed is the seed 0); the same arguments give the same
+ * numbers, which keeps the function immutable. The arguments are read on
+ * the first row.
+ */
+static Datum
+verbo_gera(FunctionCallInfo fcinfo, const AssinaturaGera *a)
+{
+	FuncCallContext *contexto;
+
+	if (SRF_IS_FIRSTCALL())
+	{
+		MemoryContext anterior;
+		Geracao    *g;
+		uint32		tipo = tipo_de(fcinfo, a->a_tipo, a->tipo);
+		uint64		semente;
+		int32		quantidade;
+
+		if (a->de_1_0)
+		{
+			semente = PG_ARGISNULL(a->a_semente) ? 0 : (uint64) (uint32) PG_GETARG_INT32(a->a_semente);
+			quantidade = PG_ARGISNULL(a->a_uf) || PG_ARGISNULL(a->a_quantidade) ? 0
+				: PG_GETARG_INT32(a->a_quantidade);
+		}
+		else
+		{
+			semente = semente_dada(fcinfo, a->a_semente);
+			/* null and 0 are out of bounds, as a negative quantity */
+			quantidade = PG_ARGISNULL(a->a_quantidade) || PG_GETARG_INT32(a->a_quantidade) == 0 ? -1
+				: PG_GETARG_INT32(a->a_quantidade);
+		}
+		if (quantidade < 0 || quantidade > GERA_MAXIMO)
+			ereport(ERROR,
+					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+					 errmsg("quantidade fora do limite: de 1 a %d", GERA_MAXIMO)));
+		contexto = SRF_FIRSTCALL_INIT();
+		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
+		g = palloc0(sizeof *g);
+		g->semente = semente;
+		g->tipo = tipo;
+		if (a->a_alfanumerico >= 0 && !PG_ARGISNULL(a->a_alfanumerico) && PG_GETARG_BOOL(a->a_alfanumerico))
+			g->opcoes = FISCOLIB_NUMERO_ALFANUMERICO;
+		if (a->a_uf >= 0 && fiscolib_numero_tipo_com_uf(tipo) == 1)
+		{
+			Texto		uf = bruto(fcinfo, a->a_uf);
+
+			g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
+			g->uf.tam = uf.tam;
+			g->forma = a->a_forma < 0 || PG_ARGISNULL(a->a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a->a_forma));
+		}
+		g->nome = a->a_tipo >= 0 ? dado(bruto(fcinfo, a->a_tipo)) : pstrdup(fiscolib_numero_tipo_identificador(tipo));
+		MemoryContextSwitchTo(anterior);
+		contexto->max_calls = (uint64) quantidade;
+		contexto->user_fctx = g;
+	}
+	contexto = SRF_PERCALL_SETUP();
+	if (contexto->call_cntr < contexto->max_calls)
+		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(contexto->user_fctx)));
+	SRF_RETURN_DONE(contexto);
+}
+
+/* The verbs, one C function each, every kind by its identifier. */
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_consiste);
+Datum
+fiscolib_pg_numero_consiste(PG_FUNCTION_ARGS)
+{
+	return verbo_consiste(fcinfo, &generica);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_e_valido);
+Datum
+fiscolib_pg_numero_e_valido(PG_FUNCTION_ARGS)
+{
+	return verbo_e_valido(fcinfo, &generica);
+}
+
+/* numero_valida(tipo, numero, uf, regras), and numero_valida_como with the row type first. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_valida);
+Datum
+fiscolib_pg_numero_valida(PG_FUNCTION_ARGS)
+{
+	return verbo_valida(fcinfo, PG_NARGS() == 5 ? &com_molde : &generica);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_motivo);
+Datum
+fiscolib_pg_numero_motivo(PG_FUNCTION_ARGS)
+{
+	return verbo_motivo(fcinfo, &generica);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_formata);
+Datum
+fiscolib_pg_numero_formata(PG_FUNCTION_ARGS)
+{
+	return verbo_formata(fcinfo, &generica);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_normaliza);
+Datum
+fiscolib_pg_numero_normaliza(PG_FUNCTION_ARGS)
+{
+	return verbo_normaliza(fcinfo, &generica);
+}
+
+PG_FUNCTION_INFO_V1(fiscolib_pg_numero_gera);
+Datum
+fiscolib_pg_numero_gera(PG_FUNCTION_ARGS)
+{
+	return verbo_gera(fcinfo, &gera_generica);
+}
+
+/* tipos(): the kinds, in the library's order: identifier, name, whether it takes a state code. */
+PG_FUNCTION_INFO_V1(fiscolib_pg_tipos);
+Datum
+fiscolib_pg_tipos(PG_FUNCTION_ARGS)
+{
+	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+	int32		i;
+
+	InitMaterializedSRF(fcinfo, 0);
+	for (i = 0; i < fiscolib_numero_quantos_tipos(); i++)
+	{
+		uint32		tipo = fiscolib_numero_tipo(i);
+		Datum		valores[3];
+		bool		nulos[3] = {false};
+
+		valores[0] = CStringGetTextDatum(fiscolib_numero_tipo_identificador(tipo));
+		valores[1] = PointerGetDatum(do_banco_c(fiscolib_numero_tipo_nome(tipo)));
+		valores[2] = BoolGetDatum(fiscolib_numero_tipo_com_uf(tipo) == 1);
+		tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, valores, nulos);
+	}
+	return (Datum) 0;
+}
+
+/*
+ * The names 1.0's and 1.1's catalogs give their functions: each a verb with
+ * the kind and the places of its arguments fixed. Nothing new is added
+ * here: a new kind is reached through the verbs above.
+ */
+#define ANTIGA(nome, verbo, tipo, a_numero, a_uf, a_regras) \
+	PG_FUNCTION_INFO_V1(fiscolib_pg_##nome); \
+	Datum \
+	fiscolib_pg_##nome(PG_FUNCTION_ARGS) \
+	{ \
+		static const Assinatura a = {-1, tipo, a_numero, a_uf, a_regras}; \
+		return verbo(fcinfo, &a); \
+	}
+
+#define ANTIGA_GERA(nome, tipo, a_quantidade, a_semente, a_uf, a_forma, a_alfanumerico, de_1_0) \
+	PG_FUNCTION_INFO_V1(fiscolib_pg_##nome); \
+	Datum \
+	fiscolib_pg_##nome(PG_FUNCTION_ARGS) \
+	{ \
+		static const AssinaturaGera a = {-1, tipo, a_quantidade, a_semente, a_uf, a_forma, a_alfanumerico, de_1_0}; \
+		return verbo_gera(fcinfo, &a); \
+	}
+
+/* The state registration's: (inscricao, uf, regras); 1.0's boolean was valida. */
+ANTIGA(consiste, verbo_consiste, FISCOLIB_NUMERO_IE, 0, 1, 2)
+ANTIGA(e_valida, verbo_e_valido, FISCOLIB_NUMERO_IE, 0, 1, 2)
+ANTIGA(valida, verbo_e_valido, FISCOLIB_NUMERO_IE, 0, 1, 2)
+ANTIGA(resultado, verbo_valida, FISCOLIB_NUMERO_IE, 0, 1, 2)
+ANTIGA(motivo, verbo_motivo, FISCOLIB_NUMERO_IE, 0, 1, 2)
+ANTIGA(formata, verbo_formata, FISCOLIB_NUMERO_IE, 0, 1, -1)
+ANTIGA(normaliza, verbo_normaliza, FISCOLIB_NUMERO_IE, 0, 1, -1)
+/* gera(uf, forma, quantidade, semente); 1.0's gera(uf, quantidade, semente, forma). */
+ANTIGA_GERA(gera_numeros, FISCOLIB_NUMERO_IE, 2, 3, 0, 1, -1, false)
+ANTIGA_GERA(gera, FISCOLIB_NUMERO_IE, 1, 2, 0, 3, -1, true)
+
+/* 1.1's CNPJ, CPF and either: (numero). */
+ANTIGA(cnpj_consiste, verbo_consiste, FISCOLIB_NUMERO_CNPJ, 0, -1, -1)
+ANTIGA(cnpj_e_valido, verbo_e_valido, FISCOLIB_NUMERO_CNPJ, 0, -1, -1)
+ANTIGA(cnpj_valida, verbo_valida, FISCOLIB_NUMERO_CNPJ, 0, -1, -1)
+ANTIGA(cnpj_formata, verbo_formata, FISCOLIB_NUMERO_CNPJ, 0, -1, -1)
+ANTIGA(cnpj_normaliza, verbo_normaliza, FISCOLIB_NUMERO_CNPJ, 0, -1, -1)
+ANTIGA_GERA(cnpj_gera, FISCOLIB_NUMERO_CNPJ, 0, 1, -1, -1, 2, false)
+ANTIGA(cpf_consiste, verbo_consiste, FISCOLIB_NUMERO_CPF, 0, -1, -1)
+ANTIGA(cpf_e_valido, verbo_e_valido, FISCOLIB_NUMERO_CPF, 0, -1, -1)
+ANTIGA(cpf_valida, verbo_valida, FISCOLIB_NUMERO_CPF, 0, -1, -1)
+ANTIGA(cpf_formata, verbo_formata, FISCOLIB_NUMERO_CPF, 0, -1, -1)
+ANTIGA(cpf_normaliza, verbo_normaliza, FISCOLIB_NUMERO_CPF, 0, -1, -1)
+ANTIGA_GERA(cpf_gera, FISCOLIB_NUMERO_CPF, 0, 1, -1, -1, -1, false)
+ANTIGA(documento_consiste, verbo_consiste, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -1)
+ANTIGA(documento_e_valido, verbo_e_valido, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -1)
+ANTIGA(documento_valida, verbo_valida, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -1)
+ANTIGA(documento_formata, verbo_formata, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -1)
+ANTIGA(documento_normaliza, verbo_normaliza, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -1)
 
 /*
  * The row type of the call, which must have `colunas` columns: looked up on
  * the first row of a query and kept with the call site for the next ones.
  */
 static TupleDesc
-registro(FunctionCallInfo fcinfo, int colunas)
+registro_fixo(FunctionCallInfo fcinfo, int colunas)
 {
 	TupleDesc	descritor = fcinfo->flinfo->fn_extra;
 
@@ -302,290 +895,63 @@ registro(FunctionCallInfo fcinfo, int colunas)
 }
 
 /*
- * fiscolib.resultado as the installed version declares it, each of its
- * columns mapped by name to a field (-1 for a dropped one): a database on
- * 1.1 and one on 1.2 both get their own row from this module.
+ * detalha, deprecated in 1.1, in 1.0's row: codigo, motivo (its number),
+ * nome, posicao, esperado, encontrado, forma, mensagem, where esperado and
+ * encontrado also hold the lengths, the fixed digits and the state code.
  */
-typedef struct Resultado
-{
-	TupleDesc	descritor;
-	int			campo[FLEXIBLE_ARRAY_MEMBER];
-} Resultado;
-
-static const Resultado *
-registro_resultado(FunctionCallInfo fcinfo)
-{
-	Resultado  *r = fcinfo->flinfo->fn_extra;
-	TupleDesc	descritor;
-	int			i;
-
-	if (r != NULL)
-		return r;
-	if (get_call_result_type(fcinfo, NULL, &descritor) != TYPEFUNC_COMPOSITE)
-		ereport(ERROR,
-				(errcode(ERRCODE_DATATYPE_MISMATCH),
-				 errmsg("fiscolib: tipo de registro inesperado")));
-	r = MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, offsetof(Resultado, campo) + descritor->natts * sizeof(int));
-	for (i = 0; i < descritor->natts; i++)
-	{
-		Form_pg_attribute a = TupleDescAttr(descritor, i);
-		int			c;
-
-		r->campo[i] = -1;
-		if (a->attisdropped)
-			continue;
-		for (c = 0; c < R_CAMPOS && strcmp(NameStr(a->attname), nomes_resultado[c]) != 0; c++)
-			;
-		if (c == R_CAMPOS)
-			ereport(ERROR,
-					(errcode(ERRCODE_DATATYPE_MISMATCH),
-					 errmsg("fiscolib: coluna inesperada em fiscolib.resultado: \"%s\"", NameStr(a->attname))));
-		r->campo[i] = c;
-	}
-	{
-		MemoryContext anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
-
-		r->descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
-		MemoryContextSwitchTo(anterior);
-	}
-	fcinfo->flinfo->fn_extra = r;
-	return r;
-}
-
-/* The verdict of the arguments in *r, and its fields as fiscolib.resultado holds them. */
-static void
-campos(FunctionCallInfo fcinfo, fiscolib_ie_resultado *r, Datum *valores, bool *nulos)
-{
-	Datum		comprimentos[32];
-	int			k = 0;
-	int			n;
-	const char *serie;
-
-	julga(fcinfo, r);
-	serie = r->serie == FISCOLIB_IE_SERIE_CONFERE ? "confere"
-		: r->serie == FISCOLIB_IE_SERIE_NAO_CONFERE ? "nao_confere" : "";
-	for (n = 0; n < 32; n++)
-		if (r->comprimentos & (UINT32_C(1) << n))
-			comprimentos[k++] = Int32GetDatum(n);
-	memset(nulos, 0, R_CAMPOS * sizeof *nulos);
-	valores[R_CODIGO] = Int32GetDatum(r->codigo);
-	valores[R_MOTIVO] = CStringGetTextDatum(fiscolib_ie_motivo_identificador(r->motivo));
-	valores[R_MENSAGEM] = PointerGetDatum(mensagem(r));
-	valores[R_POSICAO] = Int64GetDatum(r->posicao_longa);
-	valores[R_COMPRIMENTO] = Int64GetDatum(r->comprimento_longo);
-	nulos[R_COMPRIMENTOS] = k == 0;
-	valores[R_COMPRIMENTOS] = k == 0 ? (Datum) 0
-		: PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
-	campo(valores, nulos, R_ESPERADO, &r->esperado, r->esperado ? 1 : 0);
-	campo(valores, nulos, R_ENCONTRADO, r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto));
-	campo(valores, nulos, R_PREFIXO, r->prefixo_texto, strnlen(r->prefixo_texto, sizeof r->prefixo_texto));
-	campo(valores, nulos, R_ACEITOS, r->aceitos, strlen(r->aceitos));
-	campo(valores, nulos, R_SERIE, serie, strlen(serie));
-	campo(valores, nulos, R_COMPLETADA, r->completada, strnlen(r->completada, sizeof r->completada));
-	valores[R_ZEROS] = Int32GetDatum(r->zeros);
-	campo(valores, nulos, R_FORMA, r->forma, strlen(r->forma));
-	/* An unknown state as given, else the two characters read. */
-	if (r->motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA && r->uf_texto[0])
-		campo(valores, nulos, R_UF, r->uf_texto, strnlen(r->uf_texto, sizeof r->uf_texto));
-	else
-		campo(valores, nulos, R_UF, r->uf, strnlen(r->uf, sizeof r->uf));
-	campo(valores, nulos, R_FORMA_CODIGO, r->forma_codigo ? r->forma_codigo : "",
-		  r->forma_codigo ? strlen(r->forma_codigo) : 0);
-}
-
-/* valida(inscricao, uf, regras): the verdict and its reason, a fiscolib.resultado of either version. */
-PG_FUNCTION_INFO_V1(fiscolib_pg_resultado);
+PG_FUNCTION_INFO_V1(fiscolib_pg_detalha);
 Datum
-fiscolib_pg_resultado(PG_FUNCTION_ARGS)
+fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 {
-	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-	const Resultado *tipo = registro_resultado(fcinfo);
-	int			colunas = tipo->descritor->natts;
-	Datum		c[R_CAMPOS];
-	bool		cn[R_CAMPOS];
-	Datum	   *valores = palloc(colunas * sizeof(Datum));
-	bool	   *nulos = palloc(colunas * sizeof(bool));
-	int			i;
+	static const Assinatura a = {-1, FISCOLIB_NUMERO_IE, 0, 1, 2};
+	fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+	TupleDesc	descritor = registro_fixo(fcinfo, 8);
+	int			esperado = C_ESPERADO;
+	int			encontrado = C_ENCONTRADO;
+	Datum		valores[8];
+	bool		nulos[8] = {false};
+	Pedido		p;
 
-	campos(fcinfo, &r, c, cn);
-	for (i = 0; i < colunas; i++)
+	julga(fcinfo, &a, &r, &p);
+	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA)
+		esperado = C_ACEITOS;
+	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO)
+		encontrado = C_PREFIXO;
+	if (r.motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA)
+		encontrado = C_UF;
+	valores[0] = Int32GetDatum(r.codigo);
+	valores[1] = Int32GetDatum(r.motivo);
+	valores[2] = PointerGetDatum(do_banco_c(fiscolib_numero_motivo_nome(p.tipos, r.motivo)));
+	valores[3] = Int32GetDatum(r.posicao);
+	nulos[3] = r.posicao <= 0;
+	valores[4] = valor(&r, p.tipos, esperado, &nulos[4]);
+	valores[5] = valor(&r, p.tipos, encontrado, &nulos[5]);
+	if (r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO)
 	{
-		nulos[i] = tipo->campo[i] < 0 || cn[tipo->campo[i]];
-		valores[i] = nulos[i] ? (Datum) 0 : c[tipo->campo[i]];
+		/* The lengths accepted, "9, 10", and the length found. */
+		StringInfoData aceitos;
+		int			n;
+
+		initStringInfo(&aceitos);
+		for (n = 0; n < 32; n++)
+			if (r.comprimentos & (UINT32_C(1) << n))
+				appendStringInfo(&aceitos, "%s%d", aceitos.len ? ", " : "", n);
+		valores[4] = CStringGetTextDatum(aceitos.data);
+		nulos[4] = aceitos.len == 0;
+		valores[5] = CStringGetTextDatum(psprintf(INT64_FORMAT, r.comprimento_longo));
+		nulos[5] = false;
 	}
-	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(tipo->descritor, valores, nulos)));
+	valores[6] = valor(&r, p.tipos, C_FORMA, &nulos[6]);
+	valores[7] = valor(&r, p.tipos, C_MENSAGEM, &nulos[7]);
+	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
 }
 
-typedef int32 (*Escrita) (const char *, size_t, const char *, size_t, char *, size_t, size_t *,
-						  fiscolib_ie_resultado *);
+/* The state catalogue, fiscolib-ie's. */
 
-/* formata and normaliza: the number written out, or NULL when it is not valid. */
-static Datum
-reescreve(FunctionCallInfo fcinfo, Escrita escreve)
+static inline uint32
+codificacao_ie(void)
 {
-	Texto		ie = argumento(fcinfo, 0);
-	Texto		uf = argumento(fcinfo, 1);
-	char		curta[64];
-	char	   *saida = curta;
-	size_t		n = 0;
-	int32		rc = escreve(ie.dados, ie.tam, uf.dados, uf.tam, curta, sizeof curta, &n, NULL);
-
-	if (rc == FISCOLIB_IE_ERRO_ESPACO)
-	{
-		saida = palloc(n + 1);
-		rc = escreve(ie.dados, ie.tam, uf.dados, uf.tam, saida, n + 1, &n, NULL);
-	}
-	if (rc == FISCOLIB_IE_ERRO_INVALIDA)
-		PG_RETURN_NULL();
-	if (rc < 0)
-		falha(rc);
-	PG_RETURN_TEXT_P(do_banco(saida, n));
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_formata);
-Datum
-fiscolib_pg_formata(PG_FUNCTION_ARGS)
-{
-	return reescreve(fcinfo, fiscolib_ie_formata);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_normaliza);
-Datum
-fiscolib_pg_normaliza(PG_FUNCTION_ARGS)
-{
-	return reescreve(fcinfo, fiscolib_ie_normaliza);
-}
-
-/* A state code given, for an error message. */
-static char *
-uf_dada(Texto uf)
-{
-	return uf.tam ? pnstrdup(uf.dados, pg_mbcliplen(uf.dados, (int) uf.tam, 40)) : "";
-}
-
-static void recusa_uf(Texto uf) pg_attribute_noreturn();
-
-static void
-recusa_uf(Texto uf)
-{
-	ereport(ERROR,
-			(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-			 errmsg("UF desconhecida: \"%s\"", uf_dada(uf)),
-			 errhint("fiscolib.ufs() lista as UFs.")));
-}
-
-/* What gera keeps from one row to the next. */
-typedef struct Geracao
-{
-	uint64		semente;
-	int32		documento;		/* FISCOLIB_DOCUMENTO_CNPJ or _CPF; 0 for a state's number */
-	uint32		opcoes;			/* the document generator's options */
-	Texto		uf;
-	char	   *forma;
-} Geracao;
-
-/* One number from g's generator, which it advances. */
-static text *
-gera_um(Geracao *g)
-{
-	char		saida[64];
-	size_t		n = 0;
-	int32		rc;
-
-	if (g->documento)
-	{
-		rc = fiscolib_documento_gera(g->documento, g->opcoes, &g->semente, saida, sizeof saida, &n);
-		if (rc < 0)
-			falha(rc);
-		return cstring_to_text_with_len(saida, (int) n);
-	}
-	rc = fiscolib_ie_gera(g->uf.dados, g->uf.tam, g->forma, &g->semente, saida, sizeof saida, &n);
-	if (rc == FISCOLIB_IE_ERRO_UF)
-		recusa_uf(g->uf);
-	if (rc == FISCOLIB_IE_ERRO_FORMA)
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("forma desconhecida para a UF %s: \"%s\"", uf_dada(g->uf), g->forma),
-				 errhint("fiscolib.formas(uf) lista as formas de uma UF.")));
-	if (rc < 0)
-		falha(rc);
-	return cstring_to_text_with_len(saida, (int) n);
-}
-
-/*
- * The next number of a gera; on the first call, `quantidade` numbers from
- * the seed of the generator `modelo` describes, read once: a document's
- * kind and options, or the state and form of arguments a_uf and a_forma.
- */
-static Datum
-proximo_numero(FunctionCallInfo fcinfo, const Geracao *modelo, int a_uf, int a_forma, int32 quantidade)
-{
-	FuncCallContext *contexto;
-
-	if (SRF_IS_FIRSTCALL())
-	{
-		MemoryContext anterior;
-		Geracao    *g;
-
-		if (quantidade < 0 || quantidade > GERA_MAXIMO)
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("quantidade fora do limite: de 1 a %d", GERA_MAXIMO)));
-		contexto = SRF_FIRSTCALL_INIT();
-		anterior = MemoryContextSwitchTo(contexto->multi_call_memory_ctx);
-		g = palloc(sizeof *g);
-		*g = *modelo;
-		if (!g->documento)
-		{
-			Texto		uf = bruto(fcinfo, a_uf);
-
-			g->uf.dados = pnstrdup(uf.dados ? uf.dados : "", uf.tam);
-			g->uf.tam = uf.tam;
-			g->forma = PG_ARGISNULL(a_forma) ? NULL : text_to_cstring(PG_GETARG_TEXT_PP(a_forma));
-		}
-		MemoryContextSwitchTo(anterior);
-		contexto->max_calls = (uint64) quantidade;
-		contexto->user_fctx = g;
-	}
-	contexto = SRF_PERCALL_SETUP();
-	if (contexto->call_cntr < contexto->max_calls)
-		SRF_RETURN_NEXT(contexto, PointerGetDatum(gera_um(contexto->user_fctx)));
-	SRF_RETURN_DONE(contexto);
-}
-
-/* Argument n as gera's seed: 0 to 2^63 - 1, null is 0. */
-static uint64
-semente_dada(FunctionCallInfo fcinfo, int n)
-{
-	int64		semente = PG_ARGISNULL(n) ? 0 : PG_GETARG_INT64(n);
-
-	if (semente < 0)
-		ereport(ERROR,
-				(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-				 errmsg("semente negativa: " INT64_FORMAT, semente),
-				 errhint("A semente vai de 0 a 9223372036854775807.")));
-	return (uint64) semente;
-}
-
-/* Argument n as 1.1's quantity: null and 0 are out of bounds, as a negative one. */
-static inline int32
-quantidade_dada(FunctionCallInfo fcinfo, int n)
-{
-	return PG_ARGISNULL(n) || PG_GETARG_INT32(n) == 0 ? -1 : PG_GETARG_INT32(n);
-}
-
-/*
- * gera(uf, forma, quantidade, semente): valid numbers of a state, 1 to
- * GERA_MAXIMO in one call; the same arguments give the same numbers (a null
- * seed is the seed 0), which keeps the function immutable.
- */
-PG_FUNCTION_INFO_V1(fiscolib_pg_gera_numeros);
-Datum
-fiscolib_pg_gera_numeros(PG_FUNCTION_ARGS)
-{
-	Geracao		g = {semente_dada(fcinfo, 3)};
-
-	return proximo_numero(fcinfo, &g, 0, 1, quantidade_dada(fcinfo, 2));
+	return leitura(0, FISCOLIB_IE_LATIN1, FISCOLIB_IE_UTF8);
 }
 
 /* ufs(): the 27 state codes, in alphabetical order. */
@@ -640,7 +1006,7 @@ fiscolib_pg_formas(PG_FUNCTION_ARGS)
 		valores[2] = Int32GetDatum(f.comprimento);
 		valores[3] = BoolGetDatum(f.antiga != 0);
 		valores[4] = CStringGetTextDatum(f.mascara);
-		campo(valores, nulos, 5, f.prefixos, strlen(f.prefixos));
+		valores[5] = texto_campo_c(f.prefixos, &nulos[5]);
 		valores[6] = CStringGetTextDatum(f.exemplo);
 		valores[7] = PointerGetDatum(do_banco_c(f.fonte));
 		valores[8] = PointerGetDatum(do_banco_c(f.vigencia));
@@ -657,7 +1023,7 @@ fiscolib_pg_ufs_que_aceitam(PG_FUNCTION_ARGS)
 	ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
 	Texto		ie = argumento(fcinfo, 0);
 	fiscolib_ie_aceitacao aceitas[32];
-	int32		n = fiscolib_ie_ufs_que_aceitam(ie.dados, ie.tam, codificacao(), aceitas, lengthof(aceitas));
+	int32		n = fiscolib_ie_ufs_que_aceitam(ie.dados, ie.tam, codificacao_ie(), aceitas, lengthof(aceitas));
 	int32		i;
 
 	if (n < 0)
@@ -688,289 +1054,4 @@ Datum
 fiscolib_pg_versao_regras(PG_FUNCTION_ARGS)
 {
 	PG_RETURN_TEXT_P(cstring_to_text(fiscolib_ie_versao_regras()));
-}
-
-/*
- * Names only 1.0's catalog calls: the boolean under its old name, and gera
- * in its old argument order.
- */
-PG_FUNCTION_INFO_V1(fiscolib_pg_valida);
-Datum
-fiscolib_pg_valida(PG_FUNCTION_ARGS)
-{
-	return fiscolib_pg_e_valida(fcinfo);
-}
-
-/* gera(uf, quantidade, semente, forma), the seed a 32-bit integer; nothing for a null state or quantity. */
-PG_FUNCTION_INFO_V1(fiscolib_pg_gera);
-Datum
-fiscolib_pg_gera(PG_FUNCTION_ARGS)
-{
-	Geracao		g = {PG_ARGISNULL(2) ? 0 : (uint64) (uint32) PG_GETARG_INT32(2)};
-
-	return proximo_numero(fcinfo, &g, 0, 3, PG_ARGISNULL(0) || PG_ARGISNULL(1) ? 0 : PG_GETARG_INT32(1));
-}
-
-/*
- * detalha, deprecated in 1.1, in 1.0's row: codigo, motivo (its number),
- * nome, posicao, esperado, encontrado, forma, mensagem, where esperado and
- * encontrado also hold the lengths, the fixed digits and the state code.
- */
-PG_FUNCTION_INFO_V1(fiscolib_pg_detalha);
-Datum
-fiscolib_pg_detalha(PG_FUNCTION_ARGS)
-{
-	fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-	TupleDesc	descritor = registro(fcinfo, 8);
-	Datum		c[R_CAMPOS];
-	bool		cn[R_CAMPOS];
-	int			esperado = R_ESPERADO;
-	int			encontrado = R_ENCONTRADO;
-	Datum		valores[8];
-	bool		nulos[8] = {false};
-
-	campos(fcinfo, &r, c, cn);
-	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO || r.motivo == FISCOLIB_IE_MOTIVO_FAIXA)
-		esperado = R_ACEITOS;
-	if (r.motivo == FISCOLIB_IE_MOTIVO_PREFIXO)
-		encontrado = R_PREFIXO;
-	if (r.motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA)
-		encontrado = R_UF;
-	valores[0] = c[R_CODIGO];
-	valores[1] = Int32GetDatum(r.motivo);
-	valores[2] = PointerGetDatum(do_banco_c(fiscolib_ie_motivo_nome(r.motivo)));
-	valores[3] = Int32GetDatum(r.posicao);
-	nulos[3] = r.posicao <= 0;
-	valores[4] = c[esperado];
-	nulos[4] = cn[esperado];
-	valores[5] = c[encontrado];
-	nulos[5] = cn[encontrado];
-	if (r.motivo == FISCOLIB_IE_MOTIVO_COMPRIMENTO)
-	{
-		/* The lengths accepted, "9, 10", and the length found. */
-		StringInfoData aceitos;
-		int			n;
-
-		initStringInfo(&aceitos);
-		for (n = 0; n < 32; n++)
-			if (r.comprimentos & (UINT32_C(1) << n))
-				appendStringInfo(&aceitos, "%s%d", aceitos.len ? ", " : "", n);
-		valores[4] = CStringGetTextDatum(aceitos.data);
-		nulos[4] = aceitos.len == 0;
-		valores[5] = CStringGetTextDatum(psprintf(INT64_FORMAT, r.comprimento_longo));
-		nulos[5] = false;
-	}
-	valores[6] = c[R_FORMA];
-	nulos[6] = cn[R_FORMA];
-	valores[7] = c[R_MENSAGEM];
-	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
-}
-
-/*
- * CNPJ and CPF (fiscolib-documento): the functions cnpj_*, cpf_* and
- * documento_* (either kind, by length), each a call into the library with
- * the kind fixed; texts and messages go as the state registration's do.
- */
-
-/* The verdict of argument 0 as a document of the kind, with its reason in *r (may be null). */
-static inline int32
-julga_documento(FunctionCallInfo fcinfo, int32 tipo, fiscolib_documento_resultado *r)
-{
-	Texto		t = argumento(fcinfo, 0);
-	uint32		opcoes = codificacao_documento();
-	int32		codigo = r ? fiscolib_documento_valida(t.dados, t.tam, tipo, opcoes, r)
-		: fiscolib_documento_consiste(t.dados, t.tam, tipo, opcoes);
-
-	if (codigo < 0)
-		falha(codigo);
-	return codigo;
-}
-
-/* The columns of fiscolib.resultado_documento, in its order. */
-enum
-{
-	D_CODIGO, D_MOTIVO, D_MENSAGEM, D_TIPO, D_ALFANUMERICO, D_POSICAO, D_COMPRIMENTO, D_ESPERADO,
-	D_ENCONTRADO, D_CAMPOS
-};
-
-/* The verdict and its reason, a fiscolib.resultado_documento. */
-static Datum
-resultado_documento(FunctionCallInfo fcinfo, int32 tipo)
-{
-	fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
-	TupleDesc	descritor = registro(fcinfo, D_CAMPOS);
-	Datum		valores[D_CAMPOS];
-	bool		nulos[D_CAMPOS] = {false};
-	const char *nome = "";
-	char		curta[256];
-	size_t		n = 0;
-	int32		rc;
-
-	julga_documento(fcinfo, tipo, &r);
-	rc = fiscolib_documento_mensagem(&r, curta, sizeof curta, &n);
-	if (rc < 0)
-		falha(rc);
-	if (r.tipo == FISCOLIB_DOCUMENTO_CNPJ)
-		nome = "cnpj";
-	else if (r.tipo == FISCOLIB_DOCUMENTO_CPF)
-		nome = "cpf";
-	valores[D_CODIGO] = Int32GetDatum(r.codigo);
-	valores[D_MOTIVO] = CStringGetTextDatum(fiscolib_documento_motivo_identificador(r.motivo));
-	valores[D_MENSAGEM] = PointerGetDatum(do_banco(curta, n));
-	campo(valores, nulos, D_TIPO, nome, strlen(nome));
-	valores[D_ALFANUMERICO] = BoolGetDatum(r.alfanumerico != 0);
-	valores[D_POSICAO] = Int64GetDatum(r.posicao);
-	valores[D_COMPRIMENTO] = Int64GetDatum(r.comprimento);
-	campo(valores, nulos, D_ESPERADO, &r.esperado, r.esperado ? 1 : 0);
-	campo(valores, nulos, D_ENCONTRADO, r.encontrado, strnlen(r.encontrado, sizeof r.encontrado));
-	PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(descritor, valores, nulos)));
-}
-
-typedef int32 (*EscritaDocumento) (const char *, size_t, int32, uint32, char *, size_t, size_t *,
-								   fiscolib_documento_resultado *);
-
-/* formata and normaliza of a document: the number written out, or NULL when it is not valid. */
-static Datum
-reescreve_documento(FunctionCallInfo fcinfo, int32 tipo, EscritaDocumento escreve)
-{
-	Texto		t = argumento(fcinfo, 0);
-	char		saida[64];
-	size_t		n = 0;
-	int32		rc = escreve(t.dados, t.tam, tipo, codificacao_documento(), saida, sizeof saida, &n, NULL);
-
-	if (rc == FISCOLIB_DOCUMENTO_ERRO_INVALIDO)
-		PG_RETURN_NULL();
-	if (rc < 0)
-		falha(rc);
-	PG_RETURN_TEXT_P(cstring_to_text_with_len(saida, (int) n));
-}
-
-/* gera of a document: quantidade (argument 0) numbers of the kind from the seed (argument 1). */
-static Datum
-gera_documento(FunctionCallInfo fcinfo, int32 tipo, uint32 opcoes)
-{
-	Geracao		g = {semente_dada(fcinfo, 1), tipo, opcoes};
-
-	return proximo_numero(fcinfo, &g, -1, -1, quantidade_dada(fcinfo, 0));
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_consiste);
-Datum
-fiscolib_pg_cnpj_consiste(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, NULL));
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_e_valido);
-Datum
-fiscolib_pg_cnpj_e_valido(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_valida);
-Datum
-fiscolib_pg_cnpj_valida(PG_FUNCTION_ARGS)
-{
-	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_formata);
-Datum
-fiscolib_pg_cnpj_formata(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, fiscolib_documento_formata);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_normaliza);
-Datum
-fiscolib_pg_cnpj_normaliza(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ, fiscolib_documento_normaliza);
-}
-
-/* cnpj_gera(quantidade, semente, alfanumerico): a null alfanumerico is false. */
-PG_FUNCTION_INFO_V1(fiscolib_pg_cnpj_gera);
-Datum
-fiscolib_pg_cnpj_gera(PG_FUNCTION_ARGS)
-{
-	return gera_documento(fcinfo, FISCOLIB_DOCUMENTO_CNPJ,
-						  !PG_ARGISNULL(2) && PG_GETARG_BOOL(2) ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_consiste);
-Datum
-fiscolib_pg_cpf_consiste(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, NULL));
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_e_valido);
-Datum
-fiscolib_pg_cpf_e_valido(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_valida);
-Datum
-fiscolib_pg_cpf_valida(PG_FUNCTION_ARGS)
-{
-	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_formata);
-Datum
-fiscolib_pg_cpf_formata(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, fiscolib_documento_formata);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_normaliza);
-Datum
-fiscolib_pg_cpf_normaliza(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, fiscolib_documento_normaliza);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_cpf_gera);
-Datum
-fiscolib_pg_cpf_gera(PG_FUNCTION_ARGS)
-{
-	return gera_documento(fcinfo, FISCOLIB_DOCUMENTO_CPF, 0);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_documento_consiste);
-Datum
-fiscolib_pg_documento_consiste(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_INT32(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, NULL));
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_documento_e_valido);
-Datum
-fiscolib_pg_documento_e_valido(PG_FUNCTION_ARGS)
-{
-	PG_RETURN_BOOL(julga_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, NULL) == FISCOLIB_DOCUMENTO_VALIDO);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_documento_valida);
-Datum
-fiscolib_pg_documento_valida(PG_FUNCTION_ARGS)
-{
-	return resultado_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_documento_formata);
-Datum
-fiscolib_pg_documento_formata(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, fiscolib_documento_formata);
-}
-
-PG_FUNCTION_INFO_V1(fiscolib_pg_documento_normaliza);
-Datum
-fiscolib_pg_documento_normaliza(PG_FUNCTION_ARGS)
-{
-	return reescreve_documento(fcinfo, FISCOLIB_DOCUMENTO_QUALQUER, fiscolib_documento_normaliza);
 }

@@ -15,7 +15,7 @@ make -C postgres clean >/dev/null
 make -C postgres -j4 PG_CFLAGS=-Werror NUCLEO_CXXFLAGS="-O2 -g -Werror" >/dev/null
 clang -fsyntax-only -Wall -Wextra -Werror -Wno-unused-parameter -Wno-sign-compare \
   -Wno-missing-field-initializers -Wno-ignored-attributes -Wno-compound-token-split-by-macro \
-  -I"$("$pg_config" --includedir-server)" -Iinclude -DFISCOLIB_IE_STATIC -DFISCOLIB_DOCUMENTO_STATIC postgres/fiscolib.c
+  -I"$("$pg_config" --includedir-server)" -Iinclude -DFISCOLIB_IE_STATIC -DFISCOLIB_NUMERO_STATIC postgres/fiscolib.c
 
 dependencias=$(readelf -d postgres/fiscolib.so | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
 if [ "$dependencias" != "ld-linux-x86-64.so.2 libc.so.6 " ]; then
