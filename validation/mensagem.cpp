@@ -62,7 +62,8 @@ FISCOLIB_MESMO_CAMPO(zeros);
 FISCOLIB_MESMO_CAMPO(completada);
 FISCOLIB_MESMO_CAMPO(forma_codigo);
 #undef FISCOLIB_MESMO_CAMPO
-static_assert(offsetof(fiscolib_numero_resultado, tipo) >= sizeof(fiscolib_ie_resultado));
+static_assert(offsetof(fiscolib_numero_resultado, tipo) >=
+              offsetof(fiscolib_ie_resultado, forma_codigo) + sizeof(const char*));
 
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))

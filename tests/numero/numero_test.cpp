@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <set>
@@ -105,8 +106,10 @@ TEST(NumeroInscricao, AnswersAsFiscolibIeForEveryCase) {
       const std::string onde = c.Onde() + " opções " + std::to_string(opcoes);
       ASSERT_EQ(a, b) << onde;
       EXPECT_EQ(fiscolib_numero_consiste(FISCOLIB_NUMERO_IE, c.InscricaoC(), ni, c.UfC(), nu, opcoes), a) << onde;
+      // Every field fiscolib-ie has, padding between them included.
+      constexpr size_t kCampos = offsetof(fiscolib_ie_resultado, forma_codigo) + sizeof(const char*);
       EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&ie) + sizeof(size_t),
-                            reinterpret_cast<const char*>(&nr) + sizeof(size_t), sizeof ie - sizeof(size_t)),
+                            reinterpret_cast<const char*>(&nr) + sizeof(size_t), kCampos - sizeof(size_t)),
                 0)
           << onde;
       EXPECT_EQ(nr.tipo, FISCOLIB_NUMERO_IE);
