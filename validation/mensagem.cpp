@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "validation/construtor.h"
-#include "validation/visivel.h"
 
 namespace fiscolib {
 namespace {
@@ -79,39 +78,25 @@ Codificacao CodificacaoDe(std::uint32_t opcoes) noexcept {
   }
 }
 
-// One character found (CARACTERE, DIGITO): with no encoding, printable
-// ASCII in quotes and any other byte by its value, as 1.0 wrote them; with
-// one, a printable character in quotes, one that does not print by its
-// code, a byte that is no character by its value.
+// One character found (CARACTERE, DIGITO), as the struct holds it: with no
+// encoding (or a struct too old to hold its text), the byte; with one, the
+// character's text, or the byte when it is none.
 void Caractere(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
   const auto b = static_cast<unsigned char>(r.encontrado);
   const bool texto = FISCOLIB_TEM_CAMPO(r, encontrado_texto) && FISCOLIB_TEM_CAMPO(r, opcoes);
-  if (!texto || CodificacaoDe(r.opcoes) == Codificacao::Bytes) {
-    if (b > 0x20 && b < 0x7F) {
-      m << "'" << std::string_view{&r.encontrado, 1} << "'";
-    } else {
-      m.Byte(b);
-    }
+  const Codificacao c = texto ? CodificacaoDe(r.opcoes) : Codificacao::Bytes;
+  if (c == Codificacao::Bytes) {
+    m.Caractere(b, false, c);
     return;
   }
   const std::string_view achado{r.encontrado_texto, ::strnlen(r.encontrado_texto, sizeof r.encontrado_texto)};
   if (achado.empty()) {
     // U+0000 has no text of its own; any other empty one is a byte.
-    if (b == 0) {
-      m.Codigo(0);
-    } else {
-      m.Byte(b);
-    }
+    m.Caractere(b, b != 0, c);
     return;
   }
   const Elemento e = LeElemento(achado, 0, Codificacao::Utf8);
-  if (!e.caractere) {
-    m.Byte(static_cast<unsigned char>(achado[0]));
-  } else if (EhVisivel(e.codigo)) {
-    m << "'" << achado.substr(0, e.bytes) << "'";
-  } else {
-    m.Codigo(e.codigo);
-  }
+  m.Caractere(e.codigo, !e.caractere, c);
 }
 
 // "9", "9 ou 14", "8 a 10".

@@ -2,8 +2,8 @@
 // A verdict as fiscolib-ie's callers receive it: the result struct, with
 // positions in characters of the text as given and every text valid UTF-8,
 // and the message in Portuguese built from it. Where the state
-// registration's reasons' texts are written (validation/documento.cpp writes
-// the CNPJ's and the CPF's).
+// registration's reasons' texts are written (validation/federal.cpp writes
+// the federal numbers').
 #pragma once
 
 #include <cstddef>
