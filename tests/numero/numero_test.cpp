@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "casos/casos.h"
@@ -106,12 +107,23 @@ TEST(NumeroInscricao, AnswersAsFiscolibIeForEveryCase) {
       const std::string onde = c.Onde() + " opções " + std::to_string(opcoes);
       ASSERT_EQ(a, b) << onde;
       EXPECT_EQ(fiscolib_numero_consiste(FISCOLIB_NUMERO_IE, c.InscricaoC(), ni, c.UfC(), nu, opcoes), a) << onde;
-      // Every field fiscolib-ie has, padding between them included.
-      constexpr size_t kCampos = offsetof(fiscolib_ie_resultado, forma_codigo) + sizeof(const char*);
-      EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&ie) + sizeof(size_t),
-                            reinterpret_cast<const char*>(&nr) + sizeof(size_t), kCampos - sizeof(size_t)),
+      // Every field fiscolib-ie has; the static texts by their text, each
+      // library holding its own.
+      EXPECT_EQ(std::tie(ie.codigo, ie.motivo, ie.posicao, ie.comprimento, ie.comprimentos, ie.esperado, ie.encontrado,
+                         ie.posicao_longa, ie.comprimento_longo, ie.opcoes, ie.serie, ie.zeros),
+                std::tie(nr.codigo, nr.motivo, nr.posicao, nr.comprimento, nr.comprimentos, nr.esperado, nr.encontrado,
+                         nr.posicao_longa, nr.comprimento_longo, nr.opcoes, nr.serie, nr.zeros))
+          << onde;
+      EXPECT_EQ(std::memcmp(ie.uf, nr.uf, sizeof ie.uf) | std::memcmp(ie.prefixo, nr.prefixo, sizeof ie.prefixo) |
+                    std::memcmp(ie.encontrado_texto, nr.encontrado_texto, sizeof ie.encontrado_texto) |
+                    std::memcmp(ie.prefixo_texto, nr.prefixo_texto, sizeof ie.prefixo_texto) |
+                    std::memcmp(ie.uf_texto, nr.uf_texto, sizeof ie.uf_texto) |
+                    std::memcmp(ie.completada, nr.completada, sizeof ie.completada),
                 0)
           << onde;
+      EXPECT_STREQ(ie.aceitos, nr.aceitos) << onde;
+      EXPECT_STREQ(ie.forma, nr.forma) << onde;
+      EXPECT_STREQ(ie.forma_codigo, nr.forma_codigo) << onde;
       EXPECT_EQ(nr.tipo, FISCOLIB_NUMERO_IE);
       EXPECT_EQ(nr.tipos, FISCOLIB_NUMERO_IE);
       std::array<char, 600> s{};
