@@ -1,16 +1,20 @@
--- CNPJ and CPF: the shared case file (tests/casos/documentos.tsv) through
--- every function of its kind, the records, nulls, the generator, the
--- domains, constraints and indexes.
+-- The federal numbers (CNPJ, CPF, PIS/PASEP/NIT, and documento: a CNPJ or
+-- a CPF): the shared case file (tests/casos/documentos.tsv) through every
+-- function of its kind, the records, nulls, the generators, the domains,
+-- constraints and indexes.
 SET client_min_messages = warning;
 CREATE EXTENSION IF NOT EXISTS fiscolib;
 RESET client_min_messages;
 \set VERBOSITY sqlstate
 
--- Every function of the three kinds, immutable, parallel safe, not strict.
+-- Every function of each kind without a state, and of documento: SQL over
+-- the verbs (inlined), immutable, parallel safe, not strict.
 SELECT p.proname, pg_get_function_arguments(p.oid) AS argumentos, pg_get_function_result(p.oid) AS resultado,
-       p.provolatile, p.proparallel, p.proisstrict
-FROM pg_proc p
-WHERE p.pronamespace = 'fiscolib'::regnamespace AND p.proname ~ '^(cnpj|cpf|documento)_'
+       l.lanname, p.provolatile, p.proparallel, p.proisstrict
+FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang
+WHERE p.pronamespace = 'fiscolib'::regnamespace
+  AND split_part(p.proname, '_', 1) IN (SELECT identificador FROM fiscolib.tipos() WHERE NOT com_uf
+                                        UNION ALL SELECT 'documento')
 ORDER BY 1;
 
 -- The case file, line by line as it is (no escape read by COPY), then each
@@ -74,7 +78,7 @@ WITH dados AS (
 )
 SELECT d.n AS linha,
        convert_from(pg_temp.celula(d.c[array_position(h.c, 'tipo')]), 'UTF8') AS tipo,
-       pg_temp.celula(d.c[array_position(h.c, 'texto')]) AS texto,
+       pg_temp.celula(d.c[array_position(h.c, 'numero')]) AS texto,
        d.c[array_position(h.c, 'codigo')]::integer AS codigo,
        d.c[array_position(h.c, 'motivo')] AS motivo,
        d.c[array_position(h.c, 'posicao')]::bigint AS posicao,
@@ -108,18 +112,11 @@ DECLARE
   formatada text;
   erros text[] := '{}';
 BEGIN
-  CASE c.tipo
-    WHEN 'cnpj' THEN
-      r := fiscolib.cnpj_valida(t); consiste := fiscolib.cnpj_consiste(t); e_valido := fiscolib.cnpj_e_valido(t);
-      normalizada := fiscolib.cnpj_normaliza(t); formatada := fiscolib.cnpj_formata(t);
-    WHEN 'cpf' THEN
-      r := fiscolib.cpf_valida(t); consiste := fiscolib.cpf_consiste(t); e_valido := fiscolib.cpf_e_valido(t);
-      normalizada := fiscolib.cpf_normaliza(t); formatada := fiscolib.cpf_formata(t);
-    ELSE
-      r := fiscolib.documento_valida(t); consiste := fiscolib.documento_consiste(t);
-      e_valido := fiscolib.documento_e_valido(t);
-      normalizada := fiscolib.documento_normaliza(t); formatada := fiscolib.documento_formata(t);
-  END CASE;
+  -- The kind's own functions, named after it: cnpj_valida, pis_formata, ...
+  EXECUTE format('SELECT * FROM fiscolib.%I_valida($1)', c.tipo) INTO r USING t;
+  EXECUTE format('SELECT fiscolib.%1$I_consiste($1), fiscolib.%1$I_e_valido($1), fiscolib.%1$I_normaliza($1),
+                         fiscolib.%1$I_formata($1)', c.tipo)
+    INTO consiste, e_valido, normalizada, formatada USING t;
   IF r.codigo <> c.codigo THEN erros := erros || ('codigo ' || r.codigo); END IF;
   IF r.motivo <> c.motivo THEN erros := erros || ('motivo ' || r.motivo); END IF;
   IF r.posicao <> c.posicao THEN erros := erros || ('posicao ' || r.posicao); END IF;
@@ -143,8 +140,8 @@ BEGIN
   IF c.formatada IS NOT NULL AND formatada IS DISTINCT FROM c.formatada THEN
     erros := erros || ('formata ' || coalesce(formatada, 'NULL'));
   END IF;
-  IF c.codigo = 0 AND (fiscolib.documento_normaliza(formatada) IS DISTINCT FROM normalizada
-                       OR fiscolib.documento_formata(normalizada) IS DISTINCT FROM formatada) THEN
+  IF c.codigo = 0 AND (fiscolib.numero_normaliza(c.tipo, formatada) IS DISTINCT FROM normalizada
+                       OR fiscolib.numero_formata(c.tipo, normalizada) IS DISTINCT FROM formatada) THEN
     erros := erros || 'ida e volta'::text;
   END IF;
   RETURN nullif(array_to_string(erros, '; '), '');
@@ -299,9 +296,7 @@ SELECT count(*) AS casos,
                           AND (c.esperado IS NULL OR r.esperado = c.esperado)
                           AND (c.mensagem IS NULL OR r.mensagem = c.mensagem)) AS conferem
 FROM caso AS c,
-     LATERAL (SELECT * FROM fiscolib.documento_valida(c.texto) WHERE c.tipo = 'qualquer'
-              UNION ALL SELECT * FROM fiscolib.cnpj_valida(c.texto) WHERE c.tipo = 'cnpj'
-              UNION ALL SELECT * FROM fiscolib.cpf_valida(c.texto) WHERE c.tipo = 'cpf') AS r;
+     fiscolib.numero_valida_como(NULL::fiscolib.resultado_documento, c.tipo, c.texto) AS r;
 SELECT r.motivo, r.posicao, r.encontrado, r.mensagem FROM fiscolib.cpf_valida('1234é') AS r;
 \c :base
 DROP DATABASE fiscolib_documento_ascii;
