@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Dump and restore of every function's output over hostile inputs: the
-# tables of sql/hostil.sql (state registrations, CNPJ and CPF) made in one
+# tables of sql/hostil.sql (state registrations and every federal kind) made in one
 # UTF-8 database, pg_dump -t | psql into another, and every row must come
 # back the same; then databases updated from each older version, dumped
 # whole and restored (below). Runs against the server
@@ -34,12 +34,13 @@ fi
 for base in fiscolib_origem fiscolib_destino; do
   dropdb "$base"
 done
-echo "restauro:" $(cut -d' ' -f1 <<<"$origem") "rows (state registrations, CNPJ and CPF) of every function's output dumped and restored intact"
+echo "restauro:" $(cut -d' ' -f1 <<<"$origem") "rows (state registrations and federal numbers) of every function's output dumped and restored intact"
 
 # After an update: a database made on an older version of the extension,
 # whose rows hold NULLs under a CHECK (of a table, of a partitioned one, of
 # a domain), indexes, views and a stored generated column over the
-# functions, is updated, the generated column
+# functions (from 1.1, CNPJ and CPF columns of the domains and under a
+# CHECK too), is updated, the generated column
 # recomputed as the update's warning says, and then dumped whole, in plain
 # text into psql and in the custom format into pg_restore: every row of
 # every table must come back.
@@ -85,6 +86,24 @@ CREATE TABLE nota_alta PARTITION OF nota FOR VALUES FROM (100) TO (MAXVALUE);
 INSERT INTO fornecedor (id, ie, uf) SELECT id, ie, uf FROM contribuinte;
 INSERT INTO nota SELECT id, ie, uf FROM contribuinte;
 \if :antiga
+\else
+-- CNPJ and CPF, from 1.1 on: domain columns, a CHECK, an expression index,
+-- a generated column and a view over the records.
+CREATE TABLE cliente (
+  id integer PRIMARY KEY,
+  cnpj fiscolib.cnpj,
+  responsavel fiscolib.cpf,
+  documento text CONSTRAINT documento_valido CHECK (fiscolib.documento_e_valido(documento)),
+  situacao integer GENERATED ALWAYS AS (fiscolib.cnpj_consiste(documento)) STORED
+);
+INSERT INTO cliente (id, cnpj, responsavel, documento)
+SELECT i, c, CASE WHEN i % 2 = 0 THEN fiscolib.cpf_formata(p) END, CASE WHEN i % 3 = 0 THEN p ELSE c END
+FROM fiscolib.cnpj_gera(30, 9, true) WITH ORDINALITY AS x(c, i), LATERAL fiscolib.cpf_gera(1, i) AS p;
+CREATE INDEX cliente_documento ON cliente ((fiscolib.documento_normaliza(documento)));
+CREATE VIEW cliente_veredito AS SELECT id, fiscolib.documento_valida(documento) AS v, fiscolib.cnpj_formata(cnpj) AS cnpj
+FROM cliente;
+\endif
+\if :antiga
 -- What 1.0 let in: a null state or number is null to the CHECK.
 INSERT INTO contribuinte (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP'), (103, NULL, NULL);
 INSERT INTO fornecedor (id, ie, uf) VALUES (101, 'lixo', NULL), (102, NULL, 'SP');
@@ -104,6 +123,11 @@ SQL
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM nota AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_formatado AS t
     UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM contribuinte_veredito AS t"
+  if [ "$de" != 1.0 ]; then
+    tabelas+="
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM cliente AS t
+    UNION ALL SELECT count(*) || ' ' || md5(string_agg(t::text, E'\n' ORDER BY t.id)) FROM cliente_veredito AS t"
+  fi
   local antes depois
   antes=$("${psql[@]}" -At -d fiscolib_antiga -c "$tabelas")
   for destino in fiscolib_texto fiscolib_custom; do

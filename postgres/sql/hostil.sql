@@ -3,7 +3,8 @@
 -- DF number whose second character is '£', emoji, long texts and odd state
 -- codes, under both rule sets. Whatever comes in, every value that comes out
 -- is valid text of the database (convert_to checks it); postgres/restauro.sh
--- dumps and restores the tables this leaves. The same for CNPJ and CPF.
+-- dumps and restores the tables this leaves. The same for the federal
+-- numbers.
 SET client_min_messages = warning;
 CREATE EXTENSION IF NOT EXISTS fiscolib;
 RESET client_min_messages;
@@ -55,11 +56,11 @@ FROM saida_hostil AS s GROUP BY 1, 2 ORDER BY 1, 2;
 SELECT r.motivo, r.prefixo, r.mensagem
 FROM fiscolib.valida(E'0\u00a331338494604', 'DF', 'exportadas') AS r;
 
--- CNPJ and CPF: each character from U+0001 to U+00FF at the start, in
--- place of and beside a character of the root, in a check digit and at the
--- end of generated numbers (numeric
--- and alphanumeric CNPJs, CPFs) and of their masks; emoji, lower case,
--- long texts, nulls. Every function of every kind over each.
+-- The federal numbers: each character from U+0001 to U+00FF at the start,
+-- in place of and beside a character of the root, in a check digit and at
+-- the end of generated numbers (one of each kind without a state, and an
+-- alphanumeric CNPJ) and of masked ones; emoji, lower case, long texts,
+-- nulls. Every verb of every kind, and of documento, over each.
 CREATE TABLE entrada_documento_hostil AS
 SELECT row_number() OVER () AS id, numero FROM (
   SELECT CASE p WHEN 1 THEN chr(c) || n
@@ -67,9 +68,9 @@ SELECT row_number() OVER () AS id, numero FROM (
                 WHEN 3 THEN left(n, 3) || chr(c) || substr(n, 4)
                 WHEN 4 THEN left(n, -1) || chr(c)
                 ELSE n || chr(c) END AS numero
-  FROM (SELECT fiscolib.cnpj_gera(1, 1) UNION ALL SELECT fiscolib.cnpj_gera(1, 1, true)
-        UNION ALL SELECT fiscolib.cpf_gera(1, 1) UNION ALL SELECT '12.ABC.345/01DE-35'
-        UNION ALL SELECT '529.982.247-25') AS g(n),
+  FROM (SELECT fiscolib.numero_gera(identificador, 1, 1) FROM fiscolib.tipos() WHERE NOT com_uf
+        UNION ALL SELECT fiscolib.cnpj_gera(1, 1, true) UNION ALL SELECT '12.ABC.345/01DE-35'
+        UNION ALL SELECT '529.982.247-25' UNION ALL SELECT '120.46211.99-7') AS g(n),
        generate_series(1, 255) AS c, generate_series(1, 5) AS p
   UNION ALL
   SELECT numero FROM (VALUES
@@ -81,22 +82,20 @@ SELECT row_number() OVER () AS id, numero FROM (
 
 CREATE TABLE saida_documento_hostil AS
 SELECT e.id, k.tipo,
-       CASE k.tipo WHEN 'cnpj' THEN fiscolib.cnpj_consiste(e.numero) WHEN 'cpf' THEN fiscolib.cpf_consiste(e.numero)
-                   ELSE fiscolib.documento_consiste(e.numero) END AS consiste,
-       CASE k.tipo WHEN 'cnpj' THEN fiscolib.cnpj_e_valido(e.numero) WHEN 'cpf' THEN fiscolib.cpf_e_valido(e.numero)
-                   ELSE fiscolib.documento_e_valido(e.numero) END AS e_valido,
-       CASE k.tipo WHEN 'cnpj' THEN fiscolib.cnpj_valida(e.numero) WHEN 'cpf' THEN fiscolib.cpf_valida(e.numero)
-                   ELSE fiscolib.documento_valida(e.numero) END AS resultado,
-       CASE k.tipo WHEN 'cnpj' THEN fiscolib.cnpj_formata(e.numero) WHEN 'cpf' THEN fiscolib.cpf_formata(e.numero)
-                   ELSE fiscolib.documento_formata(e.numero) END AS formata,
-       CASE k.tipo WHEN 'cnpj' THEN fiscolib.cnpj_normaliza(e.numero) WHEN 'cpf' THEN fiscolib.cpf_normaliza(e.numero)
-                   ELSE fiscolib.documento_normaliza(e.numero) END AS normaliza
-FROM entrada_documento_hostil AS e, (VALUES ('cnpj'), ('cpf'), ('documento')) AS k(tipo);
+       fiscolib.numero_consiste(k.tipo, e.numero) AS consiste,
+       fiscolib.numero_e_valido(k.tipo, e.numero) AS e_valido,
+       fiscolib.numero_valida_como(NULL::fiscolib.resultado_documento, k.tipo, e.numero) AS resultado,
+       fiscolib.numero_formata(k.tipo, e.numero) AS formata,
+       fiscolib.numero_normaliza(k.tipo, e.numero) AS normaliza,
+       fiscolib.numero_motivo(k.tipo, e.numero) AS motivo
+FROM entrada_documento_hostil AS e,
+     (SELECT identificador FROM fiscolib.tipos() WHERE NOT com_uf UNION ALL SELECT 'documento') AS k(tipo);
 
 SELECT count(*) AS linhas, count(convert_to(s::text, 'UTF8')) AS validas,
        count(DISTINCT (s.resultado).motivo) AS motivos,
        count(*) FILTER (WHERE (s.consiste = 0) <> s.e_valido OR s.consiste <> (s.resultado).codigo
-                          OR (s.formata IS NULL) <> (s.consiste <> 0)) AS discordam
+                          OR (s.formata IS NULL) <> (s.consiste <> 0)
+                          OR (s.motivo IS NULL) <> (s.consiste = 0)) AS discordam
 FROM saida_documento_hostil AS s;
 SELECT s.tipo, (s.resultado).codigo, (s.resultado).motivo, count(*)
 FROM saida_documento_hostil AS s GROUP BY 1, 2, 3 ORDER BY 1, 2, 3;
