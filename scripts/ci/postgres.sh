@@ -3,9 +3,10 @@
 # The PostgreSQL extension: built with PGXS against Debian's PostgreSQL 15
 # with warnings as errors (the module's C also checked by clang), checked to
 # need nothing but the C library and to export only its entry points,
-# installed, its regression tests (the update from 1.0 among them) run against
-# a scratch cluster that is stopped afterwards, and a table of every
-# function's output over hostile inputs dumped and restored. A small run of the benchmark shows it works; its goals
+# installed, its regression tests (the updates from 1.0 and 1.1 among them)
+# run against a scratch cluster that is stopped afterwards, a table of every
+# function's output over hostile inputs dumped and restored, and every row of
+# the shared case files (tests/casos) checked through the verbs of every kind. A small run of the benchmark shows it works; its goals
 # are judged on the full run (bash postgres/bench/bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -36,6 +37,7 @@ if ! bash postgres/scratch-cluster.sh make -C postgres installcheck; then
 fi
 
 bash postgres/scratch-cluster.sh bash postgres/restauro.sh
+bash postgres/scratch-cluster.sh python3 postgres/casos.py
 
 status=0
 FISCOLIB_BENCH_RODADAS=1 bash postgres/bench/bench.sh 200000 2 || status=$?
