@@ -6,8 +6,9 @@
 # installed, its regression tests (the updates from 1.0 and 1.1 among them)
 # run against a scratch cluster that is stopped afterwards, a table of every
 # function's output over hostile inputs dumped and restored, and every row of
-# the shared case files (tests/casos) checked through the verbs of every kind. A small run of the benchmark shows it works; its goals
-# are judged on the full run (bash postgres/bench/bench.sh).
+# the shared case files (tests/casos) checked through the verbs of every
+# kind. A small run of the benchmark shows it works; its goals are judged on
+# the full run (bash postgres/bench/bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
