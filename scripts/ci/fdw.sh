@@ -125,7 +125,9 @@ fi
 
 consulta="SELECT uf, count(*) AS validas FROM cadastro WHERE fiscolib.e_valida(ie, uf) GROUP BY uf"
 plano=$(sql coordenador -At -c "SET enable_partitionwise_aggregate = on" -c "EXPLAIN (VERBOSE, COSTS OFF) $consulta")
-remotas=$(grep 'Remote SQL: SELECT uf, count(\*) FROM public.cadastro WHERE' <<<"$plano" | grep -c 'fiscolib.e_valida(ie, uf.*GROUP BY' || true)
+# e_valida is SQL the planner inlines: the shards get the verb it calls.
+remotas=$(grep 'Remote SQL: SELECT uf, count(\*) FROM public.cadastro WHERE' <<<"$plano" |
+  grep -c "fiscolib.numero_e_valido('ie'::text, ie, uf.*GROUP BY" || true)
 if [ "$remotas" -ne 2 ]; then
   echo "fdw: the filter and the count do not run on both shards:" >&2
   echo "$plano" >&2
