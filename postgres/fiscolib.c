@@ -29,6 +29,7 @@
 #include "funcapi.h"
 #include "lib/stringinfo.h"
 #include "mb/pg_wchar.h"
+#include "port/pg_bitutils.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/tuplestore.h"
@@ -77,13 +78,11 @@ leitura(uint32 bytes, uint32 latin1, uint32 utf8)
 	}
 }
 
-static inline uint32
-codificacao(void)
-{
-	return leitura(0, FISCOLIB_NUMERO_LATIN1, FISCOLIB_NUMERO_UTF8);
-}
-
-/* Argument n as the database holds it; NULL is the empty text. A short text is read in place. */
+/*
+ * Argument n as the database holds it; NULL is the empty text. A short
+ * text is read in place, without a call: only a compressed or out-of-line
+ * one is detoasted.
+ */
 static inline Texto
 bruto(FunctionCallInfo fcinfo, int n)
 {
@@ -92,7 +91,9 @@ bruto(FunctionCallInfo fcinfo, int n)
 
 	if (PG_ARGISNULL(n))
 		return r;
-	t = PG_GETARG_TEXT_PP(n);
+	t = (text *) PG_GETARG_POINTER(n);
+	if (VARATT_IS_COMPRESSED(t) || VARATT_IS_EXTERNAL(t))
+		t = (text *) pg_detoast_datum_packed(t);
 	r.dados = VARDATA_ANY(t);
 	r.tam = VARSIZE_ANY_EXHDR(t);
 	return r;
@@ -104,10 +105,9 @@ bruto(FunctionCallInfo fcinfo, int n)
  * character that has no UTF-8).
  */
 static inline Texto
-argumento(FunctionCallInfo fcinfo, int n)
+argumento_em(FunctionCallInfo fcinfo, int n, int banco)
 {
 	Texto		r = bruto(fcinfo, n);
-	int			banco = GetDatabaseEncoding();
 
 	if (r.tam > 0 && banco != PG_UTF8 && banco != PG_LATIN1 && banco != PG_SQL_ASCII)
 	{
@@ -120,6 +120,12 @@ argumento(FunctionCallInfo fcinfo, int n)
 		}
 	}
 	return r;
+}
+
+static inline Texto
+argumento(FunctionCallInfo fcinfo, int n)
+{
+	return argumento_em(fcinfo, n, GetDatabaseEncoding());
 }
 
 /* A text given, cut to 40 characters, for an error message. */
@@ -272,6 +278,71 @@ regras(FunctionCallInfo fcinfo, int n)
 	pg_unreachable();
 }
 
+/*
+ * What a call site looks up once, on its first row, and keeps for the
+ * query as the server keeps a function's own state: the database's
+ * encoding, the row type a record is returned in, and the kind last named
+ * with the text that named it (a call site nearly always names one kind:
+ * the next row that names it by the same text skips the lookup). None of it
+ * can change an answer.
+ */
+typedef struct Chamada
+{
+	int			banco;			/* GetDatabaseEncoding() */
+	uint32		codificacao;	/* its option bit */
+	uint32		tipos;			/* the kind named by tipo_texto */
+	int			tipo_tam;		/* -1: none yet */
+	char		tipo_texto[16];
+	struct Registro *registro;	/* valida's row type, once looked up */
+	TupleDesc	descritor;		/* detalha's */
+} Chamada;
+
+static Chamada *
+chamada(FunctionCallInfo fcinfo)
+{
+	Chamada    *c = fcinfo->flinfo->fn_extra;
+
+	if (c != NULL)
+		return c;
+	c = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c);
+	c->banco = GetDatabaseEncoding();
+	c->codificacao = leitura(0, FISCOLIB_NUMERO_LATIN1, FISCOLIB_NUMERO_UTF8);
+	c->tipo_tam = -1;
+	fcinfo->flinfo->fn_extra = c;
+	return c;
+}
+
+/* Whether n bytes are the same: a kind's identifier is a few bytes, compared without a call. */
+static inline bool
+iguais(const char *a, const char *b, size_t n)
+{
+	size_t		i;
+
+	for (i = 0; i < n; i++)
+		if (a[i] != b[i])
+			return false;
+	return true;
+}
+
+/* The kind of the call: the fixed one, or argument a_tipo's, looked up when its text changes. */
+static inline uint32
+tipo_da_chamada(FunctionCallInfo fcinfo, Chamada *c, const Assinatura *a)
+{
+	Texto		t;
+
+	if (a->a_tipo < 0)
+		return a->tipo;
+	t = bruto(fcinfo, a->a_tipo);
+	if ((int) t.tam != c->tipo_tam || !iguais(t.dados, c->tipo_texto, t.tam))
+	{
+		c->tipos = tipo_de(fcinfo, a->a_tipo, 0);
+		c->tipo_tam = t.tam <= sizeof c->tipo_texto ? (int) t.tam : -1;
+		if (c->tipo_tam > 0)
+			memcpy(c->tipo_texto, t.dados, t.tam);
+	}
+	return c->tipos;
+}
+
 /* One call's arguments, read. */
 typedef struct Pedido
 {
@@ -285,13 +356,14 @@ typedef struct Pedido
 static inline Pedido
 pedido(FunctionCallInfo fcinfo, const Assinatura *a, bool com_regras)
 {
+	Chamada    *c = chamada(fcinfo);
 	Pedido		p = {0};
 
-	p.tipos = tipo_de(fcinfo, a->a_tipo, a->tipo);
-	p.opcoes = (com_regras ? regras(fcinfo, a->a_regras) : 0) | codificacao();
-	p.numero = argumento(fcinfo, a->a_numero);
+	p.tipos = tipo_da_chamada(fcinfo, c, a);
+	p.opcoes = (com_regras ? regras(fcinfo, a->a_regras) : 0) | c->codificacao;
+	p.numero = argumento_em(fcinfo, a->a_numero, c->banco);
 	if (a->a_uf >= 0 && fiscolib_numero_tipo_com_uf(p.tipos) == 1)
-		p.uf = argumento(fcinfo, a->a_uf);
+		p.uf = argumento_em(fcinfo, a->a_uf, c->banco);
 	p.a_tipo = a->a_tipo;
 	return p;
 }
@@ -327,8 +399,8 @@ julga(FunctionCallInfo fcinfo, const Assinatura *a, fiscolib_numero_resultado *r
 	return codigo;
 }
 
-/* The library's message for a result. */
-static text *
+/* The library's message for a result (apart: its buffer stays off the callers' frames). */
+static pg_noinline text *
 mensagem(const fiscolib_numero_resultado *r)
 {
 	char		curta[256];
@@ -412,8 +484,23 @@ texto_campo_c(const char *s, bool *nulo)
 	return texto_campo(s, s ? strlen(s) : 0, nulo);
 }
 
-/* Field c of the verdict r, asked of the kind or set `tipos`; *nulo when it does not apply. */
-static Datum
+/* The lengths of a bit set, an integer[]. */
+static pg_noinline Datum
+lista_comprimentos(uint32 conjunto)
+{
+	Datum		comprimentos[32];
+	int			k = 0;
+
+	for (; conjunto; conjunto &= conjunto - 1)
+		comprimentos[k++] = Int32GetDatum(pg_rightmost_one_pos32(conjunto));
+	return PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
+}
+
+/*
+ * Field c of the verdict r, asked of the kind or set `tipos`; *nulo when it
+ * does not apply. Inlined into the loops over a row's columns.
+ */
+static pg_attribute_always_inline Datum
 valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 {
 	*nulo = false;
@@ -436,18 +523,8 @@ valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 		case C_COMPRIMENTO:
 			return Int64GetDatum(r->comprimento_longo);
 		case C_COMPRIMENTOS:
-			{
-				Datum		comprimentos[32];
-				int			k = 0;
-				int			n;
-
-				for (n = 0; n < 32; n++)
-					if (r->comprimentos & (UINT32_C(1) << n))
-						comprimentos[k++] = Int32GetDatum(n);
-				*nulo = k == 0;
-				return k == 0 ? (Datum) 0
-					: PointerGetDatum(construct_array(comprimentos, k, INT4OID, 4, true, TYPALIGN_INT));
-			}
+			*nulo = r->comprimentos == 0;
+			return *nulo ? (Datum) 0 : lista_comprimentos(r->comprimentos);
 		case C_ESPERADO:
 			return texto_campo(&r->esperado, r->esperado ? 1 : 0, nulo);
 		case C_ENCONTRADO:
@@ -494,7 +571,8 @@ typedef struct Registro
 static const Registro *
 registro(FunctionCallInfo fcinfo)
 {
-	Registro   *r = fcinfo->flinfo->fn_extra;
+	Chamada    *c = chamada(fcinfo);
+	Registro   *r = c->registro;
 	TupleDesc	descritor;
 	MemoryContext anterior;
 	int			i;
@@ -533,7 +611,7 @@ registro(FunctionCallInfo fcinfo)
 	anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
 	r->descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
 	MemoryContextSwitchTo(anterior);
-	fcinfo->flinfo->fn_extra = r;
+	c->registro = r;
 	return r;
 }
 
@@ -876,7 +954,8 @@ ANTIGA(documento_normaliza, verbo_normaliza, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -
 static TupleDesc
 registro_fixo(FunctionCallInfo fcinfo, int colunas)
 {
-	TupleDesc	descritor = fcinfo->flinfo->fn_extra;
+	Chamada    *c = chamada(fcinfo);
+	TupleDesc	descritor = c->descritor;
 
 	if (descritor == NULL)
 	{
@@ -889,7 +968,7 @@ registro_fixo(FunctionCallInfo fcinfo, int colunas)
 		anterior = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
 		descritor = BlessTupleDesc(CreateTupleDescCopy(descritor));
 		MemoryContextSwitchTo(anterior);
-		fcinfo->flinfo->fn_extra = descritor;
+		c->descritor = descritor;
 	}
 	return descritor;
 }
