@@ -21,6 +21,7 @@
 #include "contagem.h"
 #include "corpus.h"
 #include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 
 namespace fiscolib::bench {
 namespace {
@@ -160,6 +161,63 @@ void ContaAlocacoes(benchmark::State& state, std::size_t n, const Alocacoes& ant
       benchmark::Counter(static_cast<double>(depois.novas - antes.novas) / quantas, benchmark::Counter::kAvgThreads);
   state.counters["malloc/chamada"] = benchmark::Counter(static_cast<double>(depois.mallocs - antes.mallocs) / quantas,
                                                         benchmark::Counter::kAvgThreads);
+}
+
+// fiscolib-numero, opened the same way, on the state registration: what
+// fiscolib-ie's calls are a view of.
+class BibliotecaNumero {
+ public:
+  using ConsisteN = std::int32_t (*)(std::uint32_t, const char*, std::size_t, const char*, std::size_t, std::uint32_t);
+  using ValidaN = std::int32_t (*)(std::uint32_t, const char*, std::size_t, const char*, std::size_t, std::uint32_t,
+                                   fiscolib_numero_resultado*);
+
+  BibliotecaNumero() : handle_(dlopen(FISCOLIB_NUMERO_SO, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) Falha(dlerror());
+    consiste_ = reinterpret_cast<ConsisteN>(dlsym(handle_, "fiscolib_numero_consiste"));
+    valida_ = reinterpret_cast<ValidaN>(dlsym(handle_, "fiscolib_numero_valida"));
+    if (consiste_ == nullptr || valida_ == nullptr) Falha(dlerror());
+  }
+  ~BibliotecaNumero() { dlclose(handle_); }
+  BibliotecaNumero(const BibliotecaNumero&) = delete;
+  BibliotecaNumero& operator=(const BibliotecaNumero&) = delete;
+
+  ConsisteN Consiste() const noexcept { return consiste_; }
+  ValidaN Valida() const noexcept { return valida_; }
+
+ private:
+  [[noreturn]] static void Falha(const char* erro) {
+    std::fprintf(stderr, "fiscolib_bench: %s: %s\n", FISCOLIB_NUMERO_SO, erro != nullptr ? erro : "?");
+    std::exit(1);
+  }
+
+  void* handle_;
+  ConsisteN consiste_ = nullptr;
+  ValidaN valida_ = nullptr;
+};
+
+void ChamadaNumero(benchmark::State& state, std::uint32_t opcoes, bool motivo) {
+  const BibliotecaNumero biblioteca;
+  const auto consiste = biblioteca.Consiste();
+  const auto valida = biblioteca.Valida();
+  const auto entradas = Entradas(-1);
+  const auto passo = [&] {
+    for (const Entrada& e : entradas) {
+      if (motivo) {
+        fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+        benchmark::DoNotOptimize(valida(FISCOLIB_NUMERO_IE, e.inscricao, FISCOLIB_NUMERO_TERMINADA, e.uf,
+                                        FISCOLIB_NUMERO_TERMINADA, opcoes, &r));
+        benchmark::DoNotOptimize(r);
+      } else {
+        benchmark::DoNotOptimize(consiste(FISCOLIB_NUMERO_IE, e.inscricao, FISCOLIB_NUMERO_TERMINADA, e.uf,
+                                          FISCOLIB_NUMERO_TERMINADA, opcoes));
+      }
+    }
+  };
+  while (state.KeepRunning()) passo();
+  PorChamada(state, entradas.size());
+  const Alocacoes antes = AlocacoesDaThread();
+  passo();
+  ContaAlocacoes(state, entradas.size(), antes);
 }
 
 // fiscolib-ie over the mix, under either rule set: the verdict alone, or
@@ -359,7 +417,9 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
   std::map<std::string, double> ie;
   double alocacoesIe = 0;
   bool alocacoesIeMedidas = false;
-  for (const char* nome : {"ie_consiste/exportadas", "ie_consiste/atuais", "ie_valida/exportadas", "ie_valida/atuais"}) {
+  for (const char* nome : {"ie_consiste/exportadas", "ie_consiste/atuais", "ie_valida/exportadas", "ie_valida/atuais",
+                           "numero_consiste/exportadas", "numero_consiste/atuais", "numero_valida/exportadas",
+                           "numero_valida/atuais"}) {
     const Registro::Medidas* m = registro.De(nome);
     if (m == nullptr || m->segundosPorChamada.empty()) {
       std::printf("%-26s %22s\n", nome, "(not run)");
@@ -430,9 +490,19 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
   std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie verdict <= 1.3 x export (worst set)", ieSemMotivo, Texto(ieSem));
   std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie with reason <= 2 x export (worst)", ieComMotivo, Texto(ieCom));
   std::printf("  %-44s %8.3g  %s\n", "fiscolib-ie: zero heap allocations per call", alocacoesIe, Texto(ieSemAlocacao));
+  // fiscolib-numero's state registration against fiscolib-ie's, call for
+  // call: one engine, so within the noise of two runs (10 %).
+  double piorNumero = 0;
+  for (const char* c : {"consiste/exportadas", "consiste/atuais", "valida/exportadas", "valida/atuais"}) {
+    const std::string a = std::string("numero_") + c;
+    const std::string b = std::string("ie_") + c;
+    if (ie.contains(a) && ie.contains(b)) piorNumero = std::max(piorNumero, ie[a] / ie[b]);
+  }
+  const Veredito numero{piorNumero > 0, piorNumero > 0 && piorNumero <= 1.1};
+  std::printf("  %-44s %8.2f  %s\n", "fiscolib-numero <= 1.1 x fiscolib-ie (worst)", piorNumero, Texto(numero));
 
   return mistura.cumprido && erro.cumprido && semAlocacao.cumprido && escala.cumprido && ieSem.cumprido &&
-         ieCom.cumprido && ieSemAlocacao.cumprido;
+         ieCom.cumprido && ieSemAlocacao.cumprido && numero.cumprido;
 }
 
 int Principal(int argc, char** argv) {
@@ -477,6 +547,10 @@ int Principal(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("ie_consiste/") + nome).c_str(), ChamadaIe, opcoes, false)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("ie_valida/") + nome).c_str(), ChamadaIe, opcoes, true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("numero_consiste/") + nome).c_str(), ChamadaNumero, opcoes, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("numero_valida/") + nome).c_str(), ChamadaNumero, opcoes, true)
         ->Unit(benchmark::kMicrosecond);
   }
   auto* comThreads = benchmark::RegisterBenchmark("mistura_threads", Chamada, -1);
