@@ -29,20 +29,14 @@ std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
 }
 
 // The kinds a fiscolib-documento kind asks for: QUALQUER is the documento set.
+constexpr std::array<std::uint32_t, 3> kTiposDoDocumento{FISCOLIB_NUMERO_DOCUMENTO, FISCOLIB_NUMERO_CNPJ,
+                                                         FISCOLIB_NUMERO_CPF};
+static_assert(FISCOLIB_DOCUMENTO_QUALQUER == 0 && FISCOLIB_DOCUMENTO_CNPJ == 1 && FISCOLIB_DOCUMENTO_CPF == 2);
+
 bool TiposDe(std::int32_t tipo, std::uint32_t& tipos) noexcept {
-  switch (tipo) {
-    case FISCOLIB_DOCUMENTO_QUALQUER:
-      tipos = FISCOLIB_NUMERO_DOCUMENTO;
-      return true;
-    case FISCOLIB_DOCUMENTO_CNPJ:
-      tipos = FISCOLIB_NUMERO_CNPJ;
-      return true;
-    case FISCOLIB_DOCUMENTO_CPF:
-      tipos = FISCOLIB_NUMERO_CPF;
-      return true;
-    default:
-      return false;
-  }
+  if (tipo < 0 || static_cast<std::size_t>(tipo) >= kTiposDoDocumento.size()) return false;
+  tipos = kTiposDoDocumento[static_cast<std::size_t>(tipo)];
+  return true;
 }
 
 std::int32_t TipoDoDocumento(std::uint32_t tipo) noexcept {

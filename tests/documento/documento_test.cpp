@@ -45,6 +45,8 @@ std::vector<Caso> Casos() {
   std::vector<Caso> lidos;
   for (const auto& l : t.linhas) {
     const std::string tipo = celula(l, "tipo");
+    // The kinds this library has; the others are fiscolib-numero's.
+    if (tipo != "cnpj" && tipo != "cpf" && tipo != "documento") continue;
     lidos.push_back({tipo == "cnpj" ? FISCOLIB_DOCUMENTO_CNPJ : tipo == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_QUALQUER,
                      celula(l, "numero"), std::stoi(celula(l, "codigo")), celula(l, "motivo"),
                      std::stoll(celula(l, "posicao")), celula(l, "esperado"), celula(l, "mensagem"),
@@ -220,6 +222,7 @@ TEST(DocumentoGera, OsMesmosNumerosEmTodaParte) {
     return l.celulas[static_cast<std::size_t>(t.Coluna(nome))].value_or("");
   };
   for (const auto& l : t.linhas) {
+    if (celula(l, "tipo") != "cnpj" && celula(l, "tipo") != "cpf") continue;
     const int32_t tipo = celula(l, "tipo") == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_CNPJ;
     const uint32_t opcoes = celula(l, "opcoes") == "alfanumerico" ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
     uint64_t semente = std::stoull(celula(l, "semente"));
