@@ -53,7 +53,7 @@ def test_arquivos_lidos():
     assert {"comum", "documentos", "sp"} <= set(ARQUIVOS) and len(ARQUIVOS) == 29
     assert len(lidos) > 650
     tipos = {c.tipo for c in lidos}
-    assert tipos <= set(fiscolib.TIPOS) | {"documento"} and {"ie", "cnpj", "cpf", "documento"} <= tipos
+    assert tipos == set(fiscolib.TIPOS) | {"documento"}
     assert {c.regras for c in lidos if c.tipo == "ie"} == {"atuais", "exportadas"}
     assert {c.regras for c in lidos if c.tipo != "ie"} == {""}
     for regras, faltam in (("exportadas", set()), ("atuais", {fiscolib.Motivo.FAIXA})):
