@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Types of the fiscolib package: inscrição estadual with today's rules and
-// the exported rules, reasons, masks and a generator; CNPJ (numeric and
-// alphanumeric) and CPF in the namespaces cnpj, cpf and documento.
+// Types of the fiscolib package: every kind of number the core judges, each
+// through one object with the same verbs (tipo(nome), and by name: the state
+// registration's at the top level, cnpj, cpf, pis, documento); the state
+// registration under today's rules and the exported rules, reasons, masks and
+// a generator; CNPJ (numeric and alphanumeric), CPF and PIS/PASEP/NIT.
+//
+// The lists marked "@fiscolib" are written by the build from the module's
+// own (its kinds, reasons and series): the values here are today's.
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
@@ -27,18 +32,17 @@ export interface Opcoes {
 /** A text in: null and undefined (and NaN, from a table's empty cell) read as the empty text. */
 export type Texto = string | null | undefined;
 
-/** The reason, by the identifier every face uses. */
-export type Motivo =
-  | "VALIDA"
-  | "ISENTA"
-  | "UF_VAZIA"
-  | "UF_DESCONHECIDA"
-  | "VAZIA"
-  | "CARACTERE"
-  | "COMPRIMENTO"
-  | "PREFIXO"
-  | "FAIXA"
-  | "DIGITO";
+/** The kinds' identifiers, in the module's order (`tipos`). */
+export type Identificador = "ie" | "cnpj" | "cpf" | "pis"; // @fiscolib tipos
+
+/** The kinds that take no state code: the kind a federal record names. */
+export type IdentificadorFederal = "cnpj" | "cpf" | "pis"; // @fiscolib federais
+
+/** The reason of a state registration's verdict, by the identifier every face uses. */
+export type Motivo = "VALIDA" | "ISENTA" | "UF_VAZIA" | "UF_DESCONHECIDA" | "VAZIA" | "CARACTERE" | "COMPRIMENTO" | "PREFIXO" | "FAIXA" | "DIGITO"; // @fiscolib motivos ie
+
+/** PREFIXO and FAIXA: whether the check digits match anyway. */
+export type Serie = "nao_conferida" | "confere" | "nao_confere"; // @fiscolib series
 
 export interface Resultado {
   codigo: Codigo;
@@ -67,7 +71,7 @@ export interface Resultado {
   /** What the state takes there ("PREFIXO", "FAIXA"). */
   aceitos: string;
   /** "PREFIXO" and "FAIXA": whether the check digits match anyway; "nao_conferida" when not computed. */
-  serie: "confere" | "nao_confere" | "nao_conferida";
+  serie: Serie;
   /** "COMPRIMENTO": how many leading zeros would make the number valid; 0 when none would. */
   zeros: number;
   /** "COMPRIMENTO": the number with those zeros; "" when none would. */
@@ -116,16 +120,16 @@ type Linhas = ArrayLike<Texto> | Iterable<Texto>;
  * Map is refused (TypeError), its order not being the rows'. */
 type EmOrdem<L> = L & (L extends ReadonlySet<unknown> | ReadonlyMap<unknown, unknown> ? never : unknown);
 
-/** The reason of a CNPJ or CPF verdict. */
-export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO";
+/** The reason of a verdict on a number that takes no state code (CNPJ, CPF, PIS/PASEP/NIT). */
+export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO"; // @fiscolib motivos documento
 
 export interface ResultadoDocumento {
   codigo: Codigo;
   motivo: MotivoDocumento;
   /** The reason in Portuguese, e.g. "dígito verificador errado na posição 18: esperado 5, encontrado 6". */
   mensagem: string;
-  /** The kind judged; "" when asked for either and the length fits neither (or a character came first). */
-  tipo: "cnpj" | "cpf" | "";
+  /** The kind judged; "" when asked for a set and the length fits none of it (or a character came first). */
+  tipo: IdentificadorFederal | "";
   /** A CNPJ that holds a letter. */
   alfanumerico: boolean;
   /** 1-based position, in characters of the text as given (masks included); 0 when the reason has none. */
@@ -148,7 +152,8 @@ export interface OpcoesGeraCnpj extends OpcoesGeraDocumento {
   alfanumerico?: boolean | null;
 }
 
-/** The functions of `documento`: the kind by the length (11 a CPF, 14 a CNPJ). */
+/** The functions of every kind without a state code, and of `documento`, which
+ * takes a CNPJ or a CPF by the length (11 a CPF, 14 a CNPJ). */
 export interface Documento {
   /** The verdict alone: 0 valid, 1 invalid, 2 error (a character not allowed, a lower-case letter). */
   consiste(numero: Texto): Codigo;
@@ -164,11 +169,14 @@ export interface Documento {
   consisteLote<L extends Linhas>(numeros: EmOrdem<L>): Int8Array;
 }
 
-/** `cpf`: a CPF's functions and a generator of valid CPFs. */
-export interface DocumentoCpf extends Documento {
+/** A kind of digits alone (`cpf`, `pis`): its functions and a generator of valid numbers. */
+export interface DocumentoNumerico extends Documento {
   gera(opcoes?: OpcoesGeraDocumento & { quantidade?: undefined }): string;
   gera(opcoes: OpcoesGeraDocumento & { quantidade: number }): string[];
 }
+
+/** `cpf`: a CPF's functions and a generator of valid CPFs. */
+export type DocumentoCpf = DocumentoNumerico;
 
 /** `cnpj`: a CNPJ's functions and a generator, numeric or alphanumeric. */
 export interface DocumentoCnpj extends Documento {
@@ -176,22 +184,41 @@ export interface DocumentoCnpj extends Documento {
   gera(opcoes: OpcoesGeraCnpj & { quantidade: number }): string[];
 }
 
-export interface Fiscolib {
-  pronto(): Promise<Fiscolib>;
+/** The state registration's functions: the package's own, and tipo("ie")'s. */
+export interface InscricaoEstadual {
+  /** The verdict alone. */
   consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Codigo;
+  /** The verdict and its reason. */
   valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Resultado;
+  /** Whether the number is valid: consiste(...) === 0. */
   eValida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): boolean;
+  /** A number valid under today's rules in its state's mask; null when it is not valid. */
   formata(inscricao: Texto, uf: Texto): string | null;
+  /** A number valid under today's rules, only its characters; null when it is not valid. */
   normaliza(inscricao: Texto, uf: Texto): string | null;
+  /** A valid number of the state, unmasked; with `quantidade` (1 to 1,000,000), that many.
+   * RangeError for a state or form that does not exist, or a seed or quantity out of range. */
   gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
   gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
+  /** The verdict of each row; `ufs` is one state code per row, or one for all. */
   consisteLote<L extends Linhas, U extends Texto | Linhas>(inscricoes: EmOrdem<L>, ufs: EmOrdem<U>, opcoes?: Opcoes | null): Int8Array;
+}
+
+/** Each name tipo() takes, and its object. */
+export interface Tipos { ie: InscricaoEstadual; cnpj: DocumentoCnpj; cpf: DocumentoNumerico; pis: DocumentoNumerico; documento: Documento } // @fiscolib objetos
+
+export interface Fiscolib extends InscricaoEstadual {
+  pronto(): Promise<Fiscolib>;
   ufsQueAceitam(inscricao: Texto): Aceitacao[];
   ufs(): string[];
   formas(uf: string): Forma[];
   versao(): Versao;
+  tipos: readonly Identificador[];
+  tipo<N extends keyof Tipos>(nome: N): Tipos[N];
+  tipo(nome: string): Tipos[keyof Tipos];
   cnpj: DocumentoCnpj;
   cpf: DocumentoCpf;
+  pis: DocumentoNumerico;
   documento: Documento;
 }
 
@@ -228,8 +255,16 @@ export function versao(): Versao;
 export const cnpj: DocumentoCnpj;
 /** CPF: 11 digits. */
 export const cpf: DocumentoCpf;
+/** PIS/PASEP/NIT: 11 digits, one check digit. */
+export const pis: DocumentoNumerico;
 /** A CNPJ or a CPF, by its length: for a column that holds either. */
 export const documento: Documento;
+/** The kinds' identifiers, in the module's order: each one a name tipo() takes. */
+export const tipos: readonly Identificador[];
+/** A kind's object by its identifier (or "documento"): the same verbs for every kind.
+ * RangeError for a name the module does not know, TypeError for a value that is not a string. */
+export function tipo<N extends keyof Tipos>(nome: N): Tipos[N];
+export function tipo(nome: string): Tipos[keyof Tipos];
 
 declare const fiscolib: Fiscolib;
 export default fiscolib;
