@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The buffer messages are written into, shared by the messages and by the
 // writer of a text as a message shows it (representa.cpp, which needs none
-// of the rules and so can be linked alone); Seguro writes a text a caller
+// of the rules and so can be linked alone); Caractere writes a character
+// found, the same for every kind of number; Seguro writes a text a caller
 // filled by hand.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "validation/caracteres.h"
+#include "validation/visivel.h"
 
 namespace fiscolib {
 
@@ -56,6 +58,18 @@ class Construtor {
   }
   Construtor& Byte(unsigned char b) noexcept { return (*this << "byte 0x").Hexa(b, 2); }
   Construtor& Codigo(char32_t c) noexcept { return (*this << "U+").Hexa(static_cast<std::uint32_t>(c), 4); }
+
+  // A character found, as every message writes one: with no encoding,
+  // printable ASCII in quotes and any other byte by its value; with one, a
+  // character that prints in quotes, one that does not by its code (U+0009,
+  // four hex digits at least), and a byte that is no character by its value.
+  Construtor& Caractere(char32_t codigo, bool byte, Codificacao c) noexcept {
+    const bool imprime = c == Codificacao::Bytes ? codigo > 0x20 && codigo < 0x7F : !byte && EhVisivel(codigo);
+    if (byte || (c == Codificacao::Bytes && !imprime)) return Byte(static_cast<unsigned char>(codigo));
+    if (!imprime) return Codigo(codigo);
+    std::array<char, 4> u{};
+    return *this << "'" << std::string_view{u.data(), EmUtf8(codigo, u.data())} << "'";
+  }
 
   // A text of the caller's struct, which a caller may have filled by hand:
   // valid UTF-8 as it is, a control by its code and a byte that begins no

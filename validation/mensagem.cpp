@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "validation/construtor.h"
-#include "validation/visivel.h"
 
 namespace fiscolib {
 namespace {
@@ -37,6 +37,33 @@ constexpr auto kLetrasUf = [] {
   return t;
 }();
 
+// fiscolib-numero's result: fiscolib-ie's, then the fields of every kind.
+template <typename R>
+inline constexpr bool kDeTodoTipo = std::is_same_v<R, fiscolib_numero_resultado>;
+#define FISCOLIB_MESMO_CAMPO(campo) \
+  static_assert(offsetof(fiscolib_ie_resultado, campo) == offsetof(fiscolib_numero_resultado, campo))
+FISCOLIB_MESMO_CAMPO(codigo);
+FISCOLIB_MESMO_CAMPO(motivo);
+FISCOLIB_MESMO_CAMPO(posicao);
+FISCOLIB_MESMO_CAMPO(comprimentos);
+FISCOLIB_MESMO_CAMPO(esperado);
+FISCOLIB_MESMO_CAMPO(uf);
+FISCOLIB_MESMO_CAMPO(prefixo);
+FISCOLIB_MESMO_CAMPO(aceitos);
+FISCOLIB_MESMO_CAMPO(forma);
+FISCOLIB_MESMO_CAMPO(posicao_longa);
+FISCOLIB_MESMO_CAMPO(opcoes);
+FISCOLIB_MESMO_CAMPO(serie);
+FISCOLIB_MESMO_CAMPO(encontrado_texto);
+FISCOLIB_MESMO_CAMPO(prefixo_texto);
+FISCOLIB_MESMO_CAMPO(uf_texto);
+FISCOLIB_MESMO_CAMPO(zeros);
+FISCOLIB_MESMO_CAMPO(completada);
+FISCOLIB_MESMO_CAMPO(forma_codigo);
+#undef FISCOLIB_MESMO_CAMPO
+static_assert(offsetof(fiscolib_numero_resultado, tipo) >=
+              offsetof(fiscolib_ie_resultado, forma_codigo) + sizeof(const char*));
+
 // Whether a caller's struct, of the size it says, holds a field.
 #define FISCOLIB_TEM_CAMPO(r, campo) ((r).tamanho >= offsetof(fiscolib_ie_resultado, campo) + sizeof((r).campo))
 
@@ -51,39 +78,25 @@ Codificacao CodificacaoDe(std::uint32_t opcoes) noexcept {
   }
 }
 
-// One character found (CARACTERE, DIGITO): with no encoding, printable
-// ASCII in quotes and any other byte by its value, as 1.0 wrote them; with
-// one, a printable character in quotes, one that does not print by its
-// code, a byte that is no character by its value.
+// One character found (CARACTERE, DIGITO), as the struct holds it: with no
+// encoding (or a struct too old to hold its text), the byte; with one, the
+// character's text, or the byte when it is none.
 void Caractere(Construtor& m, const fiscolib_ie_resultado& r) noexcept {
   const auto b = static_cast<unsigned char>(r.encontrado);
   const bool texto = FISCOLIB_TEM_CAMPO(r, encontrado_texto) && FISCOLIB_TEM_CAMPO(r, opcoes);
-  if (!texto || CodificacaoDe(r.opcoes) == Codificacao::Bytes) {
-    if (b > 0x20 && b < 0x7F) {
-      m << "'" << std::string_view{&r.encontrado, 1} << "'";
-    } else {
-      m.Byte(b);
-    }
+  const Codificacao c = texto ? CodificacaoDe(r.opcoes) : Codificacao::Bytes;
+  if (c == Codificacao::Bytes) {
+    m.Caractere(b, false, c);
     return;
   }
   const std::string_view achado{r.encontrado_texto, ::strnlen(r.encontrado_texto, sizeof r.encontrado_texto)};
   if (achado.empty()) {
     // U+0000 has no text of its own; any other empty one is a byte.
-    if (b == 0) {
-      m.Codigo(0);
-    } else {
-      m.Byte(b);
-    }
+    m.Caractere(b, b != 0, c);
     return;
   }
   const Elemento e = LeElemento(achado, 0, Codificacao::Utf8);
-  if (!e.caractere) {
-    m.Byte(static_cast<unsigned char>(achado[0]));
-  } else if (EhVisivel(e.codigo)) {
-    m << "'" << achado.substr(0, e.bytes) << "'";
-  } else {
-    m.Codigo(e.codigo);
-  }
+  m.Caractere(e.codigo, !e.caractere, c);
 }
 
 // "9", "9 ou 14", "8 a 10".
@@ -279,10 +292,16 @@ namespace {
 
 // The whole struct of this version, zeroed and written; the caller says
 // what of it reaches its own.
+template <typename R>
 [[gnu::always_inline]] inline void Monta(const Veredito& v, const Origem& o, const Completada* completada,
-                                         std::size_t tamanho, fiscolib_ie_resultado& r) noexcept {
+                                         std::size_t tamanho, R& r) noexcept {
   Zera<sizeof r>(&r);
   r.tamanho = tamanho;
+  if constexpr (kDeTodoTipo<R>) {
+    r.tipo = FISCOLIB_NUMERO_IE;
+    r.tipos = FISCOLIB_NUMERO_IE;
+    r.byte = -1;
+  }
   r.codigo = static_cast<std::int32_t>(v.resposta);
   r.motivo = static_cast<std::int32_t>(v.motivo);
   r.opcoes = o.opcoes;
@@ -321,6 +340,7 @@ namespace {
           if (c != Codificacao::Bytes) r.encontrado = e.codigo <= 0xFF ? static_cast<char>(e.codigo) : '?';
         } else {
           r.encontrado = static_cast<char>(e.codigo);
+          if constexpr (kDeTodoTipo<R>) r.byte = static_cast<std::int32_t>(e.codigo);
         }
       }
       break;
@@ -358,20 +378,24 @@ namespace {
 
 }  // namespace
 
-void Preenche(const Veredito& v, const Origem& o, const Completada* completada, fiscolib_ie_resultado* saida) noexcept {
+template <typename R>
+void Preenche(const Veredito& v, const Origem& o, const Completada* completada, R* saida) noexcept {
   if (saida == nullptr) return;
   // A caller's struct of this version or later is written in place; an
   // older, shorter one gets the part of a whole one it has room for.
   // Padding included: nothing of this call's stack reaches the caller.
   const std::size_t tamanho = saida->tamanho;
-  if (tamanho >= sizeof(fiscolib_ie_resultado)) {
+  if (tamanho >= sizeof(R)) {
     Monta(v, o, completada, tamanho, *saida);
     return;
   }
-  fiscolib_ie_resultado local;
+  R local;
   Monta(v, o, completada, tamanho, local);
   std::memcpy(saida, &local, tamanho);
 }
+
+template void Preenche(const Veredito&, const Origem&, const Completada*, fiscolib_ie_resultado*) noexcept;
+template void Preenche(const Veredito&, const Origem&, const Completada*, fiscolib_numero_resultado*) noexcept;
 
 std::size_t EscreveMensagem(const fiscolib_ie_resultado& r, std::span<char, kMaximoMensagem> saida) noexcept {
   Construtor m(saida);

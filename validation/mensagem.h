@@ -2,8 +2,8 @@
 // A verdict as fiscolib-ie's callers receive it: the result struct, with
 // positions in characters of the text as given and every text valid UTF-8,
 // and the message in Portuguese built from it. Where the state
-// registration's reasons' texts are written (validation/documento.cpp writes
-// the CNPJ's and the CPF's).
+// registration's reasons' texts are written (validation/federal.cpp writes
+// the federal numbers').
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 #include "validation/caracteres.h"
 #include "validation/consulta.h"
 #include "validation/motivo.h"
@@ -30,8 +31,10 @@ struct Origem {
 // `v` into the caller's struct, written no further than its `tamanho`;
 // v.posicao is a byte offset into o.inscricao. 64-bit position and length
 // kept whole, the 32-bit ones saturated at INT32_MAX.
-void Preenche(const Veredito& v, const Origem& o, const Completada* completada,
-              fiscolib_ie_resultado* saida) noexcept;
+// R: fiscolib_ie_resultado or fiscolib_numero_resultado (which also gets
+// the kind).
+template <typename R>
+void Preenche(const Veredito& v, const Origem& o, const Completada* completada, R* saida) noexcept;
 
 // The message of a result: its length, at most kMaximoMensagem bytes.
 inline constexpr std::size_t kMaximoMensagem = 512;

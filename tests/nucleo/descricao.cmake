@@ -28,7 +28,7 @@ foreach(_l IN LISTS _linhas)
     list(APPEND _d_${_secao} "${_l}")
   endif()
 endforeach()
-set(_todas ${_d_fontes.plataforma} ${_d_fontes.validacao} ${_d_fontes.ie} ${_d_fontes.documento})
+set(_todas ${_d_fontes.plataforma} ${_d_fontes.validacao} ${_d_fontes.numero} ${_d_fontes.ie} ${_d_fontes.documento})
 
 function(mesmo_conjunto rotulo esperado obtido)
   list(SORT esperado)
@@ -44,7 +44,7 @@ endfunction()
 
 # CMake's libraries.
 foreach(_par IN ITEMS PLATAFORMA:fontes.plataforma VALIDACAO:fontes.validacao IE_NUCLEO:fontes.ie
-                      DOCUMENTO:fontes.documento)
+                      DOCUMENTO:fontes.documento NUMERO:fontes.numero)
   string(REPLACE ":" ";" _par ${_par})
   list(GET _par 0 _var)
   list(GET _par 1 _s)

@@ -48,11 +48,11 @@ TEST(ComandoDocumento, SharedCasesThroughTheCommand) {
   std::size_t vistos = 0;
   for (const auto& l : t.linhas) {
     const std::string tipo = celula(l, "tipo");
-    const std::string texto = celula(l, "texto");
+    const std::string texto = celula(l, "numero");
     std::string onde = "documentos.tsv:";
     onde.append(std::to_string(l.numero)).append(" (").append(celula(l, "nota")).append(")");
     if (texto.find('\0') != std::string::npos) continue;  // no argument holds a NUL
-    const std::string comando = tipo == "qualquer" ? "documento" : tipo;
+    const std::string& comando = tipo;
     const int codigo = std::stoi(celula(l, "codigo"));
     const auto r = Executa(p, {comando, "--motivo", "--formato", "jsonl", "--", texto});
     EXPECT_EQ(r.saida, codigo) << onde << r.err;
