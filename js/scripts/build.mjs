@@ -230,7 +230,8 @@ async function tiposDoModulo() {
     }
     // A set is of kinds without a state (the module keeps the one with a
     // state apart), named in the masculine, as "o número".
-    tipos.push({ nome, comUf: false, feminino: false, unico: false, letras: false, motivos: motivos(bits) });
+    const membros = tipos.filter((_, i) => (bits & (e.fiscolib_numero_tipo(i) >>> 0)) !== 0).map((t) => t.nome);
+    tipos.push({ nome, comUf: false, feminino: false, unico: false, letras: false, motivos: motivos(bits), membros });
   }
   const series = Array.from({ length: e.fiscolib_numero_quantas_series() }, (_, i) => cadeia(e.fiscolib_numero_serie_identificador(i)));
   return { tipos, series };
@@ -249,10 +250,10 @@ const T = doModulo.tipos.map(({ nome, comUf, feminino, unico, letras }) => ({ no
 // braces) replaced. src/fiscolib.d.ts holds today's values, so that it reads
 // as it is; a new kind, reason or series reaches the package's types alone.
 const uniao = (lista) => lista.map((v) => JSON.stringify(v)).join(" | ");
-const motivosDe = (nome) => {
+const doNome = (nome) => {
   const t = doModulo.tipos.find((x) => x.nome === nome);
-  if (t === undefined) throw new Error("build: src/fiscolib.d.ts pede os motivos de " + nome + ", que o módulo não tem");
-  return t.motivos;
+  if (t === undefined) throw new Error("build: src/fiscolib.d.ts pede o tipo " + nome + ", que o módulo não tem");
+  return t;
 };
 const federais = doModulo.tipos.filter((t) => t.unico && !t.comUf);
 // One list of reasons for every kind without a state: the declarations give
@@ -263,13 +264,20 @@ for (const t of federais) {
     process.exit(1);
   }
 }
-const INTERFACES = (t) =>
-  t.comUf ? "InscricaoEstadual" : !t.unico ? "Documento" : t.letras ? "DocumentoCnpj" : "DocumentoNumerico";
+// A kind's object's interface; the kinds of documento have the records'
+// default kinds (their types as they were before the other kinds came).
+const padrao = doNome("documento").membros;
+const INTERFACES = (t) => {
+  if (t.comUf) return "InscricaoEstadual";
+  const base = !t.unico ? "Documento" : t.letras ? "DocumentoAlfanumerico" : "DocumentoNumerico";
+  const kinds = t.unico ? [t.nome] : t.membros;
+  return kinds.every((k) => padrao.includes(k)) ? base : base + "<" + uniao(kinds) + ">";
+};
 const LISTAS = {
   tipos: () => uniao(T.filter((t) => t.unico).map((t) => t.nome)),
   federais: () => uniao(federais.map((t) => t.nome)),
   series: () => uniao(doModulo.series),
-  objetos: () => T.map((t) => `${t.nome}: ${INTERFACES(t)}`).join("; "),
+  objetos: () => doModulo.tipos.map((t) => `${t.nome}: ${INTERFACES(t)}`).join("; "),
 };
 function declaracoes(texto) {
   return texto
@@ -277,7 +285,12 @@ function declaracoes(texto) {
     .map((linha) => {
       const marca = / *\/\/ @fiscolib (\w+)(?: (\w+))?$/.exec(linha);
       if (marca === null) return linha;
-      const valor = marca[1] === "motivos" ? uniao(motivosDe(marca[2])) : LISTAS[marca[1]]?.();
+      const valor =
+        marca[1] === "motivos"
+          ? uniao(doNome(marca[2]).motivos)
+          : marca[1] === "membros"
+            ? uniao(doNome(marca[2]).membros)
+            : LISTAS[marca[1]]?.();
       if (valor === undefined) throw new Error("build: src/fiscolib.d.ts: lista desconhecida: " + marca[0].trim());
       const sem = linha.slice(0, marca.index);
       return sem.endsWith("}") ? sem.replace(/\{.*\}$/, "{ " + valor + " }") : sem.replace(/=.*;$/, "= " + valor + ";");

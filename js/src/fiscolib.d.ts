@@ -38,6 +38,10 @@ export type Identificador = "ie" | "cnpj" | "cpf" | "pis"; // @fiscolib tipos
 /** The kinds that take no state code: the kind a federal record names. */
 export type IdentificadorFederal = "cnpj" | "cpf" | "pis"; // @fiscolib federais
 
+/** The kinds `documento` takes, by the length: the kind its records name, and
+ * the one the records of their objects (cnpj, cpf) name by default. */
+export type IdentificadorDocumento = "cnpj" | "cpf"; // @fiscolib membros documento
+
 /** The reason of a state registration's verdict, by the identifier every face uses. */
 export type Motivo = "VALIDA" | "ISENTA" | "UF_VAZIA" | "UF_DESCONHECIDA" | "VAZIA" | "CARACTERE" | "COMPRIMENTO" | "PREFIXO" | "FAIXA" | "DIGITO"; // @fiscolib motivos ie
 
@@ -123,13 +127,14 @@ type EmOrdem<L> = L & (L extends ReadonlySet<unknown> | ReadonlyMap<unknown, unk
 /** The reason of a verdict on a number that takes no state code (CNPJ, CPF, PIS/PASEP/NIT). */
 export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO"; // @fiscolib motivos documento
 
-export interface ResultadoDocumento {
+/** The record of a kind without a state code; `Tipo`, the kinds it may name. */
+export interface ResultadoDocumento<Tipo extends IdentificadorFederal = IdentificadorDocumento> {
   codigo: Codigo;
   motivo: MotivoDocumento;
   /** The reason in Portuguese, e.g. "dígito verificador errado na posição 18: esperado 5, encontrado 6". */
   mensagem: string;
   /** The kind judged; "" when asked for a set and the length fits none of it (or a character came first). */
-  tipo: IdentificadorFederal | "";
+  tipo: Tipo | "";
   /** A CNPJ that holds a letter. */
   alfanumerico: boolean;
   /** 1-based position, in characters of the text as given (masks included); 0 when the reason has none. */
@@ -153,12 +158,13 @@ export interface OpcoesGeraCnpj extends OpcoesGeraDocumento {
 }
 
 /** The functions of every kind without a state code, and of `documento`, which
- * takes a CNPJ or a CPF by the length (11 a CPF, 14 a CNPJ). */
-export interface Documento {
+ * takes a CNPJ or a CPF by the length (11 a CPF, 14 a CNPJ). `Tipo`: the
+ * kinds its records name. */
+export interface Documento<Tipo extends IdentificadorFederal = IdentificadorDocumento> {
   /** The verdict alone: 0 valid, 1 invalid, 2 error (a character not allowed, a lower-case letter). */
   consiste(numero: Texto): Codigo;
   /** The verdict and its reason. */
-  valida(numero: Texto): ResultadoDocumento;
+  valida(numero: Texto): ResultadoDocumento<Tipo>;
   /** consiste(numero) === 0. */
   eValido(numero: Texto): boolean;
   /** A valid number in its mask ("12.ABC.345/01DE-35", "123.456.789-09"); null when it is not valid. */
@@ -170,19 +176,25 @@ export interface Documento {
 }
 
 /** A kind of digits alone (`cpf`, `pis`): its functions and a generator of valid numbers. */
-export interface DocumentoNumerico extends Documento {
+export interface DocumentoNumerico<Tipo extends IdentificadorFederal = IdentificadorDocumento> extends Documento<Tipo> {
   gera(opcoes?: OpcoesGeraDocumento & { quantidade?: undefined }): string;
   gera(opcoes: OpcoesGeraDocumento & { quantidade: number }): string[];
+}
+
+/** A kind whose numbers may hold letters (`cnpj`): a generator, numeric or alphanumeric. */
+export interface DocumentoAlfanumerico<Tipo extends IdentificadorFederal = IdentificadorDocumento> extends Documento<Tipo> {
+  gera(opcoes?: OpcoesGeraCnpj & { quantidade?: undefined }): string;
+  gera(opcoes: OpcoesGeraCnpj & { quantidade: number }): string[];
 }
 
 /** `cpf`: a CPF's functions and a generator of valid CPFs. */
 export type DocumentoCpf = DocumentoNumerico;
 
 /** `cnpj`: a CNPJ's functions and a generator, numeric or alphanumeric. */
-export interface DocumentoCnpj extends Documento {
-  gera(opcoes?: OpcoesGeraCnpj & { quantidade?: undefined }): string;
-  gera(opcoes: OpcoesGeraCnpj & { quantidade: number }): string[];
-}
+export type DocumentoCnpj = DocumentoAlfanumerico;
+
+/** `pis`: a PIS/PASEP/NIT's functions and a generator. */
+export type DocumentoPis = DocumentoNumerico<"pis">;
 
 /** The state registration's functions: the package's own, and tipo("ie")'s. */
 export interface InscricaoEstadual {
@@ -205,7 +217,7 @@ export interface InscricaoEstadual {
 }
 
 /** Each name tipo() takes, and its object. */
-export interface Tipos { ie: InscricaoEstadual; cnpj: DocumentoCnpj; cpf: DocumentoNumerico; pis: DocumentoNumerico; documento: Documento } // @fiscolib objetos
+export interface Tipos { ie: InscricaoEstadual; cnpj: DocumentoAlfanumerico; cpf: DocumentoNumerico; pis: DocumentoNumerico<"pis">; documento: Documento } // @fiscolib objetos
 
 export interface Fiscolib extends InscricaoEstadual {
   pronto(): Promise<Fiscolib>;
@@ -218,7 +230,7 @@ export interface Fiscolib extends InscricaoEstadual {
   tipo(nome: string): Tipos[keyof Tipos];
   cnpj: DocumentoCnpj;
   cpf: DocumentoCpf;
-  pis: DocumentoNumerico;
+  pis: DocumentoPis;
   documento: Documento;
 }
 
@@ -256,7 +268,7 @@ export const cnpj: DocumentoCnpj;
 /** CPF: 11 digits. */
 export const cpf: DocumentoCpf;
 /** PIS/PASEP/NIT: 11 digits, one check digit. */
-export const pis: DocumentoNumerico;
+export const pis: DocumentoPis;
 /** A CNPJ or a CPF, by its length: for a column that holds either. */
 export const documento: Documento;
 /** The kinds' identifiers, in the module's order: each one a name tipo() takes. */

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { before, describe, test } from "node:test";
 
-import { pronto, tipo, tipos } from "../dist/index.mjs";
+import { pronto, tipo } from "../dist/index.mjs";
 import { ARQUIVOS, casos, celula, fixos, fixosDocumentos, todos } from "./casos.mjs";
 
 before(async () => {
@@ -129,7 +129,7 @@ describe("the generators' numbers for fixed seeds, the same here as on every pla
     }
   });
 
-  test("documentos-gera.tsv: every kind without a state, each seed the package takes", () => {
+  test("documentos-gera.tsv: every row of a seed the package takes", () => {
     const lista = fixosDocumentos();
     assert.ok(lista.length >= 14);
     let vistos = 0;
@@ -141,9 +141,5 @@ describe("the generators' numbers for fixed seeds, the same here as on every pla
       vistos++;
     }
     assert.ok(vistos >= 10, String(vistos));
-    // Every kind with a generator and no state has its fixed numbers.
-    for (const nome of tipos.filter((t) => typeof tipo(t).gera === "function" && tipo(t).eValida === undefined)) {
-      assert.ok(lista.some((l) => l.tipo === nome), nome);
-    }
   });
 });

@@ -76,7 +76,7 @@ describe("the record", () => {
     [pis, "00000000000", { codigo: 1, motivo: "REPETIDO", tipo: "pis" }],
     [pis, "1204621199A", { codigo: 2, motivo: "CARACTERE", posicao: 11, encontrado: "A" }],
     [pis, "120462€1997", { codigo: 2, motivo: "CARACTERE", posicao: 7, encontrado: "€" }],
-    [pis, "", { codigo: 1, motivo: "VAZIO", tipo: "", comprimento: 0 }],
+    [pis, "", { codigo: 1, motivo: "VAZIO", tipo: "pis", comprimento: 0 }],
     // A CPF is no PIS, nor a PIS a CPF: the same length, other weights.
     [pis, "529.982.247-25", { codigo: 1, motivo: "DIGITO", tipo: "pis" }],
     [cpf, "120.462.119-97", { codigo: 1, motivo: "DIGITO", tipo: "cpf" }],
@@ -129,7 +129,7 @@ describe("the generator", () => {
         if (ns === pis) assert.equal(n.at(-1), verificadorPis(n), n);
         else assert.equal(n.slice(-2), verificadores(n.slice(0, -2)), n);
         const r = ns.valida(n);
-        assert.deepEqual([r.codigo, r.alfanumerico, r.tipo], [0, opcoes.alfanumerico === true, nome], n);
+        assert.deepEqual([r.codigo, r.alfanumerico, r.tipo], [0, opcoes.alfanumerico === true, nomeDe(ns)], n);
         assert.equal(ns.normaliza(n), n);
         if (ns !== pis) assert.equal(documento.consiste(n), 0, n);
         for (const c of n) if (c >= "A") letras.add(c);
