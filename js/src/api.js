@@ -562,13 +562,24 @@ function objeto(forma) {
   function veredito(numero, uf, op) {
     const t = typeof numero === "string" ? numero : texto(numero, rotulo);
     const n = escreve(aTexto, t, 0);
-    let m = 0;
-    if (comUf) {
-      m = escreve(aUf, typeof uf === "string" ? uf : texto(uf, "a UF"), 0);
-    }
+    const m = escreve(aUf, typeof uf === "string" ? uf : texto(uf, "a UF"), 0);
     const r = exp.fiscolib_numero_consiste(bits, aTexto.p, n, aUf.p, m, op);
     if (aTexto.cap > RETIDO || aUf.cap > RETIDO) {
       solta(aTexto, aUf);
+    }
+    return verifica(r);
+  }
+
+  // The same without a state code: the whole call, the cheapest a kind
+  // without a state has.
+  function consisteSemUf(numero) {
+    if (exp === null || noLote) {
+      exige();
+    }
+    const n = escreve(aTexto, typeof numero === "string" ? numero : texto(numero, rotulo), 0);
+    const r = exp.fiscolib_numero_consiste(bits, aTexto.p, n, 0, 0, UTF8);
+    if (aTexto.cap > RETIDO) {
+      solta(aTexto);
     }
     return verifica(r);
   }
@@ -672,17 +683,12 @@ function objeto(forma) {
       return lote(lista, unica ? ufs : null, listaUf, op);
     };
   } else {
-    api.consiste = (numero) => {
-      if (exp === null || noLote) {
-        exige();
-      }
-      return veredito(numero, "", UTF8);
-    };
+    api.consiste = consisteSemUf;
     api.valida = (numero) => {
       exige();
       return valida(numero, "", UTF8);
     };
-    api[eValido] = (numero) => api.consiste(numero) === 0;
+    api[eValido] = (numero) => consisteSemUf(numero) === 0;
     api.formata = (numero) => transforma("fiscolib_numero_formata", numero, "");
     api.normaliza = (numero) => transforma("fiscolib_numero_normaliza", numero, "");
     api.consisteLote = (numeros) => {
