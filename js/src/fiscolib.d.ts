@@ -5,8 +5,9 @@
 // registration under today's rules and the exported rules, reasons, masks and
 // a generator; CNPJ (numeric and alphanumeric), CPF and PIS/PASEP/NIT.
 //
-// The lists marked "@fiscolib" are written by the build from the module's
-// own (its kinds, reasons and series): the values here are today's.
+// The lists of kinds, reasons and series, and the map of tipo()'s names, are
+// written by the build from the module's own (in src/fiscolib.d.ts each is
+// marked "// @fiscolib <list>" and holds today's values).
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
