@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { before, describe, test } from "node:test";
 
-import { pronto, tipo } from "../dist/index.mjs";
+import { pronto, tipo, tipos } from "../dist/index.mjs";
 import { ARQUIVOS, casos, celula, fixos, fixosDocumentos, todos } from "./casos.mjs";
 
 before(async () => {
@@ -141,5 +141,9 @@ describe("the generators' numbers for fixed seeds, the same here as on every pla
       vistos++;
     }
     assert.ok(vistos >= 10, String(vistos));
+    // Every kind that draws numbers and takes no state has its fixed numbers.
+    for (const nome of tipos.filter((t) => typeof tipo(t).gera === "function" && typeof tipo(t).eValido === "function")) {
+      assert.ok(lista.some((l) => l.tipo === nome), nome);
+    }
   });
 });
