@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "fiscolib/numero.h"
+#include "validation/federal.h"
 
 namespace {
 
@@ -128,7 +129,12 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste(const char* texto, si
   try {
     std::uint32_t tipos = 0;
     if (!TiposDe(tipo, tipos) || !OpcoesValidas(opcoes, 0)) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-    return fiscolib_numero_consiste(tipos, texto, tamanho, nullptr, 0, opcoes);
+    // The verdict alone, the hot call: straight to the engine's entry, the
+    // one fiscolib_numero_consiste hands over to.
+    const std::string_view t = texto == nullptr                        ? std::string_view{}
+                               : tamanho == FISCOLIB_DOCUMENTO_TERMINADA ? std::string_view{texto}
+                                                                         : std::string_view{texto, tamanho};
+    return fiscolib::federal::Consiste(t, tipos);
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }
