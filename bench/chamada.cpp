@@ -21,6 +21,7 @@
 #include "contagem.h"
 #include "corpus.h"
 #include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 
 namespace fiscolib::bench {
 namespace {
@@ -68,35 +69,50 @@ class Biblioteca {
   Funcao consiste_ = nullptr;
 };
 
-// fiscolib-ie, opened the same way: its verdict alone, and with the reason.
-class BibliotecaIe {
+// A C library opened the same way, by its path: its verdict call and its
+// call with the reason. fiscolib-ie's, and fiscolib-numero's on the state
+// registration, which fiscolib-ie's calls are a view of.
+template <typename C, typename V>
+class BibliotecaC {
  public:
-  using ConsisteIe = std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t);
-  using ValidaIe = std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t,
-                                    fiscolib_ie_resultado*);
-
-  BibliotecaIe() : handle_(dlopen(FISCOLIB_IE_SO, RTLD_NOW | RTLD_LOCAL)) {
+  BibliotecaC(const char* caminho, const char* consiste, const char* valida)
+      : caminho_(caminho), handle_(dlopen(caminho, RTLD_NOW | RTLD_LOCAL)) {
     if (handle_ == nullptr) Falha(dlerror());
-    consiste_ = reinterpret_cast<ConsisteIe>(dlsym(handle_, "fiscolib_ie_consiste"));
-    valida_ = reinterpret_cast<ValidaIe>(dlsym(handle_, "fiscolib_ie_valida"));
+    consiste_ = reinterpret_cast<C>(dlsym(handle_, consiste));
+    valida_ = reinterpret_cast<V>(dlsym(handle_, valida));
     if (consiste_ == nullptr || valida_ == nullptr) Falha(dlerror());
   }
-  ~BibliotecaIe() { dlclose(handle_); }
-  BibliotecaIe(const BibliotecaIe&) = delete;
-  BibliotecaIe& operator=(const BibliotecaIe&) = delete;
+  ~BibliotecaC() { dlclose(handle_); }
+  BibliotecaC(const BibliotecaC&) = delete;
+  BibliotecaC& operator=(const BibliotecaC&) = delete;
 
-  ConsisteIe Consiste() const noexcept { return consiste_; }
-  ValidaIe Valida() const noexcept { return valida_; }
+  C Consiste() const noexcept { return consiste_; }
+  V Valida() const noexcept { return valida_; }
 
  private:
-  [[noreturn]] static void Falha(const char* erro) {
-    std::fprintf(stderr, "fiscolib_bench: %s: %s\n", FISCOLIB_IE_SO, erro != nullptr ? erro : "?");
+  [[noreturn]] void Falha(const char* erro) const {
+    std::fprintf(stderr, "fiscolib_bench: %s: %s\n", caminho_, erro != nullptr ? erro : "?");
     std::exit(1);
   }
 
+  const char* caminho_;
   void* handle_;
-  ConsisteIe consiste_ = nullptr;
-  ValidaIe valida_ = nullptr;
+  C consiste_ = nullptr;
+  V valida_ = nullptr;
+};
+
+struct BibliotecaIe
+    : BibliotecaC<std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t),
+                  std::int32_t (*)(const char*, std::size_t, const char*, std::size_t, std::uint32_t,
+                                   fiscolib_ie_resultado*)> {
+  BibliotecaIe() : BibliotecaC(FISCOLIB_IE_SO, "fiscolib_ie_consiste", "fiscolib_ie_valida") {}
+};
+
+struct BibliotecaNumero
+    : BibliotecaC<std::int32_t (*)(std::uint32_t, const char*, std::size_t, const char*, std::size_t, std::uint32_t),
+                  std::int32_t (*)(std::uint32_t, const char*, std::size_t, const char*, std::size_t, std::uint32_t,
+                                   fiscolib_numero_resultado*)> {
+  BibliotecaNumero() : BibliotecaC(FISCOLIB_NUMERO_SO, "fiscolib_numero_consiste", "fiscolib_numero_valida") {}
 };
 
 const Corpus* corpus = nullptr;
@@ -163,20 +179,29 @@ void ContaAlocacoes(benchmark::State& state, std::size_t n, const Alocacoes& ant
 }
 
 // fiscolib-ie over the mix, under either rule set: the verdict alone, or
-// with the reason (opcoes says which rules; motivo whether to explain).
-void ChamadaIe(benchmark::State& state, std::uint32_t opcoes, bool motivo) {
-  const BibliotecaIe biblioteca;
-  const auto consiste = biblioteca.Consiste();
-  const auto valida = biblioteca.Valida();
+// with the reason (opcoes says which rules; motivo whether to explain);
+// or the same calls through fiscolib-numero.
+void ChamadaIe(benchmark::State& state, std::uint32_t opcoes, bool motivo, bool numero) {
+  const BibliotecaIe ie;
+  const BibliotecaNumero n;
   const auto entradas = Entradas(-1);
   const auto passo = [&] {
     for (const Entrada& e : entradas) {
-      if (motivo) {
-        fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-        benchmark::DoNotOptimize(valida(e.inscricao, FISCOLIB_IE_TERMINADA, e.uf, FISCOLIB_IE_TERMINADA, opcoes, &r));
+      const char* i = e.inscricao;
+      const char* u = e.uf;
+      constexpr std::size_t kT = FISCOLIB_IE_TERMINADA;
+      if (motivo && numero) {
+        fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+        benchmark::DoNotOptimize(n.Valida()(FISCOLIB_NUMERO_IE, i, kT, u, kT, opcoes, &r));
         benchmark::DoNotOptimize(r);
+      } else if (motivo) {
+        fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
+        benchmark::DoNotOptimize(ie.Valida()(i, kT, u, kT, opcoes, &r));
+        benchmark::DoNotOptimize(r);
+      } else if (numero) {
+        benchmark::DoNotOptimize(n.Consiste()(FISCOLIB_NUMERO_IE, i, kT, u, kT, opcoes));
       } else {
-        benchmark::DoNotOptimize(consiste(e.inscricao, FISCOLIB_IE_TERMINADA, e.uf, FISCOLIB_IE_TERMINADA, opcoes));
+        benchmark::DoNotOptimize(ie.Consiste()(i, kT, u, kT, opcoes));
       }
     }
   };
@@ -359,7 +384,9 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
   std::map<std::string, double> ie;
   double alocacoesIe = 0;
   bool alocacoesIeMedidas = false;
-  for (const char* nome : {"ie_consiste/exportadas", "ie_consiste/atuais", "ie_valida/exportadas", "ie_valida/atuais"}) {
+  for (const char* nome : {"ie_consiste/exportadas", "ie_consiste/atuais", "ie_valida/exportadas", "ie_valida/atuais",
+                           "numero_consiste/exportadas", "numero_consiste/atuais", "numero_valida/exportadas",
+                           "numero_valida/atuais"}) {
     const Registro::Medidas* m = registro.De(nome);
     if (m == nullptr || m->segundosPorChamada.empty()) {
       std::printf("%-26s %22s\n", nome, "(not run)");
@@ -430,9 +457,19 @@ bool Resumo(const Registro& registro, int nucleos, const std::vector<int>& threa
   std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie verdict <= 1.3 x export (worst set)", ieSemMotivo, Texto(ieSem));
   std::printf("  %-44s %8.2f  %s\n", "fiscolib-ie with reason <= 2 x export (worst)", ieComMotivo, Texto(ieCom));
   std::printf("  %-44s %8.3g  %s\n", "fiscolib-ie: zero heap allocations per call", alocacoesIe, Texto(ieSemAlocacao));
+  // fiscolib-numero's state registration against fiscolib-ie's, call for
+  // call: one engine, so within the noise of two runs (10 %).
+  double piorNumero = 0;
+  for (const char* c : {"consiste/exportadas", "consiste/atuais", "valida/exportadas", "valida/atuais"}) {
+    const std::string a = std::string("numero_") + c;
+    const std::string b = std::string("ie_") + c;
+    if (ie.contains(a) && ie.contains(b)) piorNumero = std::max(piorNumero, ie[a] / ie[b]);
+  }
+  const Veredito numero{piorNumero > 0, piorNumero > 0 && piorNumero <= 1.1};
+  std::printf("  %-44s %8.2f  %s\n", "fiscolib-numero <= 1.1 x fiscolib-ie (worst)", piorNumero, Texto(numero));
 
   return mistura.cumprido && erro.cumprido && semAlocacao.cumprido && escala.cumprido && ieSem.cumprido &&
-         ieCom.cumprido && ieSemAlocacao.cumprido;
+         ieCom.cumprido && ieSemAlocacao.cumprido && numero.cumprido;
 }
 
 int Principal(int argc, char** argv) {
@@ -474,10 +511,13 @@ int Principal(int argc, char** argv) {
     benchmark::RegisterBenchmark(("chamada/" + nome).c_str(), Chamada, c)->Unit(benchmark::kMicrosecond);
   }
   for (const auto& [nome, opcoes] : {std::pair{"exportadas", FISCOLIB_IE_EXPORTADAS}, std::pair{"atuais", FISCOLIB_IE_ATUAIS}}) {
-    benchmark::RegisterBenchmark((std::string("ie_consiste/") + nome).c_str(), ChamadaIe, opcoes, false)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("ie_valida/") + nome).c_str(), ChamadaIe, opcoes, true)
-        ->Unit(benchmark::kMicrosecond);
+    for (const bool numero : {false, true}) {
+      const std::string lib = numero ? "numero_" : "ie_";
+      benchmark::RegisterBenchmark((lib + "consiste/" + nome).c_str(), ChamadaIe, opcoes, false, numero)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((lib + "valida/" + nome).c_str(), ChamadaIe, opcoes, true, numero)
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
   auto* comThreads = benchmark::RegisterBenchmark("mistura_threads", Chamada, -1);
   for (const int t : threads) comThreads->Threads(t);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fiscolib/documento.h"
+#include "fiscolib/numero.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ int main() {
     }
     sumidouro = sumidouro + acumulado;
   };
+  // The same calls through fiscolib-numero, which fiscolib-documento's are
+  // a view of: they should cost the same.
+  const auto numero = [&] {
+    unsigned acumulado = 0;
+    for (const char* s : ponteiros) {
+      acumulado += static_cast<unsigned>(
+          fiscolib_numero_consiste(FISCOLIB_NUMERO_DOCUMENTO, s, FISCOLIB_NUMERO_TERMINADA, nullptr, 0, 0));
+    }
+    sumidouro = sumidouro + acumulado;
+  };
+  const auto loteNumero = [&] {
+    fiscolib_numero_consiste_contiguo(FISCOLIB_NUMERO_DOCUMENTO, textos.size(), contiguo.data(), inicios.data(),
+                                      nullptr, nullptr, 0, codigos.data());
+    sumidouro = sumidouro + static_cast<unsigned>(codigos[0]);
+  };
   const auto lote = [&] {
     fiscolib_documento_consiste_contiguo(textos.size(), contiguo.data(), inicios.data(), FISCOLIB_DOCUMENTO_QUALQUER, 0,
                                          codigos.data());
@@ -93,15 +109,26 @@ int main() {
   double p = 1e300;
   double c = 1e300;
   double l = 1e300;
+  double cn = 1e300;
+  double ln = 1e300;
   for (int volta = 0; volta < 5; ++volta) {
     p = std::min(p, Melhor(piso, textos.size(), 3));
     c = std::min(c, Melhor(chamada, textos.size(), 3));
     l = std::min(l, Melhor(lote, textos.size(), 3));
+    cn = std::min(cn, Melhor(numero, textos.size(), 3));
+    ln = std::min(ln, Melhor(loteNumero, textos.size(), 3));
   }
   std::printf("%-36s %8.2f ns/texto\n", "piso (comprimento e uma soma)", p);
   std::printf("%-36s %8.2f ns/texto  %.2f x o piso\n", "fiscolib_documento_consiste", c, c / p);
   std::printf("%-36s %8.2f ns/texto  %.2f x o piso\n", "fiscolib_documento_consiste_contiguo", l, l / p);
+  std::printf("%-36s %8.2f ns/texto  %.2f x o piso, %.2f x fiscolib-documento\n", "fiscolib_numero_consiste", cn,
+              cn / p, cn / c);
+  std::printf("%-36s %8.2f ns/texto  %.2f x o piso, %.2f x fiscolib-documento\n", "fiscolib_numero_consiste_contiguo",
+              ln, ln / p, ln / l);
   const bool cumprida = c <= 1.5 * p;
   std::printf("meta: consiste <= 1.5 x o piso: %s\n", cumprida ? "cumprida" : "NAO cumprida");
-  return cumprida ? 0 : 3;
+  // Within the noise of two runs of one call: 10 %.
+  const bool igual = cn <= 1.1 * c && ln <= 1.1 * l;
+  std::printf("meta: fiscolib-numero <= 1.1 x fiscolib-documento: %s\n", igual ? "cumprida" : "NAO cumprida");
+  return cumprida && igual ? 0 : 3;
 }

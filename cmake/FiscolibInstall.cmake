@@ -23,10 +23,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib.pc.in ${PROJECT_BINARY_DIR}/
 configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib-ie.pc.in ${PROJECT_BINARY_DIR}/fiscolib-ie.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/fiscolib.pc ${PROJECT_BINARY_DIR}/fiscolib-ie.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT desenvolvimento)
-if(TARGET fiscolib_documento)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib-documento.pc.in ${PROJECT_BINARY_DIR}/fiscolib-documento.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/fiscolib-documento.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT desenvolvimento)
-endif()
+foreach(_biblioteca documento numero)
+  if(TARGET fiscolib_${_biblioteca})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/fiscolib-${_biblioteca}.pc.in
+      ${PROJECT_BINARY_DIR}/fiscolib-${_biblioteca}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/fiscolib-${_biblioteca}.pc
+      DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT desenvolvimento)
+  endif()
+endforeach()
 
 include(${PROJECT_SOURCE_DIR}/cmake/FiscolibPacotes.cmake)

@@ -164,7 +164,30 @@ if(WIN32)
   endif()
   set(FISCOLIB_LEIA_ME_EXE "")
   if(TARGET fiscolib_cli)
-    set(FISCOLIB_LEIA_ME_EXE "  bin\\fiscolib.exe      O comando: fiscolib consiste 0100482300112 AC,\n                        fiscolib --help para os demais comandos. Precisa\n                        de fiscolib-ie.dll e fiscolib-documento.dll na\n                        mesma pasta.\n")
+    # The DLLs of ours it loads: the shared libraries it links.
+    set(_dlls)
+    get_target_property(_ligadas fiscolib_cli LINK_LIBRARIES)
+    foreach(_ligada IN LISTS _ligadas)
+      if(TARGET ${_ligada})
+        get_target_property(_real ${_ligada} ALIASED_TARGET)
+        if(NOT _real)
+          set(_real ${_ligada})
+        endif()
+        get_target_property(_tipo ${_real} TYPE)
+        if(_tipo STREQUAL "SHARED_LIBRARY")
+          get_target_property(_nome ${_real} OUTPUT_NAME)
+          list(APPEND _dlls ${_nome}.dll)
+        endif()
+      endif()
+    endforeach()
+    list(POP_BACK _dlls _ultima)
+    if(_dlls)
+      list(JOIN _dlls ", " _dlls)
+      set(_dlls "${_dlls} e ${_ultima}")
+    else()
+      set(_dlls "${_ultima}")
+    endif()
+    set(FISCOLIB_LEIA_ME_EXE "  bin\\fiscolib.exe      O comando: fiscolib consiste 0100482300112 AC,\n                        fiscolib --help para os demais comandos. Precisa\n                        de ${_dlls}\n                        na mesma pasta.\n")
   endif()
   # Twice: the second pass gives the lines the substitutions brought CR LF too.
   configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/LEIA-ME.txt.in ${PROJECT_BINARY_DIR}/LEIA-ME.txt.lf @ONLY)
@@ -221,9 +244,11 @@ Fiscolib answers whether a Brazilian state tax registration number
 (inscricao estadual) is valid for a state, for all 27 federative units.
 .
 This package holds the shared libraries: libFiscolib, whose one function
-ConsisteInscricaoEstadual programs load and call; libfiscolib-ie, a C
-interface with today's rules, the reason for every verdict, masks and a
-generator; and libfiscolib-documento, the same for CNPJ and CPF numbers.")
+ConsisteInscricaoEstadual programs load and call; libfiscolib-numero, a C
+interface for every kind of number (state registrations, CNPJ, CPF and
+PIS/PASEP/NIT) with today's rules, the reason for every verdict, masks and
+a generator; libfiscolib-ie, the same for state registrations alone; and
+libfiscolib-documento, the same for CNPJ and CPF numbers.")
 
   set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_NAME ${FISCOLIB_PACOTE_desenvolvimento})
   set(CPACK_DEBIAN_DESENVOLVIMENTO_PACKAGE_SECTION libdevel)

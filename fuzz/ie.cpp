@@ -29,6 +29,7 @@
 #include "casos/mostra.h"
 #include "comum/utf8.h"
 #include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 #include "library/entrada.h"
 
 namespace {
@@ -268,6 +269,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     }
     if (r.zeros > 0 && Consiste(r.completada, uf, opcoes & FISCOLIB_IE_EXPORTADAS) != 0) {
       Falha("a number completed with zeros is not valid", inscricao, uf);
+    }
+    // fiscolib-numero's state registration is fiscolib-ie's, message and all.
+    fiscolib_numero_resultado nr = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+    if (fiscolib_numero_valida(FISCOLIB_NUMERO_IE, inscricao.data(), inscricao.size(), uf.data(), uf.size(), opcoes,
+                               &nr) != c ||
+        nr.motivo != r.motivo || nr.posicao_longa != r.posicao_longa || nr.tipo != FISCOLIB_NUMERO_IE) {
+      Falha("fiscolib-numero's state registration is not fiscolib-ie's", inscricao, uf);
+    }
+    char outra[512];
+    std::size_t k = 0;
+    if (fiscolib_numero_mensagem(&nr, outra, sizeof outra, &k) != 0 || std::string_view(outra, k) != std::string_view(mensagem, n)) {
+      Falha("fiscolib-numero's message is not fiscolib-ie's", inscricao, uf);
     }
   }
 

@@ -1,48 +1,34 @@
 // SPDX-License-Identifier: MIT
 // fiscolib-documento's C interface: the CNPJ and the CPF as they were before
-// every kind of number shared one engine, each call a thin shim over it,
-// catching everything, so that no exception crosses into the caller.
+// every kind of number shared one interface, each call a thin shim over
+// fiscolib-numero's (inside this library, not exported), catching
+// everything, so that no exception crosses into the caller.
 #include "fiscolib/documento.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "fiscolib/numero.h"
 #include "validation/federal.h"
 
 namespace {
 
-namespace fed = fiscolib::federal;
-
 constexpr std::uint32_t kCodificacoes = FISCOLIB_DOCUMENTO_UTF8 | FISCOLIB_DOCUMENTO_LATIN1;
 static_assert(FISCOLIB_DOCUMENTO_UTF8 == FISCOLIB_NUMERO_UTF8 && FISCOLIB_DOCUMENTO_LATIN1 == FISCOLIB_NUMERO_LATIN1 &&
               FISCOLIB_DOCUMENTO_ALFANUMERICO == FISCOLIB_NUMERO_ALFANUMERICO);
-static_assert(FISCOLIB_DOCUMENTO_QUANTOS_MOTIVOS == fed::kQuantosMotivos);
-
-std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
-  if (texto == nullptr) return {};
-  if (tamanho == FISCOLIB_DOCUMENTO_TERMINADA) return {texto, std::strlen(texto)};
-  return {texto, tamanho};
-}
 
 // The kinds a fiscolib-documento kind asks for: QUALQUER is the documento set.
+constexpr std::array<std::uint32_t, 3> kTiposDoDocumento{FISCOLIB_NUMERO_DOCUMENTO, FISCOLIB_NUMERO_CNPJ,
+                                                         FISCOLIB_NUMERO_CPF};
+static_assert(FISCOLIB_DOCUMENTO_QUALQUER == 0 && FISCOLIB_DOCUMENTO_CNPJ == 1 && FISCOLIB_DOCUMENTO_CPF == 2);
+
 bool TiposDe(std::int32_t tipo, std::uint32_t& tipos) noexcept {
-  switch (tipo) {
-    case FISCOLIB_DOCUMENTO_QUALQUER:
-      tipos = FISCOLIB_NUMERO_DOCUMENTO;
-      return true;
-    case FISCOLIB_DOCUMENTO_CNPJ:
-      tipos = FISCOLIB_NUMERO_CNPJ;
-      return true;
-    case FISCOLIB_DOCUMENTO_CPF:
-      tipos = FISCOLIB_NUMERO_CPF;
-      return true;
-    default:
-      return false;
-  }
+  if (tipo < 0 || static_cast<std::size_t>(tipo) >= kTiposDoDocumento.size()) return false;
+  tipos = kTiposDoDocumento[static_cast<std::size_t>(tipo)];
+  return true;
 }
 
 std::int32_t TipoDoDocumento(std::uint32_t tipo) noexcept {
@@ -110,14 +96,8 @@ fiscolib_numero_resultado DeVolta(const fiscolib_documento_resultado& r) noexcep
   return n;
 }
 
-std::int32_t Escreve(std::string_view texto, char* saida, std::size_t capacidade, std::size_t* comprimento) noexcept {
-  if (comprimento != nullptr) *comprimento = texto.size();
-  if (saida == nullptr || capacidade <= texto.size()) return FISCOLIB_DOCUMENTO_ERRO_ESPACO;
-  texto.copy(saida, texto.size());
-  saida[texto.size()] = '\0';
-  return FISCOLIB_DOCUMENTO_OK;
-}
-
+// formata and normaliza: the numero call, its result copied back whenever
+// it judged the number.
 template <typename Forma>
 std::int32_t Transforma(const char* texto, std::size_t tamanho, std::int32_t tipo, std::uint32_t opcoes, char* saida,
                         std::size_t capacidade, std::size_t* comprimento, fiscolib_documento_resultado* resultado,
@@ -128,15 +108,11 @@ std::int32_t Transforma(const char* texto, std::size_t tamanho, std::int32_t tip
       return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
     }
     fiscolib_numero_resultado n = FISCOLIB_NUMERO_RESULTADO_INICIAL;
-    fed::Caracteres caracteres;
-    const fed::Regra* regra = nullptr;
-    const std::uint8_t codigo = fed::Valida(Le(texto, tamanho), tipos, opcoes, &n, &caracteres, &regra);
-    Preenche(n, resultado);
-    if (codigo != 0) {
-      if (comprimento != nullptr) *comprimento = 0;
-      return FISCOLIB_DOCUMENTO_ERRO_INVALIDO;
+    const std::int32_t r = forma(tipos, texto, tamanho, nullptr, 0, opcoes, saida, capacidade, comprimento, &n);
+    if (r == FISCOLIB_NUMERO_OK || r == FISCOLIB_NUMERO_ERRO_ESPACO || r == FISCOLIB_NUMERO_ERRO_INVALIDO) {
+      Preenche(n, resultado);
     }
-    return forma(*regra, caracteres, saida, capacidade, comprimento);
+    return r;
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }
@@ -153,7 +129,12 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste(const char* texto, si
   try {
     std::uint32_t tipos = 0;
     if (!TiposDe(tipo, tipos) || !OpcoesValidas(opcoes, 0)) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-    return fed::Consiste(Le(texto, tamanho), tipos);
+    // The verdict alone, the hot call: straight to the engine's entry, the
+    // one fiscolib_numero_consiste hands over to.
+    const std::string_view t = texto == nullptr                        ? std::string_view{}
+                               : tamanho == FISCOLIB_DOCUMENTO_TERMINADA ? std::string_view{texto}
+                                                                         : std::string_view{texto, tamanho};
+    return fiscolib::federal::Consiste(t, tipos);
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }
@@ -166,10 +147,10 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_valida(const char* texto, size
     if (!TiposDe(tipo, tipos) || !OpcoesValidas(opcoes, 0) || !Utilizavel(resultado)) {
       return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
     }
-    if (resultado == nullptr) return fed::Consiste(Le(texto, tamanho), tipos);
+    if (resultado == nullptr) return fiscolib_numero_consiste(tipos, texto, tamanho, nullptr, 0, opcoes);
     fiscolib_numero_resultado n = FISCOLIB_NUMERO_RESULTADO_INICIAL;
-    const std::uint8_t codigo = fed::Valida(Le(texto, tamanho), tipos, opcoes, &n);
-    Preenche(n, resultado);
+    const std::int32_t codigo = fiscolib_numero_valida(tipos, texto, tamanho, nullptr, 0, opcoes, &n);
+    if (codigo >= 0) Preenche(n, resultado);
     return codigo;
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
@@ -182,19 +163,7 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste_contiguo(size_t n, co
   try {
     std::uint32_t tipos = 0;
     if (!TiposDe(tipo, tipos) || !OpcoesValidas(opcoes, 0)) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-    if (n == 0) return FISCOLIB_DOCUMENTO_OK;
-    if (inicios == nullptr || codigos == nullptr || (textos == nullptr && inicios[n] != inicios[0])) {
-      return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (inicios[i] > inicios[i + 1]) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view texto = textos == nullptr ? std::string_view{}
-                                                       : std::string_view{textos + inicios[i], inicios[i + 1] - inicios[i]};
-      codigos[i] = static_cast<std::int8_t>(fed::Consiste(texto, tipos));
-    }
-    return FISCOLIB_DOCUMENTO_OK;
+    return fiscolib_numero_consiste_contiguo(tipos, n, textos, inicios, nullptr, nullptr, opcoes, codigos);
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }
@@ -202,7 +171,7 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_consiste_contiguo(size_t n, co
 
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_tipo(const char* texto, size_t tamanho, uint32_t opcoes) {
   if (!OpcoesValidas(opcoes, 0)) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
-  return TipoDoDocumento(fed::TiposPeloComprimento(Le(texto, tamanho), FISCOLIB_NUMERO_DOCUMENTO));
+  return TipoDoDocumento(fiscolib_numero_tipos_pelo_comprimento(FISCOLIB_NUMERO_DOCUMENTO, texto, tamanho));
 }
 
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_mensagem(const fiscolib_documento_resultado* resultado,
@@ -211,9 +180,8 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_mensagem(const fiscolib_docume
     if (resultado == nullptr || !Utilizavel(resultado)) return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
     fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
     std::memcpy(&r, resultado, std::min(resultado->tamanho, sizeof r));
-    std::array<char, fed::kMaximoMensagem> texto{};
-    const std::size_t n = fed::Mensagem(DeVolta(r), texto);
-    return Escreve({texto.data(), n}, saida, capacidade, comprimento);
+    const fiscolib_numero_resultado n = DeVolta(r);
+    return fiscolib_numero_mensagem(&n, saida, capacidade, comprimento);
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }
@@ -222,35 +190,25 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_mensagem(const fiscolib_docume
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_quantos_motivos(void) { return FISCOLIB_DOCUMENTO_QUANTOS_MOTIVOS; }
 
 FISCOLIB_DOCUMENTO_API const char* fiscolib_documento_motivo_identificador(int32_t motivo) {
-  if (motivo < 0 || motivo >= FISCOLIB_DOCUMENTO_QUANTOS_MOTIVOS) return "";
-  return fed::Identificador(static_cast<fed::Motivo>(motivo)).data();
+  return fiscolib_numero_motivo_identificador(FISCOLIB_NUMERO_DOCUMENTO, motivo);
 }
 
 FISCOLIB_DOCUMENTO_API const char* fiscolib_documento_motivo_nome(int32_t motivo) {
-  if (motivo < 0 || motivo >= FISCOLIB_DOCUMENTO_QUANTOS_MOTIVOS) return "";
-  return fed::Nome(static_cast<fed::Motivo>(motivo)).data();
+  return fiscolib_numero_motivo_nome(FISCOLIB_NUMERO_DOCUMENTO, motivo);
 }
 
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_formata(const char* texto, size_t tamanho, int32_t tipo,
                                                           uint32_t opcoes, char* saida, size_t capacidade,
                                                           size_t* comprimento,
                                                           fiscolib_documento_resultado* resultado) {
-  return Transforma(texto, tamanho, tipo, opcoes, saida, capacidade, comprimento, resultado,
-                    [](const fed::Regra& g, const fed::Caracteres& c, char* s, std::size_t cap, std::size_t* k) noexcept {
-                      std::array<char, 24> m{};
-                      const std::size_t n = fed::Mascara(g, c, m);
-                      return Escreve({m.data(), n}, s, cap, k);
-                    });
+  return Transforma(texto, tamanho, tipo, opcoes, saida, capacidade, comprimento, resultado, fiscolib_numero_formata);
 }
 
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_normaliza(const char* texto, size_t tamanho, int32_t tipo,
                                                             uint32_t opcoes, char* saida, size_t capacidade,
                                                             size_t* comprimento,
                                                             fiscolib_documento_resultado* resultado) {
-  return Transforma(texto, tamanho, tipo, opcoes, saida, capacidade, comprimento, resultado,
-                    [](const fed::Regra&, const fed::Caracteres& c, char* s, std::size_t cap, std::size_t* k) noexcept {
-                      return Escreve(c.Texto(), s, cap, k);
-                    });
+  return Transforma(texto, tamanho, tipo, opcoes, saida, capacidade, comprimento, resultado, fiscolib_numero_normaliza);
 }
 
 FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_gera(int32_t tipo, uint32_t opcoes, uint64_t* semente, char* saida,
@@ -261,13 +219,9 @@ FISCOLIB_DOCUMENTO_API int32_t fiscolib_documento_gera(int32_t tipo, uint32_t op
         (opcoes & ~FISCOLIB_DOCUMENTO_ALFANUMERICO) != 0) {
       return FISCOLIB_DOCUMENTO_ERRO_ARGUMENTO;
     }
-    std::uint64_t estado = *semente;
-    const fed::Caracteres c =
-        fed::Gera(*fed::RegraDe(tipos), (opcoes & FISCOLIB_DOCUMENTO_ALFANUMERICO) != 0, estado);
-    const std::int32_t r = Escreve(c.Texto(), saida, capacidade, comprimento);
-    // A size query changes nothing: the retry gets the same number.
-    if (r == FISCOLIB_DOCUMENTO_OK) *semente = estado;
-    return r;
+    // This library always took the option for a CPF too, and drew digits.
+    const std::uint32_t letras = tipos == FISCOLIB_NUMERO_CNPJ ? opcoes : 0u;
+    return fiscolib_numero_gera(tipos, nullptr, 0, nullptr, letras, semente, saida, capacidade, comprimento);
   } catch (...) {
     return FISCOLIB_DOCUMENTO_ERRO_INTERNO;
   }

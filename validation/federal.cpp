@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "validation/brancos.h"
 #include "validation/construtor.h"
@@ -41,7 +42,7 @@ constexpr auto kRegras = [] {
   }
   return r;
 }();
-static_assert(std::ranges::none_of(kRegras, [](const Regra* r) { return r == nullptr; }),
+static_assert(std::none_of(kRegras.begin(), kRegras.end(), [](const Regra* r) { return r == nullptr; }),
               "every federal kind of the list has its rule");
 
 constexpr std::string_view kAlfabeto = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -212,14 +213,18 @@ void Preenche(const Veredito& v, std::string_view texto, std::uint32_t tipos, st
 
 // The verdict of the kinds of a set with n characters at c, from their fast
 // paths: 0 or 1, or 0xFF when one of them needs the long way or none has n.
+// Unrolled over the rules, whose addresses are constants.
 std::uint8_t Rapido(const char* c, std::size_t n, std::uint32_t tipos) noexcept {
   std::uint8_t r = 0xFF;
-  for (const Regra* g : kRegras) {
-    if ((g->tipo & tipos) == 0 || g->comprimento != n) continue;
-    const std::uint8_t s = g->simples(c);
-    if (s != 1) return s;
-    r = 1;
-  }
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    const auto um = [&](const Regra& g) {
+      if ((g.tipo & tipos) == 0 || g.comprimento != n) return false;
+      const std::uint8_t s = g.simples(c);
+      r = s;
+      return s != 1;
+    };
+    (um(*kRegras[K]) || ...);
+  }(std::make_index_sequence<kRegras.size()>{});
   return r;
 }
 

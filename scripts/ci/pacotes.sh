@@ -77,12 +77,13 @@ lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports 
 echo "--- the packages' contents"
 dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
 dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
-for so in libFiscolib.so.1 libfiscolib-ie.so.1 libfiscolib-documento.so.1; do
+for so in libFiscolib.so.1 libfiscolib-ie.so.1 libfiscolib-documento.so.1 libfiscolib-numero.so.1; do
   grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
   grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
 done
-for f in include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc \
-  pkgconfig/fiscolib-ie.pc pkgconfig/fiscolib-documento.pc; do
+for f in include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h include/fiscolib/numero.h \
+  cmake/Fiscolib/FiscolibConfig.cmake pkgconfig/fiscolib.pc pkgconfig/fiscolib-ie.pc pkgconfig/fiscolib-documento.pc \
+  pkgconfig/fiscolib-numero.pc; do
   grep -q "/$f\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks $f"
 done
 
@@ -123,18 +124,26 @@ grep -q "^set(PACKAGE_VERSION \"$versao\")\$" "$config_versao" || falhou "$confi
 for so in libFiscolib.so libfiscolib-ie.so libfiscolib-documento.so; do
   grep -q "/$so\.$versao\$" "$trabalho/arquivos" || falhou "libfiscolib1 installs no $so.$versao"
 done
+# fiscolib-numero numbers its own releases.
+versao_numero=$(sed -n 's/^#define FISCOLIB_NUMERO_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib/numero.h)
+[ "$(pkg-config --modversion fiscolib-numero)" = "$versao_numero" ] ||
+  falhou "pkg-config --modversion fiscolib-numero: $(pkg-config --modversion fiscolib-numero)"
+grep -q "/libfiscolib-numero\.so\.$versao_numero\$" "$trabalho/arquivos" ||
+  falhou "libfiscolib1 installs no libfiscolib-numero.so.$versao_numero"
 cat >"$trabalho/versao.c" <<'C'
 #include <fiscolib/documento.h>
 #include <fiscolib/ie.h>
+#include <fiscolib/numero.h>
 #include <stdio.h>
 int main(void) {
-  printf("%s %s\n", fiscolib_ie_versao(), fiscolib_documento_versao());
+  printf("%s %s %s\n", fiscolib_ie_versao(), fiscolib_documento_versao(), fiscolib_numero_versao());
   return 0;
 }
 C
 # shellcheck disable=SC2046 # the flags are words
-cc "$trabalho/versao.c" $(pkg-config --cflags --libs fiscolib-ie fiscolib-documento) -o "$trabalho/versao"
-[ "$("$trabalho/versao")" = "$versao $versao" ] || falhou "the installed libraries answer $("$trabalho/versao")"
+cc "$trabalho/versao.c" $(pkg-config --cflags --libs fiscolib-ie fiscolib-documento fiscolib-numero) -o "$trabalho/versao"
+[ "$("$trabalho/versao")" = "$versao $versao $versao_numero" ] ||
+  falhou "the installed libraries answer $("$trabalho/versao")"
 
 echo "--- the installed command, manual page and completion"
 [ "$(command -v fiscolib)" = /usr/bin/fiscolib ] || falhou "fiscolib is not /usr/bin/fiscolib"
@@ -168,7 +177,8 @@ for fonte in "$trabalho"/readme/trecho-*.c; do
   case $fonte in *-windows.c) continue ;; esac
   grep -q 'int main(' "$fonte" || continue
   # shellcheck disable=SC2046 # the flags are words
-  cc "$fonte" $(pkg-config --cflags --libs fiscolib fiscolib-ie fiscolib-documento) -o "${fonte%.c}" || falhou "$(basename "$fonte") does not build"
+  cc "$fonte" $(pkg-config --cflags --libs fiscolib fiscolib-ie fiscolib-documento fiscolib-numero) -o "${fonte%.c}" ||
+    falhou "$(basename "$fonte") does not build"
   (cd / && env -u LD_LIBRARY_PATH "${fonte%.c}" >/dev/null) || falhou "$(basename "$fonte") fails"
   executados=$((executados + 1))
 done
@@ -177,7 +187,9 @@ done
 echo "--- find_package(Fiscolib)"
 cmake -S tests/abi/consumidor -B "$trabalho/consumidor" -G Ninja >/dev/null
 cmake --build "$trabalho/consumidor" >/dev/null
-"$trabalho/consumidor/consumidor" >/dev/null || falhou "the find_package consumer fails"
+for programa in consumidor consumidor_ie consumidor_documento consumidor_numero; do
+  "$trabalho/consumidor/$programa" >/dev/null || falhou "the find_package consumer $programa fails"
+done
 
 echo "--- apt-get purge"
 remove
@@ -191,7 +203,7 @@ while read -r f; do
   if [ -e "$f" ] && [ ! -d "$f" ]; then falhou "$f is left after the purge"; fi
   if [ -d "$f" ] && [ -z "$(ls -A "$f")" ]; then falhou "an empty folder $f is left after the purge"; fi
 done <"$trabalho/arquivos"
-if ldconfig -p | grep -q 'libFiscolib\|libfiscolib-ie'; then falhou "the loader's cache still lists the libraries"; fi
+if ldconfig -p | grep -q 'libFiscolib\|libfiscolib-'; then falhou "the loader's cache still lists the libraries"; fi
 hash -r
 if command -v fiscolib >/dev/null; then falhou "fiscolib is still on the PATH: $(command -v fiscolib)"; fi
 cd "$raiz"

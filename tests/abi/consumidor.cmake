@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix, runs the installed command from
-# there, then builds and runs a small C program against it twice: through
-# find_package and through pkg-config.
+# there, then builds and runs a small C program per library against it twice:
+# through find_package and through pkg-config.
 file(REMOVE_RECURSE ${TRABALHO})
 set(_prefixo ${TRABALHO}/prefixo)
 
@@ -30,7 +30,7 @@ endif()
 executa(${CMAKE_COMMAND} -S ${FONTES}/tests/abi/consumidor -B ${TRABALHO}/cmake -G ${GERADOR}
         -DCMAKE_C_COMPILER=${COMPILADOR_C} -DCMAKE_PREFIX_PATH=${_prefixo})
 executa(${CMAKE_COMMAND} --build ${TRABALHO}/cmake)
-foreach(_programa consumidor consumidor_ie consumidor_ie_1_0 consumidor_documento)
+foreach(_programa consumidor consumidor_ie consumidor_ie_1_0 consumidor_documento consumidor_numero)
   executa(${TRABALHO}/cmake/${_programa})
 endforeach()
 
@@ -52,3 +52,19 @@ foreach(_f IN LISTS _flags)
 endforeach()
 executa(${COMPILADOR_C} ${FONTES}/tests/abi/consumidor/main.c ${_flags} -Wl,-rpath,${_libdir} -o ${TRABALHO}/pkgconfig)
 executa(${TRABALHO}/pkgconfig)
+
+# Each C library by its own pkg-config name.
+foreach(_par fiscolib-ie:ie fiscolib-documento:documento fiscolib-numero:numero)
+  string(REPLACE ":" ";" _par ${_par})
+  list(GET _par 0 _pc)
+  list(GET _par 1 _fonte)
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${_pc} OUTPUT_VARIABLE _flags RESULT_VARIABLE _rc
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config não encontrou ${_pc} em ${_dir_pc}")
+  endif()
+  separate_arguments(_flags UNIX_COMMAND "${_flags}")
+  executa(${COMPILADOR_C} ${FONTES}/tests/abi/consumidor/${_fonte}.c ${_flags} -Wl,-rpath,${_libdir}
+          -o ${TRABALHO}/pkgconfig_${_fonte})
+  executa(${TRABALHO}/pkgconfig_${_fonte})
+endforeach()

@@ -2,7 +2,7 @@
 # One version everywhere: the one include/fiscolib.h sets is what fiscolib-ie
 # answers at run time, what `fiscolib --version` prints, what the pkg-config
 # files, the CMake package and the shared libraries' file names carry, and
-# what the npm package says.
+# what the npm package says; fiscolib-numero's own one, the same way.
 file(STRINGS ${FONTES}/include/fiscolib.h _linha REGEX "^#define FISCOLIB_VERSION_STRING ")
 string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _versao "${_linha}")
 
@@ -55,4 +55,18 @@ if(EXISTS ${FONTES}/js/package.json)
   file(READ ${FONTES}/js/package.json _json)
   string(JSON _npm GET "${_json}" version)
   confere("js/package.json" "${_npm}")
+endif()
+
+# fiscolib-numero numbers its own releases, from 1.0 (last, for it changes
+# the version compared): its header's version is its file name's and its
+# pkg-config file's.
+if(NUMERO)
+  file(STRINGS ${FONTES}/include/fiscolib/numero.h _linha REGEX "^#define FISCOLIB_NUMERO_VERSION_STRING ")
+  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _versao "${_linha}")
+  get_filename_component(_nome ${NUMERO} NAME)
+  string(REGEX REPLACE "^.*\\.so\\." "" _nome "${_nome}")
+  confere(${NUMERO} "${_nome}")
+  file(STRINGS ${CONSTRUCAO}/fiscolib-numero.pc _linha REGEX "^Version: ")
+  string(REPLACE "Version: " "" _linha "${_linha}")
+  confere(fiscolib-numero.pc "${_linha}")
 endif()

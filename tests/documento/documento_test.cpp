@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// fiscolib-documento through its C interface: the cases of
-// tests/casos/documentos.tsv, the messages, the generator and misuse.
+// The federal numbers: the cases of tests/casos/documentos.tsv through
+// fiscolib-numero and, for the CNPJ and the CPF, fiscolib-documento; then
+// fiscolib-documento's messages, generator and misuse.
 #include "fiscolib/documento.h"
+#include "fiscolib/numero.h"
 
 #include "comum/utf8.h"
 
@@ -16,13 +18,16 @@
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 struct Caso {
-  int32_t tipo;
+  std::string nome;   // the row's kind: cnpj, cpf, pis, documento
+  uint32_t tipos;     // as fiscolib-numero names it
+  int32_t tipo;       // as fiscolib-documento does; -1 for a kind it does not have
   std::string texto;
   int32_t codigo;
   std::string motivo;
@@ -34,7 +39,7 @@ struct Caso {
   std::string nota;
 };
 
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.texto << " (" << c.nota << ")"; }
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome << " " << c.texto << " (" << c.nota << ")"; }
 
 std::vector<Caso> Casos() {
   const fiscolib::casos::Tabela t = fiscolib::casos::LeTabela(fiscolib::casos::Caminho("documentos"));
@@ -44,11 +49,15 @@ std::vector<Caso> Casos() {
   };
   std::vector<Caso> lidos;
   for (const auto& l : t.linhas) {
-    const std::string tipo = celula(l, "tipo");
-    lidos.push_back({tipo == "cnpj" ? FISCOLIB_DOCUMENTO_CNPJ : tipo == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_QUALQUER,
-                     celula(l, "numero"), std::stoi(celula(l, "codigo")), celula(l, "motivo"),
-                     std::stoll(celula(l, "posicao")), celula(l, "esperado"), celula(l, "mensagem"),
-                     celula(l, "normalizada"), celula(l, "formatada"), celula(l, "nota")});
+    const std::string nome = celula(l, "tipo");
+    const int32_t tipo = nome == "cnpj"        ? FISCOLIB_DOCUMENTO_CNPJ
+                         : nome == "cpf"       ? FISCOLIB_DOCUMENTO_CPF
+                         : nome == "documento" ? FISCOLIB_DOCUMENTO_QUALQUER
+                                               : -1;
+    lidos.push_back({nome, fiscolib_numero_tipo_procura(nome.data(), nome.size()), tipo, celula(l, "numero"),
+                     std::stoi(celula(l, "codigo")), celula(l, "motivo"), std::stoll(celula(l, "posicao")),
+                     celula(l, "esperado"), celula(l, "mensagem"), celula(l, "normalizada"), celula(l, "formatada"),
+                     celula(l, "nota")});
   }
   return lidos;
 }
@@ -60,6 +69,13 @@ std::string Mensagem(const fiscolib_documento_resultado& r) {
   return {m.data(), n};
 }
 
+std::string Mensagem(const fiscolib_numero_resultado& r) {
+  std::array<char, 256> m{};
+  size_t n = 0;
+  EXPECT_EQ(fiscolib_numero_mensagem(&r, m.data(), m.size(), &n), FISCOLIB_NUMERO_OK);
+  return {m.data(), n};
+}
+
 fiscolib_documento_resultado Valida(const std::string& t, int32_t tipo, uint32_t opcoes = 0) {
   fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
   fiscolib_documento_valida(t.data(), t.size(), tipo, opcoes, &r);
@@ -68,8 +84,64 @@ fiscolib_documento_resultado Valida(const std::string& t, int32_t tipo, uint32_t
 
 class Documento : public testing::TestWithParam<Caso> {};
 
-TEST_P(Documento, VereditoMotivoPosicao) {
+// Every row through fiscolib-numero, with the row's kind.
+TEST_P(Documento, PeloNumero) {
   const Caso& c = GetParam();
+  ASSERT_NE(c.tipos, 0u) << "unknown kind " << c.nome;
+  fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+  EXPECT_EQ(fiscolib_numero_valida(c.tipos, c.texto.data(), c.texto.size(), nullptr, 0, 0, &r), c.codigo);
+  EXPECT_EQ(r.codigo, c.codigo);
+  EXPECT_EQ(fiscolib_numero_motivo_identificador(c.tipos, r.motivo), c.motivo);
+  EXPECT_EQ(r.posicao, c.posicao);
+  EXPECT_EQ(r.posicao_longa, c.posicao);
+  EXPECT_EQ(r.tipos, c.tipos);
+  // The kind that judged: the one asked, or of the set the one the length says.
+  if ((c.tipos & (c.tipos - 1)) == 0) {
+    EXPECT_EQ(r.tipo, c.tipos);
+  } else if (c.codigo == 0) {
+    EXPECT_NE(r.tipo & c.tipos, 0u);
+  }
+  if (!c.esperado.empty()) {
+    EXPECT_EQ(std::string(1, r.esperado), c.esperado);
+  }
+  if (!c.mensagem.empty()) {
+    EXPECT_EQ(Mensagem(r), c.mensagem);
+  }
+  std::array<char, 32> s{};
+  size_t n = 0;
+  const int32_t normaliza =
+      fiscolib_numero_normaliza(c.tipos, c.texto.data(), c.texto.size(), nullptr, 0, 0, s.data(), s.size(), &n, nullptr);
+  EXPECT_EQ(normaliza, c.codigo == 0 ? FISCOLIB_NUMERO_OK : FISCOLIB_NUMERO_ERRO_INVALIDO);
+  if (!c.normalizada.empty()) {
+    EXPECT_EQ(std::string(s.data(), n), c.normalizada);
+  }
+  if (!c.formatada.empty()) {
+    ASSERT_EQ(fiscolib_numero_formata(c.tipos, c.texto.data(), c.texto.size(), nullptr, 0, 0, s.data(), s.size(), &n,
+                                      nullptr),
+              FISCOLIB_NUMERO_OK);
+    EXPECT_EQ(std::string(s.data(), n), c.formatada);
+    // The mask read back is the same number.
+    std::array<char, 32> de_volta{};
+    ASSERT_EQ(fiscolib_numero_normaliza(c.tipos, s.data(), n, nullptr, 0, 0, de_volta.data(), de_volta.size(), &n,
+                                        nullptr),
+              FISCOLIB_NUMERO_OK);
+    if (!c.normalizada.empty()) {
+      EXPECT_EQ(std::string(de_volta.data(), n), c.normalizada);
+    }
+  }
+  // The fast path and the batch agree with the reason's verdict.
+  EXPECT_EQ(fiscolib_numero_consiste(c.tipos, c.texto.data(), c.texto.size(), nullptr, 0, 0), c.codigo);
+  const std::array<size_t, 2> inicios{0, c.texto.size()};
+  int8_t codigo = -1;
+  ASSERT_EQ(fiscolib_numero_consiste_contiguo(c.tipos, 1, c.texto.data(), inicios.data(), nullptr, nullptr, 0, &codigo),
+            FISCOLIB_NUMERO_OK);
+  EXPECT_EQ(codigo, c.codigo);
+}
+
+// The rows fiscolib-documento can ask (CNPJ, CPF, either) through it too.
+TEST_P(Documento, PeloDocumento) {
+  const Caso& c = GetParam();
+  if (c.tipo < 0) GTEST_SKIP() << c.nome << " is fiscolib-numero's alone";
   const fiscolib_documento_resultado r = Valida(c.texto, c.tipo);
   EXPECT_EQ(r.codigo, c.codigo);
   EXPECT_EQ(fiscolib_documento_motivo_identificador(r.motivo), c.motivo);
@@ -90,7 +162,6 @@ TEST_P(Documento, VereditoMotivoPosicao) {
     ASSERT_EQ(fiscolib_documento_formata(c.texto.data(), c.texto.size(), c.tipo, 0, s.data(), s.size(), &n, nullptr), 0);
     EXPECT_EQ(std::string(s.data(), n), c.formatada);
   }
-  // The fast path and the batch agree with the reason's verdict.
   EXPECT_EQ(fiscolib_documento_consiste(c.texto.data(), c.texto.size(), c.tipo, 0), c.codigo);
   const std::array<size_t, 2> inicios{0, c.texto.size()};
   int8_t codigo = -1;
@@ -212,23 +283,47 @@ TEST(DocumentoGera, ValidosERepetiveis) {
 }
 
 // The numbers of tests/casos/documentos-gera.tsv, which the Windows DLLs
-// draw too: the same on every platform and width.
+// draw too: the same on every platform and width, through fiscolib-numero
+// and, for the CNPJ and the CPF, fiscolib-documento.
 TEST(DocumentoGera, OsMesmosNumerosEmTodaParte) {
   const fiscolib::casos::Tabela t = fiscolib::casos::LeTabela(fiscolib::casos::Caminho("documentos-gera"));
   ASSERT_FALSE(t.linhas.empty());
   const auto celula = [&](const fiscolib::casos::Tabela::Linha& l, const char* nome) {
     return l.celulas[static_cast<std::size_t>(t.Coluna(nome))].value_or("");
   };
+  std::set<std::string> tipos;
   for (const auto& l : t.linhas) {
-    const int32_t tipo = celula(l, "tipo") == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_CNPJ;
-    const uint32_t opcoes = celula(l, "opcoes") == "alfanumerico" ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
+    const std::string nome = celula(l, "tipo");
+    tipos.insert(nome);
+    const bool alfanumerico = celula(l, "opcoes") == "alfanumerico";
+    const unsigned long vezes = std::stoul(celula(l, "sorteio"));
+    const uint32_t bit = fiscolib_numero_tipo_procura(nome.data(), nome.size());
     uint64_t semente = std::stoull(celula(l, "semente"));
     std::array<char, 16> s{};
     size_t n = 0;
-    for (unsigned long k = std::stoul(celula(l, "sorteio")); k > 0; --k) {
-      ASSERT_EQ(fiscolib_documento_gera(tipo, opcoes, &semente, s.data(), s.size(), &n), FISCOLIB_DOCUMENTO_OK);
+    for (unsigned long k = vezes; k > 0; --k) {
+      ASSERT_EQ(fiscolib_numero_gera(bit, nullptr, 0, nullptr, alfanumerico ? FISCOLIB_NUMERO_ALFANUMERICO : 0u,
+                                     &semente, s.data(), s.size(), &n),
+                FISCOLIB_NUMERO_OK)
+          << "line " << l.numero;
     }
     EXPECT_EQ(std::string(s.data(), n), celula(l, "numero")) << "line " << l.numero;
+    if (nome != "cnpj" && nome != "cpf") continue;
+    semente = std::stoull(celula(l, "semente"));
+    for (unsigned long k = vezes; k > 0; --k) {
+      ASSERT_EQ(fiscolib_documento_gera(nome == "cpf" ? FISCOLIB_DOCUMENTO_CPF : FISCOLIB_DOCUMENTO_CNPJ,
+                                        alfanumerico ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u, &semente, s.data(),
+                                        s.size(), &n),
+                FISCOLIB_DOCUMENTO_OK);
+    }
+    EXPECT_EQ(std::string(s.data(), n), celula(l, "numero")) << "line " << l.numero << ", fiscolib-documento";
+  }
+  // Every federal kind has its numbers there.
+  for (int32_t i = 0; i < fiscolib_numero_quantos_tipos(); ++i) {
+    const uint32_t bit = fiscolib_numero_tipo(i);
+    if (fiscolib_numero_tipo_com_uf(bit) == 0) {
+      EXPECT_TRUE(tipos.contains(fiscolib_numero_tipo_identificador(bit))) << fiscolib_numero_tipo_identificador(bit);
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 // machine without swap); handles by GetProcessHandleCount and by the value
 // of a handle made afresh, which climbs when the lower ones are kept. The same for
 // the DLL whose load fails (every LoadLibrary refused, nothing left behind)
-// and for fiscolib-ie.dll and fiscolib-documento.dll.
+// and for fiscolib-ie.dll, fiscolib-documento.dll and fiscolib-numero.dll.
 // Prints the figures and "N passed, M failed"; exits non-zero on a failure.
 //
 //   fiscolib_ciclo_carga [ciclos]    (default 2000)
@@ -22,6 +22,7 @@
 
 #include "fiscolib.h"
 #include "fiscolib/documento.h"
+#include "fiscolib/numero.h"
 #include "windows/placar.h"
 
 namespace {
@@ -178,6 +179,40 @@ bool CicloDocumento(std::string& erro) {
   return ok;
 }
 
+// fiscolib-numero.dll, every kind, loaded the same way: each kind of its
+// list judges a text, a number is drawn and judged, each cycle.
+bool CicloNumero(std::string& erro) {
+  HMODULE dll = LoadLibraryA("fiscolib-numero");
+  if (dll == nullptr) {
+    erro = "LoadLibraryA(\"fiscolib-numero\"): error " + std::to_string(GetLastError());
+    return false;
+  }
+  const auto quantos = Procura<decltype(fiscolib_numero_quantos_tipos)*>(dll, "fiscolib_numero_quantos_tipos");
+  const auto tipo = Procura<decltype(fiscolib_numero_tipo)*>(dll, "fiscolib_numero_tipo");
+  const auto valida = Procura<decltype(fiscolib_numero_valida)*>(dll, "fiscolib_numero_valida");
+  const auto mensagem = Procura<decltype(fiscolib_numero_mensagem)*>(dll, "fiscolib_numero_mensagem");
+  const auto gera = Procura<decltype(fiscolib_numero_gera)*>(dll, "fiscolib_numero_gera");
+  bool ok = quantos != nullptr && tipo != nullptr && valida != nullptr && mensagem != nullptr && gera != nullptr;
+  if (!ok) erro = "fiscolib-numero's exports missing";
+  for (std::int32_t i = 0; ok && i < quantos(); ++i) {
+    const std::uint32_t t = tipo(i);
+    fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+    char texto[128] = "";
+    std::size_t n = 0;
+    std::uint64_t semente = 1;
+    ok = valida(t, "120.46211.99-6", FISCOLIB_NUMERO_TERMINADA, "AC", 2, 0, &r) == FISCOLIB_NUMERO_INVALIDO &&
+         mensagem(&r, texto, sizeof texto, &n) == FISCOLIB_NUMERO_OK && n > 0 &&
+         gera(t, "SP", 2, nullptr, 0, &semente, texto, sizeof texto, &n) == FISCOLIB_NUMERO_OK &&
+         valida(t, texto, n, "SP", 2, 0, &r) == FISCOLIB_NUMERO_VALIDO;
+    if (!ok) erro = "fiscolib-numero answered wrongly for its kind " + std::to_string(i);
+  }
+  if (FreeLibrary(dll) == 0 || GetModuleHandleA("fiscolib-numero") != nullptr) {
+    erro = "fiscolib-numero.dll not freed";
+    ok = false;
+  }
+  return ok;
+}
+
 // fiscolib_falha.dll is Fiscolib.dll with the tables' initialisation
 // throwing: the load is refused every time.
 bool CicloQueFalha(std::string& erro) {
@@ -254,5 +289,6 @@ int main(int argc, char** argv) {
   Mede("fiscolib_falha.dll", CicloQueFalha, ciclos);
   Mede("fiscolib-ie.dll", CicloIe, ciclos);
   Mede("fiscolib-documento.dll", CicloDocumento, ciclos);
+  Mede("fiscolib-numero.dll", CicloNumero, ciclos);
   return Encerra();
 }

@@ -3,7 +3,8 @@
  * the public header, as a C caller on Windows builds against it. The same
  * source is built for Linux against libfiscolib-documento.so by
  * scripts/ci/windows.sh, so that both read the one table of generated
- * numbers, documentos-gera.tsv, and must draw the same numbers from it.
+ * numbers, documentos-gera.tsv, and must draw the same numbers from it
+ * (its CNPJs and CPFs: the other kinds are not this library's).
  * Prints "N passed, M failed"; exits non-zero on a failure. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -131,9 +132,9 @@ static void confere_gerador(void) {
       confere(0, "documentos-gera.tsv: a row of the header's cells", detalhe);
       continue;
     }
-    const int32_t t = strcmp(celulas[tipo], "cnpj") == 0  ? FISCOLIB_DOCUMENTO_CNPJ
-                      : strcmp(celulas[tipo], "cpf") == 0 ? FISCOLIB_DOCUMENTO_CPF
-                                                          : FISCOLIB_DOCUMENTO_QUALQUER;
+    /* The kinds this library has; the others are fiscolib-numero's. */
+    if (strcmp(celulas[tipo], "cnpj") != 0 && strcmp(celulas[tipo], "cpf") != 0) continue;
+    const int32_t t = strcmp(celulas[tipo], "cnpj") == 0 ? FISCOLIB_DOCUMENTO_CNPJ : FISCOLIB_DOCUMENTO_CPF;
     const uint32_t o = strcmp(celulas[opcoes], "alfanumerico") == 0 ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
     uint64_t s = (uint64_t)strtoull(celulas[semente], NULL, 10);
     const long vezes = strtol(celulas[sorteio], NULL, 10);

@@ -80,10 +80,13 @@ std::string Celula(const fiscolib::casos::Tabela& t, const fiscolib::casos::Tabe
   return i < 0 ? std::string() : l.celulas[static_cast<std::size_t>(i)].value_or("");
 }
 
+// A row's kind as this library names it, or -1 for a kind it does not have
+// (the PIS/PASEP/NIT is fiscolib-numero's alone): such rows are skipped.
 std::int32_t Tipo(const std::string& nome) {
   if (nome == "cnpj") return FISCOLIB_DOCUMENTO_CNPJ;
   if (nome == "cpf") return FISCOLIB_DOCUMENTO_CPF;
-  return FISCOLIB_DOCUMENTO_QUALQUER;
+  if (nome == "documento") return FISCOLIB_DOCUMENTO_QUALQUER;
+  return -1;
 }
 
 // What formata or normaliza writes, or "(code N)".
@@ -98,10 +101,11 @@ std::string Escreve(F f, const std::string& texto, std::int32_t tipo) {
 void ConfereCasos(const Funcoes& f) {
   const fiscolib::casos::Tabela t = Le("documentos");
   for (const fiscolib::casos::Tabela::Linha& l : t.linhas) {
-    const std::string onde = "documentos.tsv:" + std::to_string(l.numero) + ": " + Mostra(Celula(t, l, "texto")) +
-                             " (" + Celula(t, l, "nota") + ")";
-    const std::string texto = Celula(t, l, "texto");
     const std::int32_t tipo = Tipo(Celula(t, l, "tipo"));
+    if (tipo < 0) continue;
+    const std::string onde = "documentos.tsv:" + std::to_string(l.numero) + ": " + Mostra(Celula(t, l, "numero")) +
+                             " (" + Celula(t, l, "nota") + ")";
+    const std::string texto = Celula(t, l, "numero");
     const int codigo = std::stoi(Celula(t, l, "codigo"));
 
     fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
@@ -148,6 +152,7 @@ void ConfereGerador(const Funcoes& f) {
   const fiscolib::casos::Tabela t = Le("documentos-gera");
   for (const fiscolib::casos::Tabela::Linha& l : t.linhas) {
     const std::int32_t tipo = Tipo(Celula(t, l, "tipo"));
+    if (tipo < 0) continue;
     const std::uint32_t opcoes = Celula(t, l, "opcoes") == "alfanumerico" ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
     std::uint64_t semente = std::stoull(Celula(t, l, "semente"));
     const long vezes = std::stol(Celula(t, l, "sorteio"));
