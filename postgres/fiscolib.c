@@ -29,6 +29,7 @@
 #include "funcapi.h"
 #include "lib/stringinfo.h"
 #include "mb/pg_wchar.h"
+#include "nodes/primnodes.h"
 #include "port/pg_bitutils.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
@@ -83,7 +84,7 @@ leitura(uint32 bytes, uint32 latin1, uint32 utf8)
  * text is read in place, without a call: only a compressed or out-of-line
  * one is detoasted.
  */
-static inline Texto
+static pg_attribute_always_inline Texto
 bruto(FunctionCallInfo fcinfo, int n)
 {
 	Texto		r = {NULL, 0};
@@ -104,7 +105,7 @@ bruto(FunctionCallInfo fcinfo, int n)
  * Latin-1 and SQL_ASCII is converted, by the server (which refuses a
  * character that has no UTF-8).
  */
-static inline Texto
+static pg_attribute_always_inline Texto
 argumento_em(FunctionCallInfo fcinfo, int n, int banco)
 {
 	Texto		r = bruto(fcinfo, n);
@@ -278,64 +279,87 @@ regras(FunctionCallInfo fcinfo, int n)
 	pg_unreachable();
 }
 
+/* Whether argument n of the call is a constant of the query (a Const: never another value at this call site). */
+static bool
+constante(FunctionCallInfo fcinfo, int n)
+{
+	Node	   *expr = fcinfo->flinfo->fn_expr;
+	List	   *args;
+
+	if (expr == NULL || !IsA(expr, FuncExpr))
+		return false;
+	args = ((FuncExpr *) expr)->args;
+	return n >= 0 && n < list_length(args) && IsA(list_nth(args, n), Const);
+}
+
 /*
  * What a call site looks up once, on its first row, and keeps for the
  * query as the server keeps a function's own state: the database's
- * encoding, the row type a record is returned in, and the kind last named
- * with the text that named it (a call site nearly always names one kind:
- * the next row that names it by the same text skips the lookup). None of it
- * can change an answer.
+ * encoding; the kind and the rules when the call fixes them (a constant, as
+ * the functions of each kind pass them), else the kind last named with the
+ * text that named it (the next row that names it by the same text skips the
+ * lookup); the row type a record is returned in. None of it can change an
+ * answer.
  */
 typedef struct Chamada
 {
 	int			banco;			/* GetDatabaseEncoding() */
 	uint32		codificacao;	/* its option bit */
-	uint32		tipos;			/* the kind named by tipo_texto */
-	int			tipo_tam;		/* -1: none yet */
+	bool		tipo_fixo;		/* the kind is the same on every row: tipos */
+	bool		regras_fixas;	/* the rules are: regras */
+	bool		com_uf;			/* whether tipos takes a state code */
+	uint32		tipos;
+	uint32		regras;
+	int			tipo_tam;		/* the text that named tipos, when not fixed; -1: none yet */
 	char		tipo_texto[16];
 	struct Registro *registro;	/* valida's row type, once looked up */
 	TupleDesc	descritor;		/* detalha's */
 } Chamada;
 
-static Chamada *
-chamada(FunctionCallInfo fcinfo)
+static pg_noinline Chamada *
+nova_chamada(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	Chamada    *c = fcinfo->flinfo->fn_extra;
+	Chamada    *c = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c);
 
-	if (c != NULL)
-		return c;
-	c = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c);
 	c->banco = GetDatabaseEncoding();
 	c->codificacao = leitura(0, FISCOLIB_NUMERO_LATIN1, FISCOLIB_NUMERO_UTF8);
 	c->tipo_tam = -1;
+	if (a->a_tipo < 0 || constante(fcinfo, a->a_tipo))
+	{
+		c->tipos = tipo_de(fcinfo, a->a_tipo, a->tipo);
+		c->com_uf = fiscolib_numero_tipo_com_uf(c->tipos) == 1;
+		c->tipo_fixo = true;
+	}
+	if (a->a_regras < 0 || constante(fcinfo, a->a_regras))
+	{
+		c->regras = regras(fcinfo, a->a_regras);
+		c->regras_fixas = true;
+	}
 	fcinfo->flinfo->fn_extra = c;
 	return c;
 }
 
-/* Whether n bytes are the same: a kind's identifier is a few bytes, compared without a call. */
-static inline bool
-iguais(const char *a, const char *b, size_t n)
+static pg_attribute_always_inline Chamada *
+chamada(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	size_t		i;
+	Chamada    *c = fcinfo->flinfo->fn_extra;
 
-	for (i = 0; i < n; i++)
-		if (a[i] != b[i])
-			return false;
-	return true;
+	return c != NULL ? c : nova_chamada(fcinfo, a);
 }
 
-/* The kind of the call: the fixed one, or argument a_tipo's, looked up when its text changes. */
-static inline uint32
+/* The kind of the call: a fixed one, or argument a_tipo's, looked up when its text changes. */
+static pg_attribute_always_inline uint32
 tipo_da_chamada(FunctionCallInfo fcinfo, Chamada *c, const Assinatura *a)
 {
 	Texto		t;
 
-	if (a->a_tipo < 0)
-		return a->tipo;
+	if (c->tipo_fixo || a->a_tipo < 0)
+		return c->tipos;
 	t = bruto(fcinfo, a->a_tipo);
-	if ((int) t.tam != c->tipo_tam || !iguais(t.dados, c->tipo_texto, t.tam))
+	if ((int) t.tam != c->tipo_tam || memcmp(t.dados, c->tipo_texto, t.tam) != 0)
 	{
 		c->tipos = tipo_de(fcinfo, a->a_tipo, 0);
+		c->com_uf = fiscolib_numero_tipo_com_uf(c->tipos) == 1;
 		c->tipo_tam = t.tam <= sizeof c->tipo_texto ? (int) t.tam : -1;
 		if (c->tipo_tam > 0)
 			memcpy(c->tipo_texto, t.dados, t.tam);
@@ -353,19 +377,19 @@ typedef struct Pedido
 	int8		a_tipo;			/* where the kind was named, for a message */
 } Pedido;
 
-static inline Pedido
-pedido(FunctionCallInfo fcinfo, const Assinatura *a, bool com_regras)
+static pg_attribute_always_inline void
+pedido(FunctionCallInfo fcinfo, const Assinatura *a, bool com_regras, Pedido *p)
 {
-	Chamada    *c = chamada(fcinfo);
-	Pedido		p = {0};
+	Chamada    *c = chamada(fcinfo, a);
 
-	p.tipos = tipo_da_chamada(fcinfo, c, a);
-	p.opcoes = (com_regras ? regras(fcinfo, a->a_regras) : 0) | c->codificacao;
-	p.numero = argumento_em(fcinfo, a->a_numero, c->banco);
-	if (a->a_uf >= 0 && fiscolib_numero_tipo_com_uf(p.tipos) == 1)
-		p.uf = argumento_em(fcinfo, a->a_uf, c->banco);
-	p.a_tipo = a->a_tipo;
-	return p;
+	p->tipos = tipo_da_chamada(fcinfo, c, a);
+	p->opcoes = (!com_regras ? 0 : c->regras_fixas ? c->regras : regras(fcinfo, a->a_regras)) | c->codificacao;
+	p->numero = argumento_em(fcinfo, a->a_numero, c->banco);
+	p->uf.dados = NULL;
+	p->uf.tam = 0;
+	if (a->a_uf >= 0 && c->com_uf)
+		p->uf = argumento_em(fcinfo, a->a_uf, c->banco);
+	p->a_tipo = a->a_tipo;
 }
 
 static void recusa(FunctionCallInfo fcinfo, const Pedido *p, int32 codigo) pg_attribute_noreturn();
@@ -385,12 +409,12 @@ recusa(FunctionCallInfo fcinfo, const Pedido *p, int32 codigo)
 }
 
 /* The verdict of the call's arguments, with its reason in *r (may be null). */
-static int32
+static pg_attribute_always_inline int32
 julga(FunctionCallInfo fcinfo, const Assinatura *a, fiscolib_numero_resultado *r, Pedido *p)
 {
 	int32		codigo;
 
-	*p = pedido(fcinfo, a, true);
+	pedido(fcinfo, a, true, p);
 	codigo = r ? fiscolib_numero_valida(p->tipos, p->numero.dados, p->numero.tam, p->uf.dados, p->uf.tam,
 										p->opcoes, r)
 		: fiscolib_numero_consiste(p->tipos, p->numero.dados, p->numero.tam, p->uf.dados, p->uf.tam, p->opcoes);
@@ -484,6 +508,20 @@ texto_campo_c(const char *s, bool *nulo)
 	return texto_campo(s, s ? strlen(s) : 0, nulo);
 }
 
+/* An identifier of the library (ASCII in every encoding): null when it is empty. */
+static inline Datum
+identificador_campo(const char *s, size_t n, bool *nulo)
+{
+	*nulo = s == NULL || n == 0;
+	return *nulo ? (Datum) 0 : PointerGetDatum(cstring_to_text_with_len(s, (int) n));
+}
+
+static inline Datum
+identificador_campo_c(const char *s, bool *nulo)
+{
+	return identificador_campo(s, s ? strlen(s) : 0, nulo);
+}
+
 /* The lengths of a bit set, an integer[]. */
 static pg_noinline Datum
 lista_comprimentos(uint32 conjunto)
@@ -514,8 +552,8 @@ valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 			return PointerGetDatum(mensagem(r));
 		case C_TIPO:
 			/* The kind that judged; a set whose kinds all miss the length names none. */
-			return texto_campo_c(r->tipo ? fiscolib_numero_tipo_identificador(r->tipo)
-								 : um_tipo(tipos) ? fiscolib_numero_tipo_identificador(tipos) : "", nulo);
+			return identificador_campo_c(r->tipo ? fiscolib_numero_tipo_identificador(r->tipo)
+										 : um_tipo(tipos) ? fiscolib_numero_tipo_identificador(tipos) : "", nulo);
 		case C_ALFANUMERICO:
 			return BoolGetDatum(r->alfanumerico != 0);
 		case C_POSICAO:
@@ -526,7 +564,10 @@ valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 			*nulo = r->comprimentos == 0;
 			return *nulo ? (Datum) 0 : lista_comprimentos(r->comprimentos);
 		case C_ESPERADO:
-			return texto_campo(&r->esperado, r->esperado ? 1 : 0, nulo);
+			/* a digit: written as is; anything else goes through the checks every text does */
+			if ((unsigned char) r->esperado < 0x80)
+				return identificador_campo(&r->esperado, r->esperado ? 1 : 0, nulo);
+			return texto_campo(&r->esperado, 1, nulo);
 		case C_ENCONTRADO:
 			return texto_campo(r->encontrado_texto, strnlen(r->encontrado_texto, sizeof r->encontrado_texto), nulo);
 		case C_PREFIXO:
@@ -535,8 +576,8 @@ valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 			return texto_campo_c(r->aceitos, nulo);
 		case C_SERIE:
 			/* Only a series that was checked is named. */
-			return texto_campo_c(r->serie == FISCOLIB_NUMERO_SERIE_NAO_CONFERIDA ? ""
-								 : fiscolib_numero_serie_identificador(r->serie), nulo);
+			return identificador_campo_c(r->serie == FISCOLIB_NUMERO_SERIE_NAO_CONFERIDA ? ""
+										 : fiscolib_numero_serie_identificador(r->serie), nulo);
 		case C_COMPLETADA:
 			return texto_campo(r->completada, strnlen(r->completada, sizeof r->completada), nulo);
 		case C_ZEROS:
@@ -549,7 +590,7 @@ valor(const fiscolib_numero_resultado *r, uint32 tipos, int c, bool *nulo)
 				return texto_campo(r->uf_texto, strnlen(r->uf_texto, sizeof r->uf_texto), nulo);
 			return texto_campo(r->uf, strnlen(r->uf, sizeof r->uf), nulo);
 		case C_FORMA_CODIGO:
-			return texto_campo_c(r->forma_codigo, nulo);
+			return identificador_campo_c(r->forma_codigo, nulo);
 	}
 	falha(FISCOLIB_NUMERO_ERRO_INTERNO);
 	pg_unreachable();
@@ -569,9 +610,9 @@ typedef struct Registro
 } Registro;
 
 static const Registro *
-registro(FunctionCallInfo fcinfo)
+registro(FunctionCallInfo fcinfo, const Assinatura *a)
 {
-	Chamada    *c = chamada(fcinfo);
+	Chamada    *c = chamada(fcinfo, a);
 	Registro   *r = c->registro;
 	TupleDesc	descritor;
 	MemoryContext anterior;
@@ -620,10 +661,12 @@ static Datum
 verbo_valida(FunctionCallInfo fcinfo, const Assinatura *a)
 {
 	fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
-	const Registro *tipo = registro(fcinfo);
+	const Registro *tipo = registro(fcinfo, a);
 	int			colunas = tipo->descritor->natts;
-	Datum	   *valores = palloc(colunas * sizeof(Datum));
-	bool	   *nulos = palloc(colunas * sizeof(bool));
+	Datum		curtos[32];
+	bool		curtos_nulos[32];
+	Datum	   *valores = colunas <= 32 ? curtos : palloc(colunas * sizeof(Datum));
+	bool	   *nulos = colunas <= 32 ? curtos_nulos : palloc(colunas * sizeof(bool));
 	Pedido		p;
 	int			i;
 
@@ -643,13 +686,15 @@ typedef int32 (*Escrita) (uint32, const char *, size_t, const char *, size_t, ui
 static Datum
 reescreve(FunctionCallInfo fcinfo, const Assinatura *a, Escrita escreve)
 {
-	Pedido		p = pedido(fcinfo, a, false);
+	Pedido		p;
 	char		curta[64];
 	char	   *saida = curta;
 	size_t		n = 0;
-	int32		rc = escreve(p.tipos, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, curta,
-							 sizeof curta, &n, NULL);
+	int32		rc;
 
+	pedido(fcinfo, a, false, &p);
+	rc = escreve(p.tipos, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, curta, sizeof curta, &n,
+				 NULL);
 	if (rc == FISCOLIB_NUMERO_ERRO_ESPACO)
 	{
 		saida = palloc(n + 1);
@@ -952,9 +997,9 @@ ANTIGA(documento_normaliza, verbo_normaliza, FISCOLIB_NUMERO_DOCUMENTO, 0, -1, -
  * the first row of a query and kept with the call site for the next ones.
  */
 static TupleDesc
-registro_fixo(FunctionCallInfo fcinfo, int colunas)
+registro_fixo(FunctionCallInfo fcinfo, const Assinatura *a, int colunas)
 {
-	Chamada    *c = chamada(fcinfo);
+	Chamada    *c = chamada(fcinfo, a);
 	TupleDesc	descritor = c->descritor;
 
 	if (descritor == NULL)
@@ -984,7 +1029,7 @@ fiscolib_pg_detalha(PG_FUNCTION_ARGS)
 {
 	static const Assinatura a = {-1, FISCOLIB_NUMERO_IE, 0, 1, 2};
 	fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
-	TupleDesc	descritor = registro_fixo(fcinfo, 8);
+	TupleDesc	descritor = registro_fixo(fcinfo, &a, 8);
 	int			esperado = C_ESPERADO;
 	int			encontrado = C_ENCONTRADO;
 	Datum		valores[8];

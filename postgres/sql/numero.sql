@@ -63,6 +63,20 @@ FROM (VALUES ('01.004.823/001-13', 'AC'), ('0218763458000', 'AC'), ('166308544',
              ('0100482300112', 'ZZ'), ('ISENTO', NULL), (NULL, 'SP')) AS t(n, u),
      fiscolib.numero_valida('ie', n, u) AS r, fiscolib.valida(n, u) AS v;
 
+-- One call site whose kind changes from call to call (PL/pgSQL keeps an
+-- expression between calls): each answer is its own kind's.
+CREATE FUNCTION pg_temp.alterna(n text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  k text;
+  r text := '';
+BEGIN
+  FOREACH k IN ARRAY ARRAY['cnpj', 'cpf', 'pis', 'cpf', 'documento', 'cnpj'] LOOP
+    r := r || k || '=' || fiscolib.numero_consiste(k, n) || ' ';
+  END LOOP;
+  RETURN r;
+END $$;
+SELECT pg_temp.alterna('529.982.247-25'), pg_temp.alterna('120.46211.99-7');
+
 -- The rules: the state registration's two; a kind without them takes only
 -- today's (a null is today's).
 SELECT fiscolib.numero_consiste('ie', '0018763458000', 'AC') AS atuais,
