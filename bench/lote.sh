@@ -166,7 +166,7 @@ echo
 read -r amostra chamadas tconsiste tvalida tpasso < <("$chamada" "$dois")
 read -r amostra_n _ _ _ tpasso_n < <("$chamada" "$dois" 8000000 "$nucleos")
 chamada_ns=$(awk -v t="$tpasso" -v l="$amostra" 'BEGIN { printf "%.2f", t / l * 1e9 }')
-for par in "fiscolib_ie_consiste (verdict):$tconsiste:$amostra" "fiscolib_ie_valida (verdict, reason):$tvalida:$amostra" \
+for par in "fiscolib_numero_consiste (verdict):$tconsiste:$amostra" "fiscolib_numero_valida (verdict, reason):$tvalida:$amostra" \
   "the command's step, 1 thread (floor):$tpasso:$amostra" "the command's step, $nucleos threads:$tpasso_n:$amostra_n"; do
   IFS=: read -r nome t l <<<"$par"
   awk -v nome="$nome" -v t="$t" -v l="$l" \

@@ -25,8 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 #include "tools/regras.h"
+#include "tools/tipos.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
   }
   const std::size_t threads = argc > 3 ? std::max<std::size_t>(1, std::strtoull(argv[3], nullptr, 10)) : 1;
   std::vector<long long> somas(threads);
-  const fiscolib::cli::JuizIe passo(fiscolib::cli::Regras::Atuais, false, false);
+  const fiscolib::cli::Tipo* ie = fiscolib::cli::TipoDe(fiscolib_numero_tipo_identificador(FISCOLIB_NUMERO_IE));
+  if (ie == nullptr) return 70;
+  const fiscolib::cli::JuizNumero passo(*ie, fiscolib::cli::Regras::Atuais, false, false);
   // The best of five runs of one way of calling, each thread over its share.
   const auto mede = [&](int modo) {
     double melhor = 1e300;
@@ -79,12 +82,12 @@ int main(int argc, char** argv) {
           for (std::size_t i = de; i < ate; ++i) {
             const Par& p = pares[i];
             if (modo == 0) {
-              soma += fiscolib_ie_consiste(p.inscricao.data(), p.inscricao.size(), p.uf.data(), p.uf.size(),
-                                           FISCOLIB_IE_ATUAIS);
+              soma += fiscolib_numero_consiste(FISCOLIB_NUMERO_IE, p.inscricao.data(), p.inscricao.size(), p.uf.data(),
+                                               p.uf.size(), 0);
             } else if (modo == 1) {
-              fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-              soma += fiscolib_ie_valida(p.inscricao.data(), p.inscricao.size(), p.uf.data(), p.uf.size(),
-                                         FISCOLIB_IE_ATUAIS, &r);
+              fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+              soma += fiscolib_numero_valida(FISCOLIB_NUMERO_IE, p.inscricao.data(), p.inscricao.size(), p.uf.data(),
+                                             p.uf.size(), 0, &r);
               soma += r.motivo;
             } else {
               passo.Julga(p.inscricao, p.uf, j);

@@ -7,8 +7,8 @@ _fiscolib_ufs="AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR
 
 # The options of each command that take a value.
 _fiscolib_com_valor="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --formato --codificacao
-  --codificacao-saida --threads --forma --quantidade --semente --prefixo --coluna-cnpj --coluna-cpf
-  --coluna-documento --saida"
+  --codificacao-saida --threads --forma --quantidade --semente --prefixo --coluna-ie --coluna-cnpj --coluna-cpf
+  --coluna-pis --coluna-documento --saida"
 
 # The loaders and their record types, as `fiscolib tabelas` lists them (the
 # first line names the columns).
@@ -46,7 +46,7 @@ _fiscolib() {
   COMPREPLY=()
 
   local programa=${words[0]}
-  local comandos="consiste formata normaliza gera cnpj cpf documento ufs tabelas"
+  local comandos="consiste formata normaliza gera cnpj cpf pis documento ufs tabelas"
   if ((cword == 1)); then
     mapfile -t COMPREPLY < <(compgen -W "$comandos --help -h --version" -- "$cur")
     return
@@ -103,7 +103,7 @@ _fiscolib() {
         mapfile -t COMPREPLY < <(compgen -W "$(_fiscolib_formas "$programa" "${posicionais[0]}")" -- "$cur")
       return
       ;;
-    --coluna-inscricao | --coluna-uf | --coluna-cnpj | --coluna-cpf | --coluna-documento | --threads | --quantidade | --semente | --prefixo) return ;;
+    --coluna-* | --threads | --quantidade | --semente | --prefixo) return ;;
   esac
 
   local opcoes
@@ -111,10 +111,10 @@ _fiscolib() {
     consiste)
       opcoes="--regras --arquivo --delimitador --ordem --coluna-inscricao --coluna-uf --cabecalho --motivo
         --formata --formato --codificacao --codificacao-saida --threads --progresso --sem-progresso --silencioso
-        --estrito --coluna-cnpj --coluna-cpf --coluna-documento --saida --verboso --help"
+        --estrito --coluna-ie --coluna-cnpj --coluna-cpf --coluna-pis --coluna-documento --saida --verboso --help"
       ;;
     cnpj) opcoes="--motivo --formata --normaliza --formato --gera --alfanumerico --quantidade --semente --help" ;;
-    cpf) opcoes="--motivo --formata --normaliza --formato --gera --quantidade --semente --help" ;;
+    cpf | pis) opcoes="--motivo --formata --normaliza --formato --gera --quantidade --semente --help" ;;
     documento) opcoes="--motivo --formata --normaliza --formato --help" ;;
     formata | normaliza) opcoes="--regras --codificacao --help" ;;
     gera) opcoes="--forma --quantidade --semente --formata --help" ;;

@@ -3,9 +3,9 @@
 
     /usr/bin/python3 python/bench.py [--linhas N] [--repeticoes R]
 
-with the package installed (see the README) and the C libraries fiscolib-ie
-and fiscolib-documento built, for the floors of the batch calls, with the
-flags the package's core is compiled with (python/bench-bibliotecas.sh, which
+with the package installed (see the README) and the C library
+fiscolib-numero built, for the floors of the batch calls, with the flags the
+package's core is compiled with (python/bench-bibliotecas.sh, which
 scripts/bench.sh python runs): in the folder FISCOLIB_BIBLIOTECAS names, else
 in build/python-bench/library. Exits 3 when a goal is not met.
 
@@ -18,7 +18,7 @@ two figures of a goal are run in turn (the one-thread batch and the C call
 Goals:
   consiste_lote, one thread, per row
                          <= 1.3 x the C library's batch call alone
-                            (fiscolib_ie_consiste_contiguo) on the same rows
+                            (fiscolib_numero_consiste_contiguo) on the same rows
                             already laid end to end, what the binding adds
                             being the reading of the Python objects;
   consiste_lote per row  <= 0.05 x the pure-Python floor per row: a loop that
@@ -30,10 +30,13 @@ Goals:
                             loop over the same rows;
   cnpj.consiste_lote, one thread, per row
                          <= 1.3 x the C library's batch call alone
-                            (fiscolib_documento_consiste_contiguo) on the same
+                            (fiscolib_numero_consiste_contiguo) on the same
                             rows laid end to end: N CNPJs, numeric and
                             alphanumeric, masked, bare, with a wrong check
                             digit, in lower case, with blanks around.
+
+Beside them, without a goal: one call of a federal kind (cnpj.consiste,
+cnpj.valida) over the same CNPJs, and the PIS batch.
 """
 
 from __future__ import annotations
@@ -52,10 +55,10 @@ import fiscolib
 
 PESOS = (2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7)
 
-# Option bits of the C calls (fiscolib/ie.h, fiscolib/documento.h).
-IE_ATUAIS_UTF8 = 0x0 | 0x2
-DOCUMENTO_CNPJ = 1
-DOCUMENTO_UTF8 = 0x2
+# The kinds' bits and the option bits of the C calls (fiscolib/numero.h).
+NUMERO_IE = 0x1
+NUMERO_CNPJ = 0x2
+NUMERO_UTF8 = 0x2
 
 
 def biblioteca_c(nome: str) -> ctypes.CDLL:
@@ -70,13 +73,13 @@ def biblioteca_c(nome: str) -> ctypes.CDLL:
     return ctypes.CDLL(caminho)
 
 
-def chamada_contigua(funcao, textos: bytes, inicios: array.array[int], *resto) -> bytearray:
+def chamada_contigua(funcao, tipos: int, textos: bytes, inicios: array.array[int], *resto) -> bytearray:
     """The C batch call alone on rows laid end to end, as the binding's batch
     would call it, its codes into a new bytearray; `resto` goes between the
     offsets and the codes."""
     n = len(inicios) - 1
     codigos = bytearray(n)
-    e = funcao(n, textos, inicios.buffer_info()[0], *resto, (ctypes.c_int8 * n).from_buffer(codigos))
+    e = funcao(tipos, n, textos, inicios.buffer_info()[0], *resto, (ctypes.c_int8 * n).from_buffer(codigos))
     if e != 0:
         raise RuntimeError(f"{funcao.__name__}: {e}")
     return codigos
@@ -168,6 +171,18 @@ def cnpj_lote_1(numeros: list[str], _: list[str]) -> None:
     fiscolib.cnpj.consiste_lote(numeros, threads=1)
 
 
+def chamadas_cnpj_consiste(numeros: list[str], _: list[str]) -> None:
+    consiste = fiscolib.cnpj.consiste
+    for x in numeros:
+        consiste(x)
+
+
+def chamadas_cnpj_valida(numeros: list[str], _: list[str]) -> None:
+    valida = fiscolib.cnpj.valida
+    for x in numeros:
+        valida(x)
+
+
 def cnpj_contiguas(numeros: list[str]) -> tuple[bytes, array.array[int]]:
     inicios = array.array("Q", [0])
     for x in numeros:
@@ -231,14 +246,14 @@ def main() -> int:
     contiguas_todas = contiguas(inscricoes, ufs)
     contiguas_1000 = contiguas(inscricoes[:1000], ufs[:1000])
 
-    ie = biblioteca_c("fiscolib-ie").fiscolib_ie_consiste_contiguo
-    ie.restype = ctypes.c_int32
-    ie.argtypes = [ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p,
-                   ctypes.c_uint32, ctypes.c_void_p]
+    numero = biblioteca_c("fiscolib-numero").fiscolib_numero_consiste_contiguo
+    numero.restype = ctypes.c_int32
+    numero.argtypes = [ctypes.c_uint32, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_char_p,
+                       ctypes.c_void_p, ctypes.c_uint32, ctypes.c_void_p]
 
     def c_contiguo(a: list[str], b: list[str]) -> None:
         t, i, u, ui = contiguas_todas if len(a) == len(inscricoes) else contiguas_1000
-        chamada_contigua(ie, t, i, u, ui.buffer_info()[0], IE_ATUAIS_UTF8)
+        chamada_contigua(numero, NUMERO_IE, t, i, u, ui.buffer_info()[0], NUMERO_UTF8)
 
     figuras = {
         "pure-Python floor (len + weighted sum mod 11), per row": melhor(piso_python, inscricoes, ufs, r),
@@ -270,19 +285,19 @@ def main() -> int:
     cnpj_todas = cnpj_contiguas(numeros)
     cnpj_1000 = cnpj_contiguas(numeros[:1000])
 
-    documento = biblioteca_c("fiscolib-documento").fiscolib_documento_consiste_contiguo
-    documento.restype = ctypes.c_int32
-    documento.argtypes = [ctypes.c_size_t, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_int32, ctypes.c_uint32,
-                          ctypes.c_void_p]
-
     def cnpj_c_contiguo(a: list[str], _: list[str]) -> None:
-        chamada_contigua(documento, *(cnpj_todas if len(a) == len(numeros) else cnpj_1000), DOCUMENTO_CNPJ,
-                         DOCUMENTO_UTF8)
+        chamada_contigua(numero, NUMERO_CNPJ, *(cnpj_todas if len(a) == len(numeros) else cnpj_1000), None, None,
+                         NUMERO_UTF8)
 
     (figuras["cnpj.consiste_lote, list, one thread, per row"],
      figuras["C CNPJ batch call alone (contiguous), one thread, per row"]) = melhores(
         [cnpj_lote_1, cnpj_c_contiguo], numeros, ufs, 2 * r)
     figuras["cnpj.consiste_lote, list, per row"] = melhor(lambda a, _: fiscolib.cnpj.consiste_lote(a), numeros, ufs, r)
+    figuras["cnpj.consiste(x), per call"] = melhor(chamadas_cnpj_consiste, numeros, ufs, r)
+    figuras["cnpj.valida(x), per call"] = melhor(chamadas_cnpj_valida, numeros, ufs, max(1, r // 2))
+    pis = fiscolib.pis.gera(len(inscricoes), semente=3)
+    figuras["pis.consiste_lote, list, one thread, per row"] = melhor(
+        lambda a, _: fiscolib.pis.consiste_lote(a, threads=1), pis, ufs, r)
 
     largura = max(map(len, figuras))
     for nome, ns in figuras.items():

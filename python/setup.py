@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Builds fiscolib._fiscolib with the core (fiscolib-ie and fiscolib-documento) compiled in.
+"""Builds fiscolib._fiscolib with the core (fiscolib-numero, with fiscolib-ie's state catalogue) compiled in.
 
 The core's sources are the checkout's (the folder above this one) or, in an
 sdist, the copy under nucleo/ that the sdist command puts there. Nothing is
@@ -122,7 +122,7 @@ setup(
             "fiscolib._fiscolib",
             sources=[os.path.join("src", "modulo.cpp")] + fontes_do_nucleo(RAIZ),
             include_dirs=[os.path.relpath(RAIZ, AQUI) or ".", os.path.join(os.path.relpath(RAIZ, AQUI), "include")],
-            define_macros=[("FISCOLIB_IE_STATIC", None), ("FISCOLIB_DOCUMENTO_STATIC", None)],
+            define_macros=[("FISCOLIB_NUMERO_STATIC", None), ("FISCOLIB_IE_STATIC", None), ("FISCOLIB_DOCUMENTO_STATIC", None)],
             extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
                                 "-isystem", python_include] + AVISOS,
             # The C++ runtime linked in and kept to ourselves: the module needs

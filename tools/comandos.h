@@ -9,6 +9,7 @@
 
 #include "tools/lote/opcoes.h"
 #include "tools/regras.h"
+#include "tools/tipos.h"
 
 namespace fiscolib::cli {
 
@@ -41,10 +42,10 @@ int Gera(const OpcoesGera& o);
 // Each state's forms, lengths, masks and prefixes; only those of uf when given.
 int Ufs(std::string_view uf);
 
-// fiscolib cnpj, cpf and documento.
+// fiscolib cnpj, cpf, pis, documento: a kind without a state, or a set.
 struct OpcoesDocumento {
   std::string nome;  // the command's
-  std::int32_t tipo = 0;  // FISCOLIB_DOCUMENTO_*
+  const Tipo* tipo = nullptr;
   std::string numero;
   bool motivo = false;
   bool formata = false;

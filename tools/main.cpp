@@ -16,58 +16,93 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "fiscolib/documento.h"
 #include "fiscolib/ie.h"
+#include "fiscolib/numero.h"
 #include "tools/codigos.h"
 #include "tools/comandos.h"
 #include "tools/lote/codificacao.h"
 #include "tools/lote/contagem.h"
+#include "tools/lote/formato.h"
 #include "tools/lote/lote.h"
 #include "tools/regras.h"
 #include "tools/saida.h"
 #include "tools/sistema.h"
 #include "tools/texto.h"
+#include "tools/tipos.h"
 
 namespace fiscolib::cli {
 namespace {
 
-constexpr std::string_view kRodapeConsiste =
-    "Com a inscrição e a UF, valida uma inscrição e sai com o resultado: 0 válida,\n"
-    "1 inválida, 2 erro. Escreve o código, a palavra e o motivo; quando válida, o\n"
-    "número na máscara da UF e a forma reconhecida. Sem a UF, lista as UFs que\n"
-    "aceitam a inscrição (saída 0), ou diz que nenhuma (1) e onde seria válida com\n"
-    "os zeros à esquerda que faltam.\n"
-    "\n"
-    "Sem elas, valida em lote o arquivo de --arquivo, ou a entrada padrão (sem\n"
-    "--arquivo, ou com -): uma inscrição e sua UF por registro (--ordem), ou as\n"
-    "colunas de --coluna-inscricao e --coluna-uf de um CSV de qualquer número de\n"
-    "colunas. Cada registro sai como veio, na ordem da entrada, com as colunas do\n"
-    "resultado acrescentadas: ie_codigo e ie_resultado; com --motivo, ie_motivo e\n"
-    "ie_mensagem e ie_ufs (as UFs que aceitam a inscrição, quando a UF está vazia);\n"
-    "com --formata, ie_formatada e ie_completada (com os zeros à esquerda perdidos).\n"
-    "--coluna-cnpj, --coluna-cpf e --coluna-documento acrescentam as suas, com seu\n"
-    "prefixo (cnpj_codigo, ...); um cabeçalho que já tenha um desses nomes é recusado. Um campo entre aspas pode ter quebras de linha. A saída\n"
-    "fica na codificação da entrada (UTF-8, com sua marca BOM se veio com ela, ou\n"
-    "Latin-1), ou na de --codificacao-saida; JSON Lines é sempre UTF-8. Um arquivo\n"
-    "UTF-16 é recusado. Linhas vazias saem vazias. Um registro malformado (campos\n"
-    "de menos ou de mais, aspas sem fecho, mais de 65536 bytes) sai com seus campos\n"
-    "e as colunas do resultado no lugar, código vazio e a palavra malformada, e sua\n"
-    "linha vai para a saída de erros (as 20 primeiras). Ao fim, um resumo na saída\n"
-    "de erros: linhas lidas, válidas, inválidas, com erro, malformadas, e as\n"
-    "contagens por UF e por motivo.\n"
-    "\n"
-    "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
-    "inválido ou com erro, 65 se algum é malformado ou fora da codificação), 64 num\n"
-    "erro de uso, 65 numa entrada UTF-16, 66 se não abre a entrada, 73 se não cria\n"
-    "o arquivo de --saida, 74 num erro de leitura ou de gravação, 130 ou 143\n"
-    "quando interrompido (o que foi gravado termina num registro inteiro; com\n"
-    "--saida, nada fica com o nome dado). Uma inscrição que começa com - vem\n"
-    "depois de --:\n"
-    "fiscolib consiste -- -123 SP";
+// The batch's columns of the kinds without a state: "--coluna-cnpj".
+std::string OpcaoColuna(const Tipo& t) { return Junta({"--coluna-", t.identificador}); }
+
+std::string RodapeConsiste() {
+  std::vector<std::string> colunas;
+  for (const Tipo* t : TiposFederais()) colunas.push_back(OpcaoColuna(*t));
+  const std::string prefixo = colunas.empty() ? std::string() : TiposFederais()[0]->identificador;
+  return Junta({
+      "Com a inscrição e a UF, valida uma inscrição e sai com o resultado: 0 válida,\n"
+      "1 inválida, 2 erro. Escreve o código, a palavra e o motivo; quando válida, o\n"
+      "número na máscara da UF e a forma reconhecida. Sem a UF, lista as UFs que\n"
+      "aceitam a inscrição (saída 0), ou diz que nenhuma (1) e onde seria válida com\n"
+      "os zeros à esquerda que faltam.\n"
+      "\n"
+      "Sem elas, valida em lote o arquivo de --arquivo, ou a entrada padrão (sem\n"
+      "--arquivo, ou com -): uma inscrição e sua UF por registro (--ordem), ou as\n"
+      "colunas de --coluna-inscricao e --coluna-uf de um CSV de qualquer número de\n"
+      "colunas. Cada registro sai como veio, na ordem da entrada, com as colunas do\n"
+      "resultado acrescentadas: ie_codigo e ie_resultado; com --motivo, ie_motivo e\n"
+      "ie_mensagem e ie_ufs (as UFs que aceitam a inscrição, quando a UF está vazia);\n"
+      "com --formata, ie_formatada e ie_completada (com os zeros à esquerda perdidos).\n",
+      Enumera(colunas, " e "), " acrescentam\nas suas, com seu prefixo (", prefixo,
+      "_codigo, ...); um cabeçalho que já tenha um desses\n"
+      "nomes é recusado. Um campo entre aspas pode ter quebras de linha. A saída\n"
+      "fica na codificação da entrada (UTF-8, com sua marca BOM se veio com ela, ou\n"
+      "Latin-1), ou na de --codificacao-saida; JSON Lines é sempre UTF-8. Um arquivo\n"
+      "UTF-16 é recusado. Linhas vazias saem vazias. Um registro malformado (campos\n"
+      "de menos ou de mais, aspas sem fecho, mais de 65536 bytes) sai com seus campos\n"
+      "e as colunas do resultado no lugar, código vazio e a palavra malformada, e sua\n"
+      "linha vai para a saída de erros (as 20 primeiras). Ao fim, um resumo na saída\n"
+      "de erros: linhas lidas, válidas, inválidas, com erro, malformadas, e as\n"
+      "contagens por UF e por motivo.\n"
+      "\n"
+      "Saída: 0 quando leu e gravou tudo (com --estrito: 1 se algum registro é\n"
+      "inválido ou com erro, 65 se algum é malformado ou fora da codificação), 64 num\n"
+      "erro de uso, 65 numa entrada UTF-16, 66 se não abre a entrada, 73 se não cria\n"
+      "o arquivo de --saida, 74 num erro de leitura ou de gravação, 130 ou 143\n"
+      "quando interrompido (o que foi gravado termina num registro inteiro; com\n"
+      "--saida, nada fica com o nome dado). Uma inscrição que começa com - vem\n"
+      "depois de --:\n"
+      "fiscolib consiste -- -123 SP"});
+}
+
+// The kind of a federal command ("cnpj", "documento"), or null.
+const Tipo* TipoDoComando(std::string_view comando) {
+  const Tipo* t = TipoDe(comando);
+  return t != nullptr && !t->comUf ? t : nullptr;
+}
+
+// The state registration: the kind that reads a state code, whose commands
+// are consiste, formata, normaliza and gera.
+const Tipo& TipoComUf() {
+  for (const Tipo& t : Tipos()) {
+    if (t.comUf && !t.conjunto) return t;
+  }
+  throw std::runtime_error("a biblioteca não lista a inscrição estadual");
+}
+
+// "fiscolib cnpj --gera ou fiscolib cpf --gera": the commands that generate
+// the kinds of a set.
+std::string ComandosQueGeram(const Tipo& conjunto) {
+  std::vector<std::string> comandos;
+  for (const std::uint32_t k : conjunto.membros) {
+    comandos.push_back(Junta({"fiscolib ", fiscolib_numero_tipo_identificador(k), " --gera"}));
+  }
+  return Enumera(comandos);
+}
 
 // The usage lines of each command, in place of the ones CLI11 would make up.
 std::string UsoDe(std::string_view comando) {
@@ -81,16 +116,13 @@ std::string UsoDe(std::string_view comando) {
   if (comando == "normaliza") s = "uso: fiscolib normaliza [--regras atuais|exportadas] <inscrição> <UF>\n";
   if (comando == "gera") s = "uso: fiscolib gera <UF> [--forma <forma>] [--quantidade <N>] [--semente <S>] [--formata]\n";
   if (comando == "ufs") s = "uso: fiscolib ufs [<UF>]\n";
-  if (comando == "cnpj") {
-    s = "uso: fiscolib cnpj [--motivo] [--formata|--normaliza] [--formato <formato>] <CNPJ>\n"
-        "     fiscolib cnpj --gera [--alfanumerico] [--quantidade <N>] [--semente <S>] [--formata]\n";
-  }
-  if (comando == "cpf") {
-    s = "uso: fiscolib cpf [--motivo] [--formata|--normaliza] [--formato <formato>] <CPF>\n"
-        "     fiscolib cpf --gera [--quantidade <N>] [--semente <S>] [--formata]\n";
-  }
-  if (comando == "documento") {
-    s = "uso: fiscolib documento [--motivo] [--formata|--normaliza] [--formato <formato>] <CNPJ ou CPF>\n";
+  if (const Tipo* t = TipoDoComando(comando)) {
+    s = Junta({"uso: fiscolib ", t->identificador, " [--motivo] [--formata|--normaliza] [--formato <formato>] <",
+               t->numero, ">\n"});
+    if (!t->conjunto) {
+      s += Junta({"     fiscolib ", t->identificador, " --gera", t->alfanumerico ? " [--alfanumerico]" : "",
+                  " [--quantidade <N>] [--semente <S>] [--formata]\n"});
+    }
   }
   if (comando == "tabelas") s = "uso: fiscolib tabelas [<carregador> [<tipo de registro>]] [--prefixo <texto>]\n";
   if (s.empty()) {
@@ -393,16 +425,14 @@ Comando Consiste(CLI::App& raiz) {
     lote::OpcoesLote lote;
     std::string colunaInscricao;
     std::string colunaUf;
-    std::string colunaCnpj;
-    std::string colunaCpf;
-    std::string colunaDocumento;
+    std::map<std::string, std::string> colunas;  // the other kinds', by identifier
     std::optional<std::string> arquivo;
     std::optional<std::string> saida;
     bool verboso = false;
   };
   auto o = std::make_shared<Opcoes>();
   CLI::App* c = raiz.add_subcommand("consiste", "valida uma inscrição, ou um arquivo delas em lote");
-  c->footer(std::string(kRodapeConsiste));
+  c->footer(RodapeConsiste());
   c->add_option("inscricao", o->inscricao, "a inscrição; sem ela e a UF, o lote; - é a entrada padrão")
       ->type_name("<inscrição>");
   c->add_option("uf", o->uf, "a UF da inscrição")->type_name("<UF>");
@@ -432,7 +462,8 @@ Comando Consiste(CLI::App& raiz) {
                             {"uf,inscrição", std::to_string(static_cast<int>(lote::Ordem::UfInscricao))}},
                            "inscricao,uf ou uf,inscricao"))
           ->type_name("<ordem>");
-  CLI::Option* ci = lote(c->add_option("--coluna-inscricao", o->colunaInscricao,
+  const Tipo& ie = TipoComUf();
+  CLI::Option* ci = lote(c->add_option(Junta({"--coluna-inscricao,--coluna-", ie.identificador}), o->colunaInscricao,
                                        "a coluna da inscrição: seu número (de 1) ou seu nome no cabeçalho"))
                         ->check(Coluna())
                         ->type_name("<n|nome>");
@@ -442,13 +473,23 @@ Comando Consiste(CLI::App& raiz) {
                         ->type_name("<n|nome>");
   ci->needs(cu)->excludes(ordem);
   cu->needs(ci)->excludes(ordem);
-  for (const auto& [nome, destino, texto] :
-       {std::tuple{"--coluna-cnpj", &o->colunaCnpj, "a coluna de um CNPJ (numérico ou alfanumérico), ao lado da "
-                                                     "inscrição ou no lugar dela: seu número ou nome"},
-        std::tuple{"--coluna-cpf", &o->colunaCpf, "a coluna de um CPF: seu número ou nome"},
-        std::tuple{"--coluna-documento", &o->colunaDocumento,
-                   "a coluna de um CNPJ ou CPF, cada um pelo seu comprimento: seu número ou nome"}}) {
-    lote(c->add_option(nome, *destino, texto))->check(Coluna())->type_name("<n|nome>")->excludes(ordem);
+  for (const Tipo* t : TiposFederais()) {
+    std::string texto;
+    if (t->conjunto) {
+      texto = Junta({"a coluna de ", t->feminino ? "uma " : "um ", t->numero,
+                     ", cada um pelo seu comprimento: seu número ou nome"});
+    } else {
+      texto = Junta({"a coluna de ", t->ComArtigo(),
+                     !t->alfanumerico ? ""
+                     : t->feminino    ? " (numérica ou alfanumérica)"
+                                      : " (numérico ou alfanumérico)",
+                     t == TiposFederais()[0] ? ", ao lado da inscrição ou no lugar dela" : "",
+                     ": seu número ou nome"});
+    }
+    lote(c->add_option(OpcaoColuna(*t), o->colunas[t->identificador], texto))
+        ->check(Coluna())
+        ->type_name("<n|nome>")
+        ->excludes(ordem);
   }
   lote(c->add_flag("--cabecalho", o->lote.cabecalho,
                    "a primeira linha dá os nomes das colunas (implícito com uma coluna dada por nome)"));
@@ -510,7 +551,7 @@ Comando Consiste(CLI::App& raiz) {
               }
               if (!comoRegistro) return ConsisteUma(*o->inscricao, *o->uf, o->regras, o->lote.codificacao);
               // As the batch would write it, for a program that reads one format.
-              JuizIe juiz(o->regras, o->lote.motivo, o->lote.formata);
+              JuizNumero juiz(TipoComUf(), o->regras, o->lote.motivo, o->lote.formata);
               std::string texto;
               const int codigo = lote::ConsisteRegistro(o->lote, juiz, *o->inscricao, *o->uf, texto);
               if (codigo < 0) throw ErroUso("a inscrição ou a UF tem um byte nulo");
@@ -528,22 +569,26 @@ Comando Consiste(CLI::App& raiz) {
             }
             lote::OpcoesLote l = o->lote;
             if (o->arquivo) l.arquivo = *o->arquivo;
-            if (c->count("--coluna-inscricao") > 0) {
-              l.colunaInscricao = ColunaDe(o->colunaInscricao);
-              l.colunaUf = ColunaDe(o->colunaUf);
-            }
-            if (c->count("--coluna-cnpj") > 0) l.colunaCnpj = ColunaDe(o->colunaCnpj);
-            if (c->count("--coluna-cpf") > 0) l.colunaCpf = ColunaDe(o->colunaCpf);
-            if (c->count("--coluna-documento") > 0) l.colunaDocumento = ColunaDe(o->colunaDocumento);
             // Nothing to read but what a person would type: say how instead of waiting.
             if (!o->inscricao && !o->arquivo && sistema::EhTerminal(sistema::kEntrada)) {
               throw ErroUso(
                   "nada a validar: dê a inscrição e a UF, ou um arquivo (--arquivo), ou dados na entrada padrão");
             }
-            JuizIe juiz(o->regras, l.motivo, l.formata);
-            JuizDocumento cnpj(FISCOLIB_DOCUMENTO_CNPJ, l.motivo, l.formata);
-            JuizDocumento cpf(FISCOLIB_DOCUMENTO_CPF, l.motivo, l.formata);
-            JuizDocumento documento(FISCOLIB_DOCUMENTO_QUALQUER, l.motivo, l.formata);
+            // Every kind, in the list's order, which is their result columns'.
+            std::vector<std::unique_ptr<JuizNumero>> juizes;
+            std::vector<lote::Pedido> pedidos;
+            for (const Tipo& t : Tipos()) {
+              if (t.comUf && &t != &TipoComUf()) continue;
+              juizes.push_back(std::make_unique<JuizNumero>(t, o->regras, l.motivo, l.formata));
+              lote::Pedido pedido{juizes.back().get(), t.comUf ? "--coluna-inscricao" : OpcaoColuna(t), {}, {}};
+              if (t.comUf && c->count("--coluna-inscricao") > 0) {
+                pedido.coluna = ColunaDe(o->colunaInscricao);
+                pedido.colunaUf = ColunaDe(o->colunaUf);
+              } else if (!t.comUf && c->count(pedido.opcao) > 0) {
+                pedido.coluna = ColunaDe(o->colunas[t.identificador]);
+              }
+              pedidos.push_back(std::move(pedido));
+            }
             const unsigned cpus = sistema::Nucleos();
             if (l.threads == 0) l.threads = std::clamp(cpus, 1U, lote::kMaxThreads);
             if (o->verboso) {
@@ -554,12 +599,12 @@ Comando Consiste(CLI::App& raiz) {
             // removes what --saida began.
             sistema::Intercepta();
             if (!o->saida || *o->saida == "-") {
-              return lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, sistema::kSaida, sistema::kErros);
+              return lote::ConsisteLote(l, pedidos, sistema::kSaida, sistema::kErros);
             }
             ArquivoDeSaida arquivo(*o->saida);
             if (const int r = arquivo.Cria(); r != 0) return r;
             l.aoConcluir = [&arquivo] { return arquivo.Conclui(); };
-            const int r = lote::ConsisteLote(l, {&juiz, &cnpj, &cpf, &documento}, arquivo.Descritor(), sistema::kErros);
+            const int r = lote::ConsisteLote(l, pedidos, arquivo.Descritor(), sistema::kErros);
             return arquivo.Encerra(r);
           }};
 }
@@ -598,22 +643,39 @@ Comando Gera(CLI::App& raiz) {
   return {c, [o] { return cli::Gera(*o); }};
 }
 
-// cnpj, cpf and documento: one federal registration, or generated ones.
-Comando Documento(CLI::App& raiz, const char* nome, std::int32_t tipo, const char* descricao) {
+// A kind without a state (cnpj, cpf, ...) or a set of them (documento): one
+// number, or generated ones (a kind alone).
+Comando Documento(CLI::App& raiz, const Tipo& tipo) {
   auto o = std::make_shared<OpcoesDocumento>();
-  o->nome = nome;
-  o->tipo = tipo;
-  const bool cnpj = tipo == FISCOLIB_DOCUMENTO_CNPJ;
-  const bool gera = tipo != FISCOLIB_DOCUMENTO_QUALQUER;
-  CLI::App* c = raiz.add_subcommand(nome, descricao);
-  c->footer(Junta({"Escreve o código (0 válido, 1 inválido, 2 erro) e a mensagem, e sai com o código. As máscaras\n"
+  o->nome = tipo.identificador;
+  o->tipo = &tipo;
+  const bool gera = !tipo.conjunto;
+  std::string descricao;
+  if (tipo.conjunto) {
+    std::vector<std::string> membros;
+    for (const std::uint32_t k : tipo.membros) {
+      membros.push_back(Junta({fiscolib_numero_tipo_feminino(k) == 1 ? "uma " : "um ", fiscolib_numero_tipo_nome(k)}));
+    }
+    descricao = Junta({"valida ", Enumera(membros), ", pelo seu comprimento"});
+  } else {
+    descricao = Junta({"valida ", tipo.ComArtigo(),
+                       !tipo.alfanumerico ? ""
+                       : tipo.feminino    ? ", numérica ou alfanumérica"
+                                          : ", numérico ou alfanumérico",
+                       ", ou gera ", tipo.nome, "s"});
+  }
+  const int motivos = fiscolib_numero_quantos_motivos(tipo.bits);
+  CLI::App* c = raiz.add_subcommand(tipo.identificador, descricao);
+  c->footer(Junta({"Escreve o código (0 ", lote::Veredito(0, tipo.feminino), ", 1 ", lote::Veredito(1, tipo.feminino),
+                   ", 2 erro) e a mensagem, e sai com o código. As máscaras\n"
                    "e os brancos são ignorados; letras minúsculas são recusadas (MINUSCULA), nunca trocadas.",
-                   tipo == FISCOLIB_DOCUMENTO_QUALQUER ? "\nO tipo vem do comprimento: 11 um CPF, 14 um CNPJ." : "",
+                   tipo.conjunto ? Junta({"\nO tipo vem do comprimento: ", Comprimentos(tipo), "."}) : "",
                    gera ? "\nA mesma semente dá os mesmos números em toda plataforma." : "",
                    "\nUm número que começa com - vem depois de --."}));
-  c->add_option("numero", o->numero, "o número, com ou sem a máscara")->type_name(
-      cnpj ? "<CNPJ>" : tipo == FISCOLIB_DOCUMENTO_CPF ? "<CPF>" : "<CNPJ ou CPF>");
-  c->add_flag("--motivo", o->motivo, "escreve o registro como o lote: o motivo (VALIDO, DIGITO, …) e a mensagem");
+  c->add_option("numero", o->numero, "o número, com ou sem a máscara")->type_name(Junta({"<", tipo.numero, ">"}));
+  c->add_flag("--motivo", o->motivo,
+              Junta({"escreve o registro como o lote: o motivo (", fiscolib_numero_motivo_identificador(tipo.bits, 0),
+                     ", ", fiscolib_numero_motivo_identificador(tipo.bits, motivos - 1), ", …) e a mensagem"}));
   CLI::Option* f = c->add_flag("--formata", o->formata, "escreve o número na máscara; sai com 1 se não é válido");
   CLI::Option* n =
       c->add_flag("--normaliza", o->normaliza, "escreve só os caracteres do número; sai com 1 se não é válido");
@@ -630,9 +692,11 @@ Comando Documento(CLI::App& raiz, const char* nome, std::int32_t tipo, const cha
   if (gera) {
     CLI::Option* g = c->add_flag("--gera", o->gera, "gera números válidos, um por linha");
     geracao.push_back(g);
-    if (cnpj) {
+    if (tipo.alfanumerico) {
       geracao.push_back(c->add_flag("--alfanumerico", o->alfanumerico,
-                                    "com --gera: CNPJs alfanuméricos (letras de A a Z na raiz e na ordem)"));
+                                    Junta({"com --gera: ", tipo.nome, "s ",
+                                           tipo.feminino ? "alfanuméricas" : "alfanuméricos",
+                                           " (com letras de A a Z)"})));
     }
     geracao.push_back(c->add_option("--quantidade", o->quantidade, "com --gera: quantos (padrão: 1)")
                           ->transform(Entre(0, 100'000'000))
@@ -641,7 +705,7 @@ Comando Documento(CLI::App& raiz, const char* nome, std::int32_t tipo, const cha
                           ->transform(Entre(0, std::numeric_limits<std::uint64_t>::max()))
                           ->type_name("<S>"));
   }
-  return {c, [o, c, geracao, nome, gera] {
+  return {c, [o, c, geracao, &tipo, gera] {
             const bool pedeGeracao =
                 std::any_of(geracao.begin() + (geracao.empty() ? 0 : 1), geracao.end(),
                             [](const CLI::Option* g) { return g->count() > 0; });
@@ -651,15 +715,16 @@ Comando Documento(CLI::App& raiz, const char* nome, std::int32_t tipo, const cha
               }
               return cli::Documento(*o);
             }
-            if (pedeGeracao) throw ErroUso("--alfanumerico, --quantidade e --semente são de --gera");
+            if (pedeGeracao) {
+              throw ErroUso(tipo.alfanumerico ? "--alfanumerico, --quantidade e --semente são de --gera"
+                                              : "--quantidade e --semente são de --gera");
+            }
             if (c->count("numero") == 0) {
               throw ErroUso(gera ? Junta({"falta o número (ou --gera)"})
-                                 : Junta({"falta o número; para gerar, diga o tipo: fiscolib cnpj --gera ou "
-                                          "fiscolib cpf --gera"}));
+                                 : Junta({"falta o número; para gerar, diga o tipo: ", ComandosQueGeram(tipo)}));
             }
             o->registro = o->motivo || c->count("--formato") > 0;
             if (o->registro && o->normaliza) throw ErroUso("--normaliza escreve o número só; não com --motivo ou --formato");
-            static_cast<void>(nome);
             return cli::Documento(*o);
           }};
 }
@@ -706,8 +771,9 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
     std::erase(extras, "--");
     const std::string texto = Lista(extras);
     if (comando == nullptr) return Junta({"comando desconhecido: ", texto});
-    if (comando->get_name() == "documento" && !extras.empty() && extras[0] == "--gera") {
-      return "documento não gera números: diga o tipo, fiscolib cnpj --gera ou fiscolib cpf --gera";
+    if (const Tipo* t = TipoDoComando(comando->get_name());
+        t != nullptr && t->conjunto && !extras.empty() && extras[0] == "--gera") {
+      return Junta({t->identificador, " não gera números: diga o tipo, ", ComandosQueGeram(*t)});
     }
     if (!extras.empty() && extras[0].size() > 1 && extras[0][0] == '-') {
       return Junta({"opção desconhecida: ", Mostra(extras[0]), " (uma inscrição que começa com - vem depois de --)"});
@@ -742,8 +808,17 @@ std::string Traduz(const CLI::ParseError& e, const CLI::App& app, const CLI::App
 }
 
 int Principal(int argc, char** argv) {
-  CLI::App app{"Valida inscrições estaduais brasileiras pelas regras de hoje (atuais) ou pelas da função exportada\n"
-               "ConsisteInscricaoEstadual (exportadas), e CNPJs (numéricos e alfanuméricos) e CPFs.",
+  std::vector<std::string> federais;
+  for (const Tipo* t : TiposFederais()) {
+    if (!t->conjunto) {
+      federais.push_back(Junta({t->nome, "s", !t->alfanumerico ? ""
+                                              : t->feminino    ? " (numéricas e alfanuméricas)"
+                                                               : " (numéricos e alfanuméricos)"}));
+    }
+  }
+  CLI::App app{Junta({"Valida inscrições estaduais brasileiras pelas regras de hoje (atuais) ou pelas da função exportada\n"
+                      "ConsisteInscricaoEstadual (exportadas), e ",
+                      Enumera(federais, " e "), "."}),
                "fiscolib"};
   app.formatter(std::make_shared<Formatador>());
   app.get_formatter()->label("Usage", "uso");
@@ -761,17 +836,15 @@ int Principal(int argc, char** argv) {
   app.set_version_flag("--version", versao, "mostra a versão e sai");
   app.require_subcommand(0, 1);
 
-  const std::vector<Comando> comandos = {
+  std::vector<Comando> comandos = {
       Consiste(app),
       Transforma(app, "formata", "escreve a inscrição na máscara da sua UF", true),
       Transforma(app, "normaliza", "escreve só os caracteres da inscrição, sem a máscara", false),
       Gera(app),
-      Documento(app, "cnpj", FISCOLIB_DOCUMENTO_CNPJ, "valida um CNPJ, numérico ou alfanumérico, ou gera CNPJs"),
-      Documento(app, "cpf", FISCOLIB_DOCUMENTO_CPF, "valida um CPF, ou gera CPFs"),
-      Documento(app, "documento", FISCOLIB_DOCUMENTO_QUALQUER, "valida um CNPJ ou um CPF, pelo seu comprimento"),
-      Ufs(app),
-      Tabelas(app),
   };
+  for (const Tipo* t : TiposFederais()) comandos.push_back(Documento(app, *t));
+  comandos.push_back(Ufs(app));
+  comandos.push_back(Tabelas(app));
   for (const Comando& c : comandos) {
     c.app->group("Comandos");
     c.app->get_help_ptr()->group("Opções");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The rule sets through fiscolib-ie's public interface: the batch's
-// validation step, and the words the commands use.
+// The rule sets, and the batch's validation step for every kind of number,
+// through fiscolib-numero's public interface.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/lote/juiz.h"
+#include "tools/tipos.h"
 
 namespace fiscolib::cli {
 
@@ -19,43 +20,30 @@ std::uint32_t Opcoes(Regras r) noexcept;
 // The option bits that tell the library how a text is encoded.
 std::uint32_t OpcoesDeTexto(bool latin1) noexcept;
 
-class JuizIe : public lote::Juiz {
+// One kind, or a set of kinds each by its length: the state registration
+// under the rule set given (the other kinds have one), the federal numbers.
+class JuizNumero : public lote::Juiz {
  public:
   // mensagem, formata: fill in the reason's message, the masked number.
-  JuizIe(Regras regras, bool mensagem, bool formata) noexcept;
-  void Julga(std::string_view inscricao, std::string_view uf, lote::Julgamento& j) const noexcept override;
-  void Texto(bool latin1) noexcept override { opcoes_ = Opcoes(regras_) | OpcoesDeTexto(latin1); }
+  JuizNumero(const Tipo& tipo, Regras regras, bool mensagem, bool formata);
+  void Julga(std::string_view numero, std::string_view uf, lote::Julgamento& j) const noexcept override;
+  void Texto(bool latin1) noexcept override;
   std::vector<std::string> Ufs() const override;
   int QuantosMotivos() const override;
   std::string NomeMotivo(int motivo) const override;
   std::string IdentificadorMotivo(int motivo) const override;
-  bool Sugere() const override { return true; }
+  std::string Prefixo() const override { return tipo_.identificador; }
+  std::string Nome() const override { return tipo_.nome; }
+  bool Feminino() const override { return tipo_.feminino; }
+  bool ComUf() const override { return tipo_.comUf; }
+  // The state registration's help for fixing a number: the states that
+  // take it, the number with its lost zeros back.
+  bool Sugere() const override { return tipo_.comUf; }
 
  private:
-  const Regras regras_;
+  const Tipo& tipo_;
+  const std::uint32_t regras_;  // the rule set's bit, for the kind that has two
   std::uint32_t opcoes_;
-  const bool mensagem_;
-  const bool formata_;
-};
-
-// A CNPJ, a CPF or either (FISCOLIB_DOCUMENTO_*), through fiscolib-documento.
-class JuizDocumento : public lote::Juiz {
- public:
-  JuizDocumento(std::int32_t tipo, bool mensagem, bool formata) noexcept;
-  void Julga(std::string_view numero, std::string_view, lote::Julgamento& j) const noexcept override;
-  void Texto(bool latin1) noexcept override;
-  std::vector<std::string> Ufs() const override { return {}; }
-  int QuantosMotivos() const override;
-  std::string NomeMotivo(int motivo) const override;
-  std::string IdentificadorMotivo(int motivo) const override;
-  std::string Prefixo() const override;
-  std::string Nome() const override;
-  bool Feminino() const override { return false; }
-  bool ComUf() const override { return false; }
-
- private:
-  const std::int32_t tipo_;
-  std::uint32_t opcoes_ = 0;
   const bool mensagem_;
   const bool formata_;
 };

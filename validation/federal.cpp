@@ -42,7 +42,7 @@ constexpr auto kRegras = [] {
   }
   return r;
 }();
-static_assert(std::ranges::none_of(kRegras, [](const Regra* r) { return r == nullptr; }),
+static_assert(std::none_of(kRegras.begin(), kRegras.end(), [](const Regra* r) { return r == nullptr; }),
               "every federal kind of the list has its rule");
 
 constexpr std::string_view kAlfabeto = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Per-call time of consiste and valida, and per-row time of consisteLote, in
-// Node over 100,000 generated inputs of all 27 states, and the same of
-// cnpj.consiste and cnpj.consisteLote over as many CNPJs, each next to its floor:
+// Node over 100,000 generated inputs of all 27 states, the same of
+// cnpj.consiste and cnpj.consisteLote over as many CNPJs, and of pis.consiste
+// over as many PIS/PASEP/NIT, each next to its floor:
 // for the single calls, a plain-JavaScript loop over the same strings that
 // takes each one's length and one weighted sum modulo 11, the least a
 // check-digit rule can do; for the batch, the core's own batch call over the
@@ -11,7 +12,7 @@
 import { existsSync, readFileSync } from "node:fs";
 import os from "node:os";
 
-import { cnpj, consiste, consisteLote, formata, gera, pronto, ufs, valida } from "../dist/index.mjs";
+import { cnpj, consiste, consisteLote, formata, gera, pis, pronto, ufs, valida } from "../dist/index.mjs";
 
 const N = Number(process.env.FISCOLIB_BENCH_N || 100000);
 const REPETICOES = 15;
@@ -81,6 +82,15 @@ function corpusCnpj() {
   return JSON.parse(JSON.stringify(lista));
 }
 const cnpjs = corpusCnpj();
+
+// PIS/PASEP/NIT the same way: half masked, one in ten with a wrong check digit.
+function corpusPis() {
+  const lista = pis.gera({ quantidade: N, semente: 20261226 }).map((n, i) =>
+    i % 10 === 0 ? n.slice(0, -1) + ((Number(n.at(-1)) + 1) % 10) : i % 2 === 0 ? pis.formata(n) : n,
+  );
+  return JSON.parse(JSON.stringify(lista));
+}
+const pisList = corpusPis();
 const PESOS = [2, 3, 4, 5, 6, 7, 8, 9];
 
 function pisoDe(textos) {
@@ -97,6 +107,7 @@ function pisoDe(textos) {
 }
 const piso = () => pisoDe(inscricoes);
 const pisoCnpj = () => pisoDe(cnpjs);
+const pisoPis = () => pisoDe(pisList);
 
 function porChamada() {
   let acc = 0;
@@ -127,6 +138,14 @@ function cnpjPorChamada() {
 }
 
 const cnpjLote = () => cnpj.consisteLote(cnpjs)[cnpjs.length - 1];
+
+function pisPorChamada() {
+  let acc = 0;
+  for (let k = 0; k < pisList.length; k++) {
+    acc += pis.consiste(pisList[k]);
+  }
+  return acc;
+}
 
 // The floor of the batch: the same rows through the module built by `npm run
 // build` (build/fiscolib.wasm), instantiated here with the texts already in
@@ -167,7 +186,14 @@ async function nucleoSo() {
     });
   }
   const UTF8 = 0x2;
-  const CNPJ = 1;
+  // The kinds' bits, asked of the module by name.
+  const nomeNaMemoria = e.malloc(16);
+  const bitDe = (nome) => {
+    new Uint8Array(e.memory.buffer).set(codificador.encode(nome), nomeNaMemoria);
+    return e.fiscolib_numero_tipo_procura(nomeNaMemoria, nome.length);
+  };
+  const IE = bitDe("ie");
+  const CNPJ = bitDe("cnpj");
   const ini = Array.from(m32.subarray(pInicios >> 2, (pInicios >> 2) + n + 1));
   const uIni = Array.from(m32.subarray(pUfInicios >> 2, (pUfInicios >> 2) + n + 1));
   // The CNPJs the same way, after them (memory may grow: the views above are done with).
@@ -188,19 +214,19 @@ async function nucleoSo() {
   });
   const dIni = Array.from(d32.subarray(dInicios >> 2, (dInicios >> 2) + nd + 1));
   return {
-    lote: () => e.fiscolib_ie_consiste_contiguo(n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos),
+    lote: () => e.fiscolib_numero_consiste_contiguo(IE, n, pTextos, pInicios, pUfs, pUfInicios, UTF8, pCodigos),
     porChamada: () => {
       let acc = 0;
       for (let i = 0; i < n; i++) {
-        acc += e.fiscolib_ie_consiste(pTextos + ini[i], ini[i + 1] - ini[i], pUfs + uIni[i], uIni[i + 1] - uIni[i], UTF8);
+        acc += e.fiscolib_numero_consiste(IE, pTextos + ini[i], ini[i + 1] - ini[i], pUfs + uIni[i], uIni[i + 1] - uIni[i], UTF8);
       }
       return acc;
     },
-    cnpjLote: () => e.fiscolib_documento_consiste_contiguo(nd, dTextos, dInicios, CNPJ, UTF8, dCodigos),
+    cnpjLote: () => e.fiscolib_numero_consiste_contiguo(CNPJ, nd, dTextos, dInicios, 0, 0, UTF8, dCodigos),
     cnpjPorChamada: () => {
       let acc = 0;
       for (let i = 0; i < nd; i++) {
-        acc += e.fiscolib_documento_consiste(dTextos + dIni[i], dIni[i + 1] - dIni[i], CNPJ, UTF8);
+        acc += e.fiscolib_numero_consiste(CNPJ, dTextos + dIni[i], dIni[i + 1] - dIni[i], 0, 0, UTF8);
       }
       return acc;
     },
@@ -235,9 +261,10 @@ const linhas = [
   ["cnpj.consiste", cnpjPorChamada, "plain JS", pisoCnpj, 3],
   ...(nucleo ? [["(core alone, per CNPJ)", nucleo.cnpjPorChamada, "plain JS", pisoCnpj, undefined]] : []),
   ...(nucleo ? [["cnpj.consisteLote (per row)", cnpjLote, "core alone", nucleo.cnpjLote, 1.25]] : []),
+  ["pis.consiste", pisPorChamada, "plain JS", pisoPis, 3],
 ];
 
-console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states (and ${cnpjs.length} CNPJs), Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
+console.log(`fiscolib bench: ${inscricoes.length} inputs, 27 states (and ${cnpjs.length} CNPJs, ${pisList.length} PIS), Node ${process.version}, ${os.cpus()[0]?.model ?? "?"}`);
 console.log("| call | ns per input | floor | floor ns | x floor | goal | verdict |");
 console.log("|---|---|---|---|---|---|---|");
 let todas = nucleo !== null;

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The JavaScript face of fiscolib-ie and, at the end, of fiscolib-documento
-// (CNPJ and CPF). Every verdict, message and name comes
-// from the library's core compiled to WebAssembly; this file only turns
-// JavaScript values into the C interface's texts and its results into
-// objects. The build wraps it three ways (ES module, CommonJS module, classic
-// script) after the lines that define WASM_BASE64, the module's bytes, and E,
-// where the fields of the C structs lie (checked against the headers then).
+// The JavaScript face of fiscolib-numero: every kind of number the core
+// judges, each through one object made by one factory over numero.h. Every
+// verdict, message and name comes from the library's core compiled to
+// WebAssembly; this file only turns JavaScript values into the C interface's
+// texts and its results into objects. The build wraps it three ways (ES
+// module, CommonJS module, classic script) after the lines that define
+// WASM_BASE64, the module's bytes; E, where the fields of the C structs lie
+// and the values of its constants (checked against the headers then); and T,
+// the kinds the module judges, read from it then: what the package must know
+// of them before the module is loaded. Everything else about a kind (its bit,
+// its name, its reasons) is read from the module when it loads.
 //
 // Strings cross as UTF-8 written straight into the module's memory, and the
-// core is told so (FISCOLIB_IE_UTF8): positions and lengths count characters,
-// and a character found is the one given. A lone surrogate reads as U+FFFD,
-// as TextEncoder writes it.
+// core is told so (FISCOLIB_NUMERO_UTF8): positions and lengths count
+// characters, and a character found is the one given. A lone surrogate reads
+// as U+FFFD, as TextEncoder writes it.
 
-const UTF8 = 0x2;
-const REGRAS = { atuais: 0x0, exportadas: 0x1 };
-const ERRO_ESPACO = -2;
-const ERRO_INVALIDA = -3;
-const ERRO_UF = -4;
-const ERRO_FORMA = -6;
-const SERIES = ["nao_conferida", "confere", "nao_confere"];
+const K = E.constantes;
+const UTF8 = K.FISCOLIB_NUMERO_UTF8;
+const ALFANUMERICO = K.FISCOLIB_NUMERO_ALFANUMERICO;
+const REGRAS = { atuais: 0, exportadas: K.FISCOLIB_NUMERO_EXPORTADAS };
+const ERRO_ESPACO = K.FISCOLIB_NUMERO_ERRO_ESPACO;
+const ERRO_INVALIDO = K.FISCOLIB_NUMERO_ERRO_INVALIDO;
+const ERRO_UF = K.FISCOLIB_NUMERO_ERRO_UF;
+const ERRO_FORMA = K.FISCOLIB_NUMERO_ERRO_FORMA;
 const MAX_SEMENTE = 2n ** 63n - 1n;
 const MAX_QUANTIDADE = 1000000;
 const TAMANHOS = Array.from({ length: 32 }, (_, i) => i);
@@ -32,7 +37,7 @@ const RETIDO = 1 << 22;
 const codificador = new TextEncoder();
 // ignoreBOM: a leading U+FEFF is a character found, not a mark to drop.
 const decodificador = new TextDecoder("utf-8", { ignoreBOM: true });
-const R = E.fiscolib_ie_resultado;
+const R = E.fiscolib_numero_resultado;
 const F = E.fiscolib_ie_forma;
 const A = E.fiscolib_ie_aceitacao;
 
@@ -41,10 +46,15 @@ let memoria = null;
 let m8 = null;
 let m32 = null;
 let carga = null;
-let motivos = null;
+// Read from the module at load: the series' identifiers, and each kind's
+// identifier by its bit (the kind a record names).
+let series = null;
+let tipoPorBit = null;
 // Fixed places in the module's memory, and areas that grow with the texts.
 let pResultado, pForma, pAceitas, pComprimento, pSemente;
 let aTexto, aUf, aSaida, aIndices;
+// What each kind's object reads from the module at load.
+const aoCarregar = [];
 
 function atualizaVistas() {
   m8 = new Uint8Array(memoria.buffer);
@@ -112,16 +122,25 @@ function inicia(instancia) {
   memoria = exp.memory;
   atualizaVistas();
   exp._initialize?.();
-  motivos = [];
-  for (let i = 0; i < exp.fiscolib_ie_quantos_motivos(); i++) {
-    motivos.push(textoC(exp.fiscolib_ie_motivo_identificador(i)));
-  }
   pResultado = aloca(R.sizeof + F.sizeof + 27 * A.sizeof + 16);
   pForma = pResultado + R.sizeof;
   pAceitas = pForma + F.sizeof;
   pComprimento = pAceitas + 27 * A.sizeof;
   pSemente = pComprimento + 8;
   [aTexto, aUf, aSaida, aIndices] = [256, 64, 256, 9 * LINHAS + 8].map(area);
+  // The kinds the package was built with are the module's, in its order.
+  const bits = Array.from({ length: exp.fiscolib_numero_quantos_tipos() }, (_, i) => exp.fiscolib_numero_tipo(i) >>> 0);
+  const nomes = bits.map((b) => textoC(exp.fiscolib_numero_tipo_identificador(b)));
+  if (nomes.join() !== tipos.join()) {
+    throw falha("o módulo julga os tipos " + nomes.join(", ") + ", o pacote foi gerado com " + tipos.join(", "));
+  }
+  tipoPorBit = new Map(bits.map((b, i) => [b, nomes[i]]));
+  series = Array.from({ length: exp.fiscolib_numero_quantas_series() }, (_, i) =>
+    textoC(exp.fiscolib_numero_serie_identificador(i)),
+  );
+  for (const le of aoCarregar) {
+    le();
+  }
 }
 
 function pronto() {
@@ -158,7 +177,7 @@ function exige() {
   }
 }
 
-function tipo(v) {
+function tipoDe(v) {
   return v instanceof String ? "String (objeto; passe a string primitiva)" : typeof v;
 }
 
@@ -174,7 +193,7 @@ function texto(v, nome) {
   if (falta(v)) {
     return "";
   }
-  throw new TypeError("fiscolib: " + nome + " deve ser texto (string), não " + tipo(v));
+  throw new TypeError("fiscolib: " + nome + " deve ser texto (string), não " + tipoDe(v));
 }
 
 // A text quoted in a message, a lone surrogate shown as the U+FFFD it is read as.
@@ -214,7 +233,7 @@ function confere(opcoes, funcao, aceitas) {
 function naoObjeto(opcoes, funcao, aceitas) {
   const marca = Object.prototype.toString.call(opcoes);
   if (typeof opcoes !== "object" || marca !== "[object Object]") {
-    const qual = typeof opcoes !== "object" ? tipo(opcoes) : Array.isArray(opcoes) ? "array" : marca.slice(8, -1);
+    const qual = typeof opcoes !== "object" ? tipoDe(opcoes) : Array.isArray(opcoes) ? "array" : marca.slice(8, -1);
     throw new TypeError("fiscolib: as opções de " + funcao + " são um objeto {" + aceitas.join(", ") + "}, não " + qual);
   }
 }
@@ -231,7 +250,7 @@ function opcoesDe(opcoes, funcao) {
     return UTF8;
   }
   if (typeof regras !== "string") {
-    throw new TypeError('fiscolib: regras deve ser texto ("atuais" ou "exportadas"), não ' + tipo(regras));
+    throw new TypeError('fiscolib: regras deve ser texto ("atuais" ou "exportadas"), não ' + tipoDe(regras));
   }
   if (!Object.hasOwn(REGRAS, regras)) {
     throw new RangeError("fiscolib: regras desconhecidas: " + cita(regras) + ' (use "atuais" ou "exportadas")');
@@ -240,8 +259,8 @@ function opcoesDe(opcoes, funcao) {
 }
 
 // The UTF-8 of s into area a from byte `desde`, growing it; the bytes written.
-// A short ASCII text, the usual registration, is copied unit by unit (its
-// bytes are its UTF-16 units), which costs less than a call to encodeInto.
+// A short ASCII text, the usual number, is copied unit by unit (its bytes are
+// its UTF-16 units), which costs less than a call to encodeInto.
 function escreve(a, s, desde) {
   const n = s.length;
   if (n <= 32 && desde + n <= a.cap) {
@@ -294,7 +313,7 @@ function cadeia(p, max) {
   return decodifica(p, n);
 }
 
-// A static text of the library, by the address at p: each decoded once.
+// A static text of the library, by its address: each decoded once.
 const estaticos = new Map();
 function textoC(q) {
   let s = estaticos.get(q);
@@ -328,39 +347,11 @@ function verifica(r) {
   return r;
 }
 
-// Both texts are written on every call: nothing of one call is kept for the
-// next (a state code written once for a run of calls saved too little to
-// measure, and a refused or large call could leave it stale).
-function veredito(inscricao, uf, op) {
-  const t = typeof inscricao === "string" ? inscricao : texto(inscricao, "a inscrição");
-  const u = typeof uf === "string" ? uf : texto(uf, "a UF");
-  const n = escreve(aTexto, t, 0);
-  const m = escreve(aUf, u, 0);
-  const r = exp.fiscolib_ie_consiste(aTexto.p, n, aUf.p, m, op);
-  if (aTexto.cap > RETIDO || aUf.cap > RETIDO) {
-    solta(aTexto, aUf);
-  }
-  return verifica(r);
-}
-
-function consiste(inscricao, uf, opcoes) {
-  if (exp === null || noLote) {
-    exige();
-  }
-  return veredito(inscricao, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, "consiste"));
-}
-
-function eValida(inscricao, uf, opcoes) {
-  if (exp === null || noLote) {
-    exige();
-  }
-  return veredito(inscricao, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, "eValida")) === 0;
-}
-
-// The registration and the state code into their areas: fn(n, m) with their
-// byte counts, the areas given back after it.
-function comEntrada(inscricao, uf, fn) {
-  const t = texto(inscricao, "a inscrição");
+// The number and the state code into their areas: fn(n, m) with their byte
+// counts, the areas given back after it. `rotulo` names the number in a
+// refusal.
+function comEntrada(numero, rotulo, uf, fn) {
+  const t = texto(numero, rotulo);
   const u = texto(uf, "a UF");
   const n = escreve(aTexto, t, 0);
   const m = escreve(aUf, u, 0);
@@ -371,21 +362,33 @@ function comEntrada(inscricao, uf, fn) {
   }
 }
 
-function valida(inscricao, uf, opcoes) {
-  exige();
-  const op = opcoesDe(opcoes, "valida");
-  const p = pResultado;
-  const codigo = comEntrada(inscricao, uf, (n, m) => {
-    m8.fill(0, p, p + R.sizeof);
-    m32[p >> 2] = R.sizeof;
-    return verifica(exp.fiscolib_ie_valida(aTexto.p, n, aUf.p, m, op, p));
-  });
-  const bits = le32(p + R.comprimentos);
+// The record of the result at p. A kind that takes a state gives the state
+// registration's fields (its form, the state read, what a prefix takes, the
+// zeros that would complete it); the others give the kind that judged and
+// whether the number holds a letter.
+function registro(p, codigo, comUf, motivos) {
+  const m = le32(p + R.motivo);
   const esperado = m8[p + R.esperado];
+  const motivo = motivos[m] ?? String(m);
+  const mensagem = verifica(comSaida((s, cap, k) => exp.fiscolib_numero_mensagem(p, s, cap, k)));
+  if (!comUf) {
+    return {
+      codigo,
+      motivo,
+      mensagem,
+      tipo: tipoPorBit.get(le32(p + R.tipo) >>> 0) ?? "",
+      alfanumerico: le32(p + R.alfanumerico) !== 0,
+      posicao: le64(p + R.posicao_longa),
+      comprimento: le64(p + R.comprimento_longo),
+      esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
+      encontrado: cadeia(p + R.encontrado_texto, 8),
+    };
+  }
+  const bits = le32(p + R.comprimentos);
   return {
     codigo,
-    motivo: motivos[le32(p + R.motivo)] ?? String(le32(p + R.motivo)),
-    mensagem: verifica(comSaida((s, cap, k) => exp.fiscolib_ie_mensagem(p, s, cap, k))),
+    motivo,
+    mensagem,
     posicao: le64(p + R.posicao_longa),
     esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
     encontrado: cadeia(p + R.encontrado_texto, 8),
@@ -396,23 +399,11 @@ function valida(inscricao, uf, opcoes) {
     comprimentos: TAMANHOS.filter((i) => (bits >>> i) & 1),
     prefixo: cadeia(p + R.prefixo_texto, 20),
     aceitos: ponteiro(p + R.aceitos),
-    serie: SERIES[le32(p + R.serie)] ?? SERIES[0],
+    serie: series[le32(p + R.serie)] ?? series[0],
     zeros: le32(p + R.zeros),
     completada: cadeia(p + R.completada, 28),
   };
 }
-
-// formata and normaliza: null when the number is not valid today.
-function transforma(nome, inscricao, uf) {
-  exige();
-  const r = comEntrada(inscricao, uf, (n, m) =>
-    comSaida((s, cap, k) => exp[nome](aTexto.p, n, aUf.p, m, s, cap, k, 0)),
-  );
-  return r === ERRO_INVALIDA || r === ERRO_UF ? null : verifica(r);
-}
-
-const formata = (inscricao, uf) => transforma("fiscolib_ie_formata", inscricao, uf);
-const normaliza = (inscricao, uf) => transforma("fiscolib_ie_normaliza", inscricao, uf);
 
 // Seeds are whole numbers from 0 to 2^63 - 1: a Number up to 2^53 - 1, or a
 // BigInt; none is 0, so that a call repeats.
@@ -421,7 +412,7 @@ function sementeDe(v) {
     return 0n;
   }
   if (typeof v !== "bigint" && typeof v !== "number") {
-    throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipo(v));
+    throw new TypeError("fiscolib: a semente deve ser um inteiro (number ou bigint), não " + tipoDe(v));
   }
   if (typeof v === "bigint" ? v < 0n || v > MAX_SEMENTE : !Number.isSafeInteger(v) || v < 0) {
     throw new RangeError("fiscolib: a semente vai de 0 a 2^63 - 1 (acima de 2^53 - 1, em BigInt): " + String(v));
@@ -431,49 +422,12 @@ function sementeDe(v) {
 
 function quantidadeDe(v) {
   if (typeof v !== "number") {
-    throw new TypeError("fiscolib: a quantidade deve ser um número, não " + tipo(v));
+    throw new TypeError("fiscolib: a quantidade deve ser um número, não " + tipoDe(v));
   }
   if (!Number.isInteger(v) || v < 1 || v > MAX_QUANTIDADE) {
     throw new RangeError("fiscolib: a quantidade vai de 1 a " + MAX_QUANTIDADE + ": " + String(v));
   }
   return v;
-}
-
-const OPCOES_GERA = ["forma", "quantidade", "semente"];
-
-function gera(uf, opcoes) {
-  exige();
-  const o = confere(opcoes, "gera", OPCOES_GERA);
-  const sigla = texto(uf, "a UF");
-  const forma = texto(o.forma, "a forma");
-  const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
-  const semente = sementeDe(o.semente);
-  const erro = (r) =>
-    new RangeError(
-      r === ERRO_UF
-        ? "fiscolib: UF desconhecida: " + cita(sigla)
-        : "fiscolib: " + cita(sigla) + " não tem a forma " + cita(forma),
-    );
-  // The library reads a form's code up to its NUL; no code has one.
-  if (forma.includes("\0")) {
-    throw erro(ERRO_FORMA);
-  }
-  const numeros = comEntrada(forma, sigla, (k, m) => {
-    garante(aTexto, k + 1, k);
-    m8[aTexto.p + k] = 0;
-    m32[pSemente >> 2] = Number(semente & 0xffffffffn);
-    m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
-    const lista = [];
-    for (let i = 0; i < vezes; i++) {
-      const r = comSaida((s, cap, c) => exp.fiscolib_ie_gera(aUf.p, m, aTexto.p, pSemente, s, cap, c));
-      if (r === ERRO_UF || r === ERRO_FORMA) {
-        throw erro(r);
-      }
-      lista.push(verifica(r));
-    }
-    return lista;
-  });
-  return o.quantidade === undefined ? numeros[0] : numeros;
 }
 
 // The rows of a batch: an array, or any other list or iterable of values in
@@ -484,7 +438,7 @@ function linhas(v, nome) {
     return v;
   }
   if (v == null || typeof v !== "object" || v instanceof String) {
-    throw new TypeError("fiscolib: " + nome + " devem ser uma lista (array ou iterável), não " + tipo(v));
+    throw new TypeError("fiscolib: " + nome + " devem ser uma lista (array ou iterável), não " + tipoDe(v));
   }
   const marca = Object.prototype.toString.call(v);
   if (marca === "[object Set]" || marca === "[object Map]") {
@@ -500,9 +454,9 @@ function linhas(v, nome) {
 // and UNIDADES UTF-16 units (at least one row), each block's texts laid end
 // to end in aTexto with their offsets at pInicios, then handed to the core in
 // one call: chamada(rows, pInicios, pSegundas, pCodigos). A second column
-// (consisteLote's state codes) is laid beside in aUf, offsets at pSegundas:
-// one text for every row (`uma`, a string or null) or one a row (`outras`);
-// without one, both null and `semSegunda` true. The verdicts, one a row.
+// (the state codes) is laid beside in aUf, offsets at pSegundas: one text for
+// every row (`uma`, a string or null) or one a row (`outras`); without one,
+// both null and `semSegunda` true. The verdicts, one a row.
 function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
   const n = lista.length;
   const codigos = new Int8Array(n);
@@ -575,25 +529,227 @@ function emBlocos(lista, nome, semSegunda, uma, outras, nomeSegunda, chamada) {
   return codigos;
 }
 
-function consisteLote(inscricoes, ufs, opcoes) {
-  exige();
-  const op = opcoesDe(opcoes, "consisteLote");
-  const lista = linhas(inscricoes, "as inscrições");
-  const n = lista.length;
-  const unica = falta(ufs) || typeof ufs === "string";
-  const listaUf = unica ? null : linhas(ufs, "as UFs");
-  if (!unica && listaUf.length !== n) {
-    const quantas = n + " inscrições e " + listaUf.length + " UFs";
-    throw new RangeError("fiscolib: " + quantas + ": dê uma UF por inscrição, ou uma só para todas");
+// One kind's (or set's) object: the same verbs for every kind, shaped by
+// what the module says of it (an entry of T). A kind that takes a state code
+// takes it after the number, with the rule set among the options {regras};
+// its functions are also the package's own (consiste, valida, ...), so their
+// names in messages have no prefix. The boolean is eValida or eValido as the
+// kind's name is feminine or not; gera is a single kind's (a set draws
+// nothing), with `alfanumerico` for a kind whose numbers may hold letters.
+function objeto(forma) {
+  const { nome, comUf, feminino, unico, letras } = forma;
+  const prefixo = comUf ? "" : nome + ".";
+  const eValido = feminino ? "eValida" : "eValido";
+  // Read at load: the bits the module calls the kind by, its reasons, and
+  // how a refusal names the number ("o CNPJ"; a set, by the name asked for).
+  let bits = 0;
+  let motivos = [];
+  let rotulo = "o número";
+  aoCarregar.push(() => {
+    bits = exp.fiscolib_numero_tipo_procura(aTexto.p, escreve(aTexto, nome, 0)) >>> 0;
+    if (bits === 0) {
+      throw falha("o módulo não conhece o tipo " + cita(nome));
+    }
+    motivos = Array.from({ length: exp.fiscolib_numero_quantos_motivos(bits) }, (_, i) =>
+      textoC(exp.fiscolib_numero_motivo_identificador(bits, i)),
+    );
+    rotulo = unico ? (feminino ? "a " : "o ") + textoC(exp.fiscolib_numero_tipo_nome(bits)) : "o " + nome;
+  });
+
+  // Both texts are written on every call: nothing of one call is kept for the
+  // next (a state code written once for a run of calls saved too little to
+  // measure, and a refused or large call could leave it stale).
+  function veredito(numero, uf, op) {
+    const t = typeof numero === "string" ? numero : texto(numero, rotulo);
+    const n = escreve(aTexto, t, 0);
+    const m = escreve(aUf, typeof uf === "string" ? uf : texto(uf, "a UF"), 0);
+    const r = exp.fiscolib_numero_consiste(bits, aTexto.p, n, aUf.p, m, op);
+    if (aTexto.cap > RETIDO || aUf.cap > RETIDO) {
+      solta(aTexto, aUf);
+    }
+    return verifica(r);
   }
-  return emBlocos(lista, "cada inscrição", false, unica ? ufs : null, listaUf, "cada UF", (k, pInicios, pUfs, pCodigos) =>
-    exp.fiscolib_ie_consiste_contiguo(k, aTexto.p, pInicios, aUf.p, pUfs, op, pCodigos),
-  );
+
+  // The same without a state code: the whole call, the cheapest a kind
+  // without a state has.
+  function consisteSemUf(numero) {
+    if (exp === null || noLote) {
+      exige();
+    }
+    const n = escreve(aTexto, typeof numero === "string" ? numero : texto(numero, rotulo), 0);
+    const r = exp.fiscolib_numero_consiste(bits, aTexto.p, n, 0, 0, UTF8);
+    if (aTexto.cap > RETIDO) {
+      solta(aTexto);
+    }
+    return verifica(r);
+  }
+
+  function valida(numero, uf, op) {
+    const p = pResultado;
+    const codigo = comEntrada(numero, rotulo, uf, (n, m) => {
+      m8.fill(0, p, p + R.sizeof);
+      m32[p >> 2] = R.sizeof;
+      return verifica(exp.fiscolib_numero_valida(bits, aTexto.p, n, aUf.p, m, op, p));
+    });
+    return registro(p, codigo, comUf, motivos);
+  }
+
+  // formata and normaliza: null when the number is not valid today.
+  function transforma(funcao, numero, uf) {
+    exige();
+    const r = comEntrada(numero, rotulo, uf, (n, m) =>
+      comSaida((s, cap, k) => exp[funcao](bits, aTexto.p, n, aUf.p, m, UTF8, s, cap, k, 0)),
+    );
+    return r === ERRO_INVALIDO || r === ERRO_UF ? null : verifica(r);
+  }
+
+  // `vezes` numbers from the seed (one string when `um`), the state code (if
+  // any) in aUf (m bytes) and the form's code NUL-terminated in aTexto;
+  // erro(r) is what a refused state code or form throws.
+  function sorteia(vezes, semente, m, op, um, erro) {
+    m32[pSemente >> 2] = Number(semente & 0xffffffffn);
+    m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
+    const lista = new Array(vezes);
+    for (let i = 0; i < vezes; i++) {
+      const r = comSaida((s, cap, c) => exp.fiscolib_numero_gera(bits, aUf.p, m, aTexto.p, op, pSemente, s, cap, c));
+      if (r === ERRO_UF || r === ERRO_FORMA) {
+        throw erro(r);
+      }
+      lista[i] = verifica(r);
+    }
+    return um ? lista[0] : lista;
+  }
+
+  function lote(lista, umaUf, listaUf, op) {
+    return emBlocos(lista, "cada número", !comUf, umaUf, listaUf, "cada UF", (k, pInicios, pUfs, pCodigos) =>
+      exp.fiscolib_numero_consiste_contiguo(bits, k, aTexto.p, pInicios, aUf.p, comUf ? pUfs : 0, op, pCodigos),
+    );
+  }
+
+  const api = {};
+  if (comUf) {
+    api.consiste = (numero, uf, opcoes) => {
+      if (exp === null || noLote) {
+        exige();
+      }
+      return veredito(numero, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, prefixo + "consiste"));
+    };
+    api.valida = (numero, uf, opcoes) => {
+      exige();
+      return valida(numero, uf, opcoesDe(opcoes, prefixo + "valida"));
+    };
+    api[eValido] = (numero, uf, opcoes) => {
+      if (exp === null || noLote) {
+        exige();
+      }
+      return veredito(numero, uf, opcoes == null ? UTF8 : opcoesDe(opcoes, prefixo + eValido)) === 0;
+    };
+    api.formata = (numero, uf) => transforma("fiscolib_numero_formata", numero, uf);
+    api.normaliza = (numero, uf) => transforma("fiscolib_numero_normaliza", numero, uf);
+    const aceitas = ["forma", "quantidade", "semente"];
+    api.gera = (uf, opcoes) => {
+      exige();
+      const o = confere(opcoes, prefixo + "gera", aceitas);
+      const sigla = texto(uf, "a UF");
+      const codigo = texto(o.forma, "a forma");
+      const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
+      const semente = sementeDe(o.semente);
+      const erro = (r) =>
+        new RangeError(
+          r === ERRO_UF
+            ? "fiscolib: UF desconhecida: " + cita(sigla)
+            : "fiscolib: " + cita(sigla) + " não tem a forma " + cita(codigo),
+        );
+      // The library reads a form's code up to its NUL; no code has one.
+      if (codigo.includes("\0")) {
+        throw erro(ERRO_FORMA);
+      }
+      return comEntrada(codigo, "a forma", sigla, (k, m) => {
+        garante(aTexto, k + 1, k);
+        m8[aTexto.p + k] = 0;
+        return sorteia(vezes, semente, m, 0, o.quantidade === undefined, erro);
+      });
+    };
+    api.consisteLote = (numeros, ufs, opcoes) => {
+      exige();
+      const op = opcoesDe(opcoes, prefixo + "consisteLote");
+      const lista = linhas(numeros, "os números");
+      const unica = falta(ufs) || typeof ufs === "string";
+      const listaUf = unica ? null : linhas(ufs, "as UFs");
+      if (!unica && listaUf.length !== lista.length) {
+        const quantos = lista.length + " números e " + listaUf.length + " UFs";
+        throw new RangeError("fiscolib: " + quantos + ": dê uma UF por número, ou uma só para todas");
+      }
+      return lote(lista, unica ? ufs : null, listaUf, op);
+    };
+  } else {
+    api.consiste = consisteSemUf;
+    api.valida = (numero) => {
+      exige();
+      return valida(numero, "", UTF8);
+    };
+    api[eValido] = (numero) => consisteSemUf(numero) === 0;
+    api.formata = (numero) => transforma("fiscolib_numero_formata", numero, "");
+    api.normaliza = (numero) => transforma("fiscolib_numero_normaliza", numero, "");
+    api.consisteLote = (numeros) => {
+      exige();
+      return lote(linhas(numeros, "os números"), null, null, UTF8);
+    };
+    if (unico) {
+      // Numbers from a seed, as the state registration's: {quantidade,
+      // semente} and, for a kind whose numbers may hold letters, alfanumerico
+      // (at least one letter).
+      const aceitas = letras ? ["quantidade", "semente", "alfanumerico"] : ["quantidade", "semente"];
+      api.gera = (opcoes) => {
+        exige();
+        if (!letras && opcoes != null && typeof opcoes === "object" && Object.hasOwn(opcoes, "alfanumerico")) {
+          throw new TypeError(
+            "fiscolib: opção desconhecida de " + prefixo + 'gera: "alfanumerico" (aceitas: ' + aceitas.join(", ") +
+              "): " + rotulo + " só tem algarismos",
+          );
+        }
+        const o = confere(opcoes, prefixo + "gera", aceitas);
+        let op = 0;
+        if (o.alfanumerico != null) {
+          if (typeof o.alfanumerico !== "boolean") {
+            throw new TypeError("fiscolib: alfanumerico deve ser true ou false, não " + tipoDe(o.alfanumerico));
+          }
+          op = o.alfanumerico ? ALFANUMERICO : 0;
+        }
+        const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
+        const semente = sementeDe(o.semente);
+        // No state code and no form: both read as empty.
+        m8[aTexto.p] = 0;
+        return sorteia(vezes, semente, 0, op, o.quantidade === undefined, (r) => falha("erro interno " + r));
+      };
+    }
+  }
+  return Object.freeze(api);
 }
 
+// Every kind's object and every set's, by name, from the start; tipo(nome)
+// hands them out. `tipos` lists the kinds' identifiers in the module's order.
+const objetos = new Map(T.map((forma) => [forma.nome, objeto(forma)]));
+const tipos = Object.freeze(T.filter((t) => t.unico).map((t) => t.nome));
+
+function tipo(nome) {
+  if (typeof nome !== "string") {
+    throw new TypeError("fiscolib: o nome do tipo deve ser texto (string), não " + tipoDe(nome));
+  }
+  const o = objetos.get(nome);
+  if (o === undefined) {
+    throw new RangeError("fiscolib: tipo desconhecido: " + cita(nome) + " (tipos: " + [...objetos.keys()].join(", ") + ")");
+  }
+  return o;
+}
+
+// The state registration: its object's functions are the package's own.
+const { consiste, valida, eValida, formata, normaliza, gera, consisteLote } = tipo("ie");
+
+// The state registration's catalogue (fiscolib/ie.h).
 function ufsQueAceitam(inscricao) {
   exige();
-  const quantas = comEntrada(inscricao, "", (n) =>
+  const quantas = comEntrada(inscricao, "a inscrição", "", (n) =>
     verifica(exp.fiscolib_ie_ufs_que_aceitam(aTexto.p, n, UTF8, pAceitas, 27)),
   );
   return Array.from({ length: Math.min(quantas, 27) }, (_, i) => {
@@ -610,7 +766,7 @@ function ufs() {
 function formas(uf) {
   exige();
   const p = pForma;
-  return comEntrada("", uf, (_, m) => {
+  return comEntrada("", "", uf, (_, m) => {
     const n = exp.fiscolib_ie_quantas_formas(aUf.p, m);
     if (n < 0) {
       throw new RangeError("fiscolib: UF desconhecida: " + cita(texto(uf, "a UF")));
@@ -639,124 +795,14 @@ function versao() {
   return { biblioteca: textoC(exp.fiscolib_ie_versao()), regras: textoC(exp.fiscolib_ie_versao_regras()) };
 }
 
-// CNPJ and CPF (fiscolib-documento): one namespace per kind the core takes,
-// `documento` being either by its length. Texts cross as UTF-8, as above.
-const DOCUMENTO = { documento: 0, cnpj: 1, cpf: 2 };
-const NOMES_TIPO = ["", "cnpj", "cpf"];
-const ALFANUMERICO = 0x8;
-const DOC_INVALIDO = -3;
-const D = E.fiscolib_documento_resultado;
-let motivosDoc = null;
-
-function motivoDoc(m) {
-  motivosDoc ??= Array.from({ length: exp.fiscolib_documento_quantos_motivos() }, (_, i) =>
-    textoC(exp.fiscolib_documento_motivo_identificador(i)),
-  );
-  return motivosDoc[m] ?? String(m);
-}
-
-function federal(nome) {
-  const qual = DOCUMENTO[nome];
-  const rotulo = nome === "documento" ? "o documento" : "o " + nome.toUpperCase();
-
-  function consiste(numero) {
-    if (exp === null || noLote) {
-      exige();
-    }
-    const n = escreve(aTexto, typeof numero === "string" ? numero : texto(numero, rotulo), 0);
-    const r = exp.fiscolib_documento_consiste(aTexto.p, n, qual, UTF8);
-    if (aTexto.cap > RETIDO) {
-      solta(aTexto);
-    }
-    return verifica(r);
-  }
-
-  function valida(numero) {
-    exige();
-    const p = pResultado;
-    const codigo = comEntrada(texto(numero, rotulo), "", (n) => {
-      m8.fill(0, p, p + D.sizeof);
-      m32[p >> 2] = D.sizeof;
-      return verifica(exp.fiscolib_documento_valida(aTexto.p, n, qual, UTF8, p));
-    });
-    const esperado = m8[p + D.esperado];
-    return {
-      codigo,
-      motivo: motivoDoc(le32(p + D.motivo)),
-      mensagem: verifica(comSaida((s, cap, k) => exp.fiscolib_documento_mensagem(p, s, cap, k))),
-      tipo: NOMES_TIPO[le32(p + D.tipo)] ?? "",
-      alfanumerico: le32(p + D.alfanumerico) !== 0,
-      posicao: le64(p + D.posicao),
-      comprimento: le64(p + D.comprimento),
-      esperado: esperado === 0 ? "" : String.fromCharCode(esperado),
-      encontrado: cadeia(p + D.encontrado, 8),
-    };
-  }
-
-  // formata and normaliza: null when the number is not valid.
-  function transforma(funcao, numero) {
-    exige();
-    const r = comEntrada(texto(numero, rotulo), "", (n) =>
-      comSaida((s, cap, k) => exp[funcao](aTexto.p, n, qual, UTF8, s, cap, k, 0)),
-    );
-    return r === DOC_INVALIDO ? null : verifica(r);
-  }
-
-  function consisteLote(numeros) {
-    exige();
-    const lista = linhas(numeros, "os números");
-    return emBlocos(lista, "cada número", true, null, null, "", (k, pInicios, _, pCodigos) =>
-      exp.fiscolib_documento_consiste_contiguo(k, aTexto.p, pInicios, qual, UTF8, pCodigos),
-    );
-  }
-
-  const api = {
-    consiste,
-    valida,
-    eValido: (numero) => consiste(numero) === 0,
-    formata: (numero) => transforma("fiscolib_documento_formata", numero),
-    normaliza: (numero) => transforma("fiscolib_documento_normaliza", numero),
-    consisteLote,
-  };
-  if (nome !== "documento") {
-    // Numbers from a seed, as gera's: {quantidade, semente} and, for a CNPJ,
-    // alfanumerico (at least one letter among the first twelve).
-    const aceitas = nome === "cnpj" ? ["quantidade", "semente", "alfanumerico"] : ["quantidade", "semente"];
-    api.gera = (opcoes) => {
-      exige();
-      if (nome === "cpf" && opcoes != null && typeof opcoes === "object" && Object.hasOwn(opcoes, "alfanumerico")) {
-        throw new TypeError(
-          'fiscolib: opção desconhecida de cpf.gera: "alfanumerico" (aceitas: quantidade, semente): o CPF só tem algarismos',
-        );
-      }
-      const o = confere(opcoes, nome + ".gera", aceitas);
-      let bits = 0;
-      if (o.alfanumerico != null) {
-        if (typeof o.alfanumerico !== "boolean") {
-          throw new TypeError("fiscolib: alfanumerico deve ser true ou false, não " + tipo(o.alfanumerico));
-        }
-        bits = o.alfanumerico ? ALFANUMERICO : 0;
-      }
-      const vezes = o.quantidade === undefined ? 1 : quantidadeDe(o.quantidade);
-      const semente = sementeDe(o.semente);
-      m32[pSemente >> 2] = Number(semente & 0xffffffffn);
-      m32[(pSemente >> 2) + 1] = Number(semente >> 32n);
-      const lista = new Array(vezes);
-      for (let i = 0; i < vezes; i++) {
-        lista[i] = verifica(comSaida((s, cap, c) => exp.fiscolib_documento_gera(qual, bits, pSemente, s, cap, c)));
-      }
-      return o.quantidade === undefined ? lista[0] : lista;
-    };
-  }
-  return Object.freeze(api);
-}
-
-const cnpj = federal("cnpj");
-const cpf = federal("cpf");
-const documento = federal("documento");
+// The kinds' objects exported by name, as before.
+const cnpj = tipo("cnpj");
+const cpf = tipo("cpf");
+const pis = tipo("pis");
+const documento = tipo("documento");
 
 // prettier-ignore
 const api = {
   pronto, consiste, valida, eValida, formata, normaliza, gera, consisteLote, ufsQueAceitam, ufs, formas, versao,
-  cnpj, cpf, documento,
+  tipos, tipo, cnpj, cpf, pis, documento,
 };

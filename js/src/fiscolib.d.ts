@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Types of the fiscolib package: inscrição estadual with today's rules and
-// the exported rules, reasons, masks and a generator; CNPJ (numeric and
-// alphanumeric) and CPF in the namespaces cnpj, cpf and documento.
+// Types of the fiscolib package: every kind of number the core judges, each
+// through one object with the same verbs (tipo(nome), and by name: the state
+// registration's at the top level, cnpj, cpf, pis, documento); the state
+// registration under today's rules and the exported rules, reasons, masks and
+// a generator; CNPJ (numeric and alphanumeric), CPF and PIS/PASEP/NIT.
+//
+// The lists of kinds, reasons and series, and the map of tipo()'s names, are
+// written by the build from the module's own (in src/fiscolib.d.ts each is
+// marked "// @fiscolib <list>" and holds today's values).
 //
 // Call `await pronto()` once; every other function is synchronous and throws
 // if called before. Texts go in as the strings they are (a lone surrogate
@@ -27,18 +33,21 @@ export interface Opcoes {
 /** A text in: null and undefined (and NaN, from a table's empty cell) read as the empty text. */
 export type Texto = string | null | undefined;
 
-/** The reason, by the identifier every face uses. */
-export type Motivo =
-  | "VALIDA"
-  | "ISENTA"
-  | "UF_VAZIA"
-  | "UF_DESCONHECIDA"
-  | "VAZIA"
-  | "CARACTERE"
-  | "COMPRIMENTO"
-  | "PREFIXO"
-  | "FAIXA"
-  | "DIGITO";
+/** The kinds' identifiers, in the module's order (`tipos`). */
+export type Identificador = "ie" | "cnpj" | "cpf" | "pis"; // @fiscolib tipos
+
+/** The kinds that take no state code: the kind a federal record names. */
+export type IdentificadorFederal = "cnpj" | "cpf" | "pis"; // @fiscolib federais
+
+/** The kinds `documento` takes, by the length: the kind its records name, and
+ * the one the records of their objects (cnpj, cpf) name by default. */
+export type IdentificadorDocumento = "cnpj" | "cpf"; // @fiscolib membros documento
+
+/** The reason of a state registration's verdict, by the identifier every face uses. */
+export type Motivo = "VALIDA" | "ISENTA" | "UF_VAZIA" | "UF_DESCONHECIDA" | "VAZIA" | "CARACTERE" | "COMPRIMENTO" | "PREFIXO" | "FAIXA" | "DIGITO"; // @fiscolib motivos ie
+
+/** PREFIXO and FAIXA: whether the check digits match anyway. */
+export type Serie = "nao_conferida" | "confere" | "nao_confere"; // @fiscolib series
 
 export interface Resultado {
   codigo: Codigo;
@@ -67,7 +76,7 @@ export interface Resultado {
   /** What the state takes there ("PREFIXO", "FAIXA"). */
   aceitos: string;
   /** "PREFIXO" and "FAIXA": whether the check digits match anyway; "nao_conferida" when not computed. */
-  serie: "confere" | "nao_confere" | "nao_conferida";
+  serie: Serie;
   /** "COMPRIMENTO": how many leading zeros would make the number valid; 0 when none would. */
   zeros: number;
   /** "COMPRIMENTO": the number with those zeros; "" when none would. */
@@ -116,16 +125,17 @@ type Linhas = ArrayLike<Texto> | Iterable<Texto>;
  * Map is refused (TypeError), its order not being the rows'. */
 type EmOrdem<L> = L & (L extends ReadonlySet<unknown> | ReadonlyMap<unknown, unknown> ? never : unknown);
 
-/** The reason of a CNPJ or CPF verdict. */
-export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO";
+/** The reason of a verdict on a number that takes no state code (CNPJ, CPF, PIS/PASEP/NIT). */
+export type MotivoDocumento = "VALIDO" | "VAZIO" | "CARACTERE" | "MINUSCULA" | "COMPRIMENTO" | "REPETIDO" | "DIGITO"; // @fiscolib motivos documento
 
-export interface ResultadoDocumento {
+/** The record of a kind without a state code; `Tipo`, the kinds it may name. */
+export interface ResultadoDocumento<Tipo extends IdentificadorFederal = IdentificadorDocumento> {
   codigo: Codigo;
   motivo: MotivoDocumento;
   /** The reason in Portuguese, e.g. "dígito verificador errado na posição 18: esperado 5, encontrado 6". */
   mensagem: string;
-  /** The kind judged; "" when asked for either and the length fits neither (or a character came first). */
-  tipo: "cnpj" | "cpf" | "";
+  /** The kind judged; "" when asked for a set and the length fits none of it (or a character came first). */
+  tipo: Tipo | "";
   /** A CNPJ that holds a letter. */
   alfanumerico: boolean;
   /** 1-based position, in characters of the text as given (masks included); 0 when the reason has none. */
@@ -148,12 +158,14 @@ export interface OpcoesGeraCnpj extends OpcoesGeraDocumento {
   alfanumerico?: boolean | null;
 }
 
-/** The functions of `documento`: the kind by the length (11 a CPF, 14 a CNPJ). */
-export interface Documento {
+/** The functions of every kind without a state code, and of `documento`, which
+ * takes a CNPJ or a CPF by the length (11 a CPF, 14 a CNPJ). `Tipo`: the
+ * kinds its records name. */
+export interface Documento<Tipo extends IdentificadorFederal = IdentificadorDocumento> {
   /** The verdict alone: 0 valid, 1 invalid, 2 error (a character not allowed, a lower-case letter). */
   consiste(numero: Texto): Codigo;
   /** The verdict and its reason. */
-  valida(numero: Texto): ResultadoDocumento;
+  valida(numero: Texto): ResultadoDocumento<Tipo>;
   /** consiste(numero) === 0. */
   eValido(numero: Texto): boolean;
   /** A valid number in its mask ("12.ABC.345/01DE-35", "123.456.789-09"); null when it is not valid. */
@@ -164,34 +176,62 @@ export interface Documento {
   consisteLote<L extends Linhas>(numeros: EmOrdem<L>): Int8Array;
 }
 
-/** `cpf`: a CPF's functions and a generator of valid CPFs. */
-export interface DocumentoCpf extends Documento {
+/** A kind of digits alone (`cpf`, `pis`): its functions and a generator of valid numbers. */
+export interface DocumentoNumerico<Tipo extends IdentificadorFederal = IdentificadorDocumento> extends Documento<Tipo> {
   gera(opcoes?: OpcoesGeraDocumento & { quantidade?: undefined }): string;
   gera(opcoes: OpcoesGeraDocumento & { quantidade: number }): string[];
 }
 
-/** `cnpj`: a CNPJ's functions and a generator, numeric or alphanumeric. */
-export interface DocumentoCnpj extends Documento {
+/** A kind whose numbers may hold letters (`cnpj`): a generator, numeric or alphanumeric. */
+export interface DocumentoAlfanumerico<Tipo extends IdentificadorFederal = IdentificadorDocumento> extends Documento<Tipo> {
   gera(opcoes?: OpcoesGeraCnpj & { quantidade?: undefined }): string;
   gera(opcoes: OpcoesGeraCnpj & { quantidade: number }): string[];
 }
 
-export interface Fiscolib {
-  pronto(): Promise<Fiscolib>;
+/** `cpf`: a CPF's functions and a generator of valid CPFs. */
+export type DocumentoCpf = DocumentoNumerico;
+
+/** `cnpj`: a CNPJ's functions and a generator, numeric or alphanumeric. */
+export type DocumentoCnpj = DocumentoAlfanumerico;
+
+/** `pis`: a PIS/PASEP/NIT's functions and a generator. */
+export type DocumentoPis = DocumentoNumerico<"pis">;
+
+/** The state registration's functions: the package's own, and tipo("ie")'s. */
+export interface InscricaoEstadual {
+  /** The verdict alone. */
   consiste(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Codigo;
+  /** The verdict and its reason. */
   valida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): Resultado;
+  /** Whether the number is valid: consiste(...) === 0. */
   eValida(inscricao: Texto, uf: Texto, opcoes?: Opcoes | null): boolean;
+  /** A number valid under today's rules in its state's mask; null when it is not valid. */
   formata(inscricao: Texto, uf: Texto): string | null;
+  /** A number valid under today's rules, only its characters; null when it is not valid. */
   normaliza(inscricao: Texto, uf: Texto): string | null;
+  /** A valid number of the state, unmasked; with `quantidade` (1 to 1,000,000), that many.
+   * RangeError for a state or form that does not exist, or a seed or quantity out of range. */
   gera(uf: string, opcoes?: OpcoesGera & { quantidade?: undefined }): string;
   gera(uf: string, opcoes: OpcoesGera & { quantidade: number }): string[];
+  /** The verdict of each row; `ufs` is one state code per row, or one for all. */
   consisteLote<L extends Linhas, U extends Texto | Linhas>(inscricoes: EmOrdem<L>, ufs: EmOrdem<U>, opcoes?: Opcoes | null): Int8Array;
+}
+
+/** Each name tipo() takes, and its object. */
+export interface Tipos { ie: InscricaoEstadual; cnpj: DocumentoAlfanumerico; cpf: DocumentoNumerico; pis: DocumentoNumerico<"pis">; documento: Documento } // @fiscolib objetos
+
+export interface Fiscolib extends InscricaoEstadual {
+  pronto(): Promise<Fiscolib>;
   ufsQueAceitam(inscricao: Texto): Aceitacao[];
   ufs(): string[];
   formas(uf: string): Forma[];
   versao(): Versao;
+  tipos: readonly Identificador[];
+  tipo<N extends keyof Tipos>(nome: N): Tipos[N];
+  tipo(nome: string): Tipos[keyof Tipos];
   cnpj: DocumentoCnpj;
   cpf: DocumentoCpf;
+  pis: DocumentoPis;
   documento: Documento;
 }
 
@@ -228,8 +268,16 @@ export function versao(): Versao;
 export const cnpj: DocumentoCnpj;
 /** CPF: 11 digits. */
 export const cpf: DocumentoCpf;
+/** PIS/PASEP/NIT: 11 digits, one check digit. */
+export const pis: DocumentoPis;
 /** A CNPJ or a CPF, by its length: for a column that holds either. */
 export const documento: Documento;
+/** The kinds' identifiers, in the module's order: each one a name tipo() takes. */
+export const tipos: readonly Identificador[];
+/** A kind's object by its identifier (or "documento"): the same verbs for every kind.
+ * RangeError for a name the module does not know, TypeError for a value that is not a string. */
+export function tipo<N extends keyof Tipos>(nome: N): Tipos[N];
+export function tipo(nome: string): Tipos[keyof Tipos];
 
 declare const fiscolib: Fiscolib;
 export default fiscolib;

@@ -20,61 +20,12 @@ import fiscolib, {
   valida,
   versao,
 } from "../dist/index.mjs";
-import { ARQUIVOS, casos, fixos, todos } from "./casos.mjs";
+import { inscricoes } from "./casos.mjs";
 
 const EXPORTADAS = { regras: "exportadas" };
 
 before(async () => {
   assert.equal(await pronto(), fiscolib);
-});
-
-// The reason's identifier, whether a face writes it VALIDA or valida.
-const identificador = (motivo) => motivo.toUpperCase().replaceAll("-", "_");
-const imprimivel = (texto) => texto === null || /^[\x20-\x7e]*$/.test(texto);
-
-describe("the case files, one test per file", () => {
-  test("the files were read", () => {
-    const lidos = todos();
-    assert.ok(lidos.length > 600, "rows read: " + lidos.length);
-    assert.deepEqual(new Set(lidos.map((c) => c.regras)), new Set(["atuais", "exportadas"]));
-    assert.ok(lidos.some((c) => c.inscricao !== null && c.inscricao.includes("\0")));
-    assert.ok(lidos.some((c) => c.uf === null));
-  });
-
-  for (const arquivo of ARQUIVOS) {
-    test(`${arquivo}.tsv: verdict, reason, position, message and masks, per call and in one batch`, () => {
-      const lidos = casos(arquivo);
-      assert.ok(lidos.length > 0);
-      const errados = [];
-      for (const c of lidos) {
-        const opcoes = { regras: c.regras };
-        const r = valida(c.inscricao, c.uf, opcoes);
-        const obtido = { codigo: r.codigo, consiste: consiste(c.inscricao, c.uf, opcoes) };
-        const esperado = { codigo: c.codigo, consiste: c.codigo };
-        if (c.motivo !== "") [obtido.motivo, esperado.motivo] = [identificador(r.motivo), c.motivo];
-        if (c.posicao !== null) [obtido.posicao, esperado.posicao] = [r.posicao, c.posicao];
-        if (c.esperado !== "") [obtido.esperado, esperado.esperado] = [r.esperado, c.esperado];
-        // The message is the one for the bytes given; a string of the same characters
-        // gets it when they are printable ASCII (elsewhere a character and a byte are
-        // written differently: U+0009, byte 0x09).
-        if (c.mensagem !== "" && imprimivel(c.inscricao) && imprimivel(c.uf)) {
-          [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
-        }
-        if (c.normalizada !== "") [obtido.normalizada, esperado.normalizada] = [normaliza(c.inscricao, c.uf), c.normalizada];
-        if (c.formatada !== "") [obtido.formatada, esperado.formatada] = [formata(c.inscricao, c.uf), c.formatada];
-        if (JSON.stringify(obtido) !== JSON.stringify(esperado) || r.mensagem.length === 0) {
-          errados.push(`${c.onde}: ${JSON.stringify(c.inscricao)} ${JSON.stringify(c.uf)} ${c.regras} -> ` +
-            `${JSON.stringify(obtido)}, esperado ${JSON.stringify(esperado)} (${c.nota})`);
-        }
-      }
-      assert.deepEqual(errados, []);
-      for (const regras of ["atuais", "exportadas"]) {
-        const linhas = lidos.filter((c) => c.regras === regras);
-        const lote = consisteLote(linhas.map((c) => c.inscricao), linhas.map((c) => c.uf), { regras });
-        assert.deepEqual(Array.from(lote), linhas.map((c) => c.codigo), regras);
-      }
-    });
-  }
 });
 
 describe("both rule sets", () => {
@@ -251,9 +202,9 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
 
   test("every reason the library gives is named, with a message", () => {
     const vistos = new Set();
-    for (const c of todos()) {
+    for (const c of inscricoes()) {
       for (const opcoes of [undefined, EXPORTADAS]) {
-        const r = valida(c.inscricao, c.uf, opcoes);
+        const r = valida(c.numero, c.uf, opcoes);
         assert.match(r.motivo, /^[A-Z_]+$/);
         assert.ok(r.mensagem.length > 0, r.motivo);
         vistos.add(r.motivo);
@@ -276,9 +227,9 @@ describe("reasons: what each field of a result holds in JavaScript", () => {
   test("forma_codigo is the code of the form named in forma, the one gera takes", () => {
     const codigos = new Map(ufs().map((uf) => [uf, formas(uf)]));
     let vistos = 0;
-    for (const c of todos()) {
+    for (const c of inscricoes()) {
       for (const regras of ["atuais", "exportadas"]) {
-        const r = valida(c.inscricao, c.uf, { regras });
+        const r = valida(c.numero, c.uf, { regras });
         const onde = `${c.onde} ${regras}: ${JSON.stringify(r.forma)} ${JSON.stringify(r.forma_codigo)}`;
         if (r.forma === "") assert.equal(r.forma_codigo, "", onde);
         if (r.forma_codigo === "") continue;
@@ -309,13 +260,13 @@ describe("texts in", () => {
   });
 
   test("NUL characters: lengths kept exactly (the case files' group nul)", () => {
-    const linhas = todos().filter((c) => c.grupo === "nul");
-    assert.ok(linhas.some((c) => c.inscricao.includes("\0")));
+    const linhas = inscricoes().filter((c) => c.grupo === "nul");
+    assert.ok(linhas.some((c) => c.numero.includes("\0")));
     for (const regras of ["atuais", "exportadas"]) {
       const deste = linhas.filter((c) => c.regras === regras);
       assert.ok(deste.length > 5, regras);
-      for (const c of deste) assert.equal(consiste(c.inscricao, c.uf, { regras }), c.codigo, `${c.onde} ${c.nota}`);
-      const lote = consisteLote(deste.map((c) => c.inscricao), deste.map((c) => c.uf), { regras });
+      for (const c of deste) assert.equal(consiste(c.numero, c.uf, { regras }), c.codigo, `${c.onde} ${c.nota}`);
+      const lote = consisteLote(deste.map((c) => c.numero), deste.map((c) => c.uf), { regras });
       assert.deepEqual(Array.from(lote), deste.map((c) => c.codigo));
     }
     const r = valida("0100482300112\0lixo", "AC");
@@ -371,15 +322,6 @@ describe("texts in", () => {
 });
 
 describe("masks", () => {
-  test("the library's round trips: every way of typing a number, one mask, one set of digits", () => {
-    const idas = todos().filter((c) => c.normalizada !== "" && c.formatada !== "");
-    assert.ok(idas.length >= 10);
-    for (const c of idas) {
-      assert.equal(normaliza(c.formatada, c.uf), c.normalizada, c.onde);
-      assert.equal(formata(c.normalizada, c.uf), c.formatada, c.onde);
-    }
-  });
-
   test("not valid today: null", () => {
     for (const [inscricao, uf] of [["0100482300113", "AC"], ["", "AC"], ["0100482300112", "XX"], [null, null]]) {
       assert.equal(formata(inscricao, uf), null, inscricao);
@@ -423,14 +365,6 @@ describe("states, forms and the generator", () => {
         assert.deepEqual(Array.from(consisteLote(numeros, uf)), numeros.map(() => 0));
       }
       assert.equal(consiste(gera(uf), uf), 0);
-    }
-  });
-
-  test("the library's fixed numbers for seed 1: the same here as on every platform", () => {
-    const lista = fixos();
-    assert.ok(lista.length >= 4);
-    for (const { uf, forma, semente, numero } of lista) {
-      assert.equal(gera(uf, { forma, semente }), numero, uf);
     }
   });
 

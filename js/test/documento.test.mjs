@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: MIT
-// CNPJ and CPF in the package: the shared case file, the record's fields,
-// the generator's numbers, the batch against single calls, and the
-// vocabulary's refusals, for the namespaces cnpj, cpf and documento.
+// The kinds without a state in the package (CNPJ, CPF, PIS/PASEP/NIT, and
+// documento, a CNPJ or a CPF by its length): the record's fields, the
+// generator's numbers, the batch against single calls, and the vocabulary's
+// refusals. The shared case file is run by casos.test.mjs.
 import assert from "node:assert/strict";
 import { before, describe, test } from "node:test";
 
-import fiscolib, { cnpj, cpf, documento, pronto } from "../dist/index.mjs";
-import { documentos } from "./casos.mjs";
+import fiscolib, { cnpj, cpf, documento, pis, pronto } from "../dist/index.mjs";
 
 before(async () => {
   await pronto();
 });
 
-const POR_TIPO = { cnpj, cpf, qualquer: documento };
-const imprimivel = (texto) => texto === null || /^[\x20-\x7e]*$/.test(texto);
+// Every object of a kind without a state, and the kinds alone.
+const FEDERAIS = [cnpj, cpf, pis, documento];
+const nomeDe = (ns) => (ns === cnpj ? "cnpj" : ns === cpf ? "cpf" : ns === pis ? "pis" : "documento");
 
-// The rule read plainly, to check generated numbers by something other than
-// the library: a character is worth its code minus 48.
+// The rules read plainly, to check generated numbers by something other than
+// the library: a character is worth its code minus 48. A CNPJ's and a CPF's
+// two check digits, by the length of what precedes them.
 function verificadores(corpo) {
   const digito = (pesos, texto) => {
     let soma = 0;
@@ -31,62 +33,23 @@ function verificadores(corpo) {
   return d1 + digito(p2, corpo + d1);
 }
 
-describe("documentos.tsv", () => {
-  const lidos = documentos();
-
-  test("every row: verdict, reason, position, digit expected, message and masks, one call and in a batch", () => {
-    assert.ok(lidos.length >= 30, "rows: " + lidos.length);
-    const errados = [];
-    for (const c of lidos) {
-      const ns = POR_TIPO[c.tipo];
-      assert.ok(ns, `${c.onde}: tipo ${c.tipo}`);
-      const r = ns.valida(c.texto);
-      const obtido = { codigo: r.codigo, consiste: ns.consiste(c.texto), eValido: ns.eValido(c.texto) };
-      const esperado = { codigo: c.codigo, consiste: c.codigo, eValido: c.codigo === 0 };
-      if (c.motivo !== "") [obtido.motivo, esperado.motivo] = [r.motivo, c.motivo];
-      if (c.posicao !== null) [obtido.posicao, esperado.posicao] = [r.posicao, c.posicao];
-      if (c.esperado !== "") [obtido.esperado, esperado.esperado] = [r.esperado, c.esperado];
-      // As for the state registrations: a string's character and a byte are
-      // written differently, so the message is checked for printable ASCII.
-      if (c.mensagem !== "" && imprimivel(c.texto)) [obtido.mensagem, esperado.mensagem] = [r.mensagem, c.mensagem];
-      if (c.normalizada !== "") [obtido.normalizada, esperado.normalizada] = [ns.normaliza(c.texto), c.normalizada];
-      if (c.formatada !== "") [obtido.formatada, esperado.formatada] = [ns.formata(c.texto), c.formatada];
-      if (c.codigo !== 0) [obtido.mascaras, esperado.mascaras] = [[ns.formata(c.texto), ns.normaliza(c.texto)], [null, null]];
-      if (JSON.stringify(obtido) !== JSON.stringify(esperado) || r.mensagem.length === 0) {
-        errados.push(`${c.onde}: ${JSON.stringify(c.texto)} ${c.tipo} -> ${JSON.stringify(obtido)}, ` +
-          `esperado ${JSON.stringify(esperado)} (${c.nota})`);
-      }
-    }
-    assert.deepEqual(errados, []);
-    for (const [tipo, ns] of Object.entries(POR_TIPO)) {
-      const deste = lidos.filter((c) => c.tipo === tipo);
-      assert.ok(deste.length > 0, tipo);
-      assert.deepEqual(Array.from(ns.consisteLote(deste.map((c) => c.texto))), deste.map((c) => c.codigo), tipo);
-    }
-  });
-
-  test("every reason is in the file; the masks go there and back", () => {
-    const motivos = new Set(lidos.map((c) => c.motivo));
-    for (const m of ["VALIDO", "VAZIO", "CARACTERE", "MINUSCULA", "COMPRIMENTO", "REPETIDO", "DIGITO"]) {
-      assert.ok(motivos.has(m), m);
-    }
-    const idas = lidos.filter((c) => c.normalizada !== "" && c.formatada !== "");
-    assert.ok(idas.length >= 3);
-    for (const c of idas) {
-      const ns = POR_TIPO[c.tipo];
-      assert.equal(ns.normaliza(c.formatada), c.normalizada, c.onde);
-      assert.equal(ns.formata(c.normalizada), c.formatada, c.onde);
-      assert.equal(documento.formata(c.normalizada), c.formatada, c.onde);
-    }
-  });
-});
+// A PIS/PASEP/NIT's one check digit, over its first ten.
+function verificadorPis(corpo) {
+  const pesos = [3, 2, 9, 8, 7, 6, 5, 4, 3, 2];
+  let soma = 0;
+  for (let i = 0; i < 10; i++) soma += (corpo.charCodeAt(i) - 48) * pesos[i];
+  const r = soma % 11;
+  return r < 2 ? "0" : String(11 - r);
+}
 
 describe("the record", () => {
-  test("has the vocabulary's fields, in order", () => {
-    const r = cnpj.valida("12.ABC.345/01DE-36");
-    assert.deepEqual(Object.keys(r), [
-      "codigo", "motivo", "mensagem", "tipo", "alfanumerico", "posicao", "comprimento", "esperado", "encontrado",
-    ]);
+  test("has the vocabulary's fields, in order, for every kind", () => {
+    for (const ns of FEDERAIS) {
+      const r = ns.valida("12.ABC.345/01DE-36");
+      assert.deepEqual(Object.keys(r), [
+        "codigo", "motivo", "mensagem", "tipo", "alfanumerico", "posicao", "comprimento", "esperado", "encontrado",
+      ], nomeDe(ns));
+    }
   });
 
   // namespace, text, what the record holds
@@ -106,9 +69,22 @@ describe("the record", () => {
     [documento, "1234567890123", { codigo: 1, motivo: "COMPRIMENTO", tipo: "", comprimento: 13 }],
     [documento, "", { codigo: 1, motivo: "VAZIO", tipo: "", comprimento: 0, mensagem: "vazio" }],
     [documento, "111.111.111-11", { codigo: 1, motivo: "REPETIDO", tipo: "cpf" }],
+    [pis, "120.46211.99-7", { codigo: 0, motivo: "VALIDO", tipo: "pis", alfanumerico: false, posicao: 0, comprimento: 11 }],
+    [pis, "12046211997", { codigo: 0, tipo: "pis", esperado: "", encontrado: "" }],
+    [pis, "120.46211.99-8", { codigo: 1, motivo: "DIGITO", tipo: "pis", posicao: 14, esperado: "7", encontrado: "8" }],
+    [pis, "1204621199", { codigo: 1, motivo: "COMPRIMENTO", comprimento: 10 }],
+    [pis, "00000000000", { codigo: 1, motivo: "REPETIDO", tipo: "pis" }],
+    [pis, "1204621199A", { codigo: 2, motivo: "CARACTERE", posicao: 11, encontrado: "A" }],
+    [pis, "120462€1997", { codigo: 2, motivo: "CARACTERE", posicao: 7, encontrado: "€" }],
+    [pis, "", { codigo: 1, motivo: "VAZIO", tipo: "pis", comprimento: 0 }],
+    // A CPF is no PIS, nor a PIS a CPF: the same length, other weights.
+    [pis, "529.982.247-25", { codigo: 1, motivo: "DIGITO", tipo: "pis" }],
+    [cpf, "120.462.119-97", { codigo: 1, motivo: "DIGITO", tipo: "cpf" }],
+    // documento is a CNPJ or a CPF: a PIS is judged as the CPF it is not.
+    [documento, "12046211997", { codigo: 1, motivo: "DIGITO", tipo: "cpf" }],
   ];
   for (const [ns, texto, campos] of CAMPOS) {
-    const nome = ns === cnpj ? "cnpj" : ns === cpf ? "cpf" : "documento";
+    const nome = nomeDe(ns);
     test(`${nome}.valida(${JSON.stringify(texto)})`, () => {
       const r = ns.valida(texto);
       for (const [campo, valor] of Object.entries(campos)) assert.deepEqual(r[campo], valor, campo);
@@ -141,6 +117,7 @@ describe("the generator", () => {
     ["cnpj", cnpj, {}, /^[0-9]{14}$/],
     ["cnpj alfanumérico", cnpj, { alfanumerico: true }, /^(?=[0-9A-Z]*[A-Z])[0-9A-Z]{12}[0-9]{2}$/],
     ["cpf", cpf, {}, /^[0-9]{11}$/],
+    ["pis", pis, {}, /^[0-9]{11}$/],
   ];
   for (const [nome, ns, opcoes, forma] of TIPOS) {
     test(`${nome}: every number valid, of its kind, by the plain reading of the rule too`, () => {
@@ -149,14 +126,19 @@ describe("the generator", () => {
       const letras = new Set();
       for (const n of numeros) {
         assert.match(n, forma);
-        assert.equal(n.slice(-2), verificadores(n.slice(0, -2)), n);
+        if (ns === pis) assert.equal(n.at(-1), verificadorPis(n), n);
+        else assert.equal(n.slice(-2), verificadores(n.slice(0, -2)), n);
         const r = ns.valida(n);
-        assert.deepEqual([r.codigo, r.alfanumerico], [0, opcoes.alfanumerico === true], n);
-        assert.deepEqual([documento.consiste(n), ns.normaliza(n)], [0, n]);
+        assert.deepEqual([r.codigo, r.alfanumerico, r.tipo], [0, opcoes.alfanumerico === true, nomeDe(ns)], n);
+        assert.equal(ns.normaliza(n), n);
+        if (ns !== pis) assert.equal(documento.consiste(n), 0, n);
         for (const c of n) if (c >= "A") letras.add(c);
       }
       assert.deepEqual(Array.from(ns.consisteLote(numeros)), numeros.map(() => 0));
-      assert.deepEqual(Array.from(documento.consisteLote(numeros.map((n) => ns.formata(n)))), numeros.map(() => 0));
+      assert.deepEqual(Array.from(ns.consisteLote(numeros.map((n) => ns.formata(n)))), numeros.map(() => 0));
+      if (ns !== pis) {
+        assert.deepEqual(Array.from(documento.consisteLote(numeros.map((n) => ns.formata(n)))), numeros.map(() => 0));
+      }
       // No letter left out of an alphanumeric CNPJ.
       assert.equal(letras.size, opcoes.alfanumerico ? 26 : 0);
     });
@@ -179,7 +161,7 @@ describe("the generator", () => {
   });
 
   test("misuse: RangeError out of range, TypeError of another type; documento draws nothing", () => {
-    for (const ns of [cnpj, cpf]) {
+    for (const ns of [cnpj, cpf, pis]) {
       for (const semente of [-1, 1.5, 2 ** 53, 2n ** 63n, NaN]) assert.throws(() => ns.gera({ semente }), RangeError);
       for (const quantidade of [0, 1000001, 2.5]) assert.throws(() => ns.gera({ quantidade }), RangeError);
       for (const semente of ["1", true]) assert.throws(() => ns.gera({ semente }), TypeError);
@@ -189,6 +171,7 @@ describe("the generator", () => {
     for (const alfanumerico of [1, "sim", {}]) assert.throws(() => cnpj.gera({ alfanumerico }), TypeError);
     assert.throws(() => cpf.gera({ alfanumerico: true }), { name: "TypeError", message: /CPF só tem algarismos/ });
     assert.throws(() => cpf.gera({ alfanumerico: false }), TypeError);
+    assert.throws(() => pis.gera({ alfanumerico: true }), { name: "TypeError", message: /pis\.gera.*o PIS\/PASEP\/NIT só tem algarismos/ });
     assert.equal(documento.gera, undefined);
   });
 });
@@ -205,7 +188,7 @@ describe("the batch", () => {
         n.slice(0, 5) + "€" + n.slice(5), n + "😀", n.slice(1), "\0" + n, null, undefined, "", n[0].repeat(n.length)];
     };
     for (const n of [...cnpj.gera({ quantidade: 300, semente: 3 }), ...cnpj.gera({ quantidade: 300, semente: 4, alfanumerico: true }),
-      ...cpf.gera({ quantidade: 300, semente: 5 })]) {
+      ...cpf.gera({ quantidade: 300, semente: 5 }), ...pis.gera({ quantidade: 300, semente: 6 })]) {
       linhas.push(...variantes(n));
     }
     return linhas;
@@ -214,7 +197,7 @@ describe("the batch", () => {
   test("each namespace's batch answers what its single call answers, across blocks", () => {
     const linhas = mistura();
     assert.ok(linhas.length > 4096 * 2);
-    for (const ns of [cnpj, cpf, documento]) {
+    for (const ns of FEDERAIS) {
       const lote = ns.consisteLote(linhas);
       assert.ok(lote instanceof Int8Array);
       const um = linhas.map((t) => ns.consiste(t));
@@ -227,7 +210,7 @@ describe("the batch", () => {
   test("texts of megabytes among short ones; iterables; the empty batch", () => {
     const grande = "1".repeat(3 << 20);
     const linhas = ["52998224725", grande, "12ABC34501DE35", grande + "€", "12ABC34501DE36"];
-    for (const ns of [cnpj, cpf, documento]) {
+    for (const ns of FEDERAIS) {
       assert.deepEqual(Array.from(ns.consisteLote(linhas)), linhas.map((t) => ns.consiste(t)));
     }
     assert.deepEqual(Array.from(documento.consisteLote(new Set(["52998224725", "12ABC34501DE35"]).values())), [0, 0]);
@@ -247,7 +230,7 @@ describe("the batch", () => {
 
 describe("values, as in the rest of the package", () => {
   test("null, undefined and NaN are the empty text", () => {
-    for (const ns of [cnpj, cpf, documento]) {
+    for (const ns of FEDERAIS) {
       for (const vazio of [null, undefined, NaN]) {
         assert.deepEqual(ns.valida(vazio), ns.valida(""));
         assert.equal(ns.consiste(vazio), 1);
@@ -255,13 +238,13 @@ describe("values, as in the rest of the package", () => {
         assert.equal(ns.normaliza(vazio), null);
       }
       assert.deepEqual(Array.from(ns.consisteLote([null, undefined, NaN, ""])), [1, 1, 1, 1]);
-      assert.deepEqual(Array.from(ns.consisteLote(["\u00e9", NaN, "52998224725"])), [2, 1, ns === cnpj ? 1 : 0]);
+      assert.deepEqual(Array.from(ns.consisteLote(["\u00e9", NaN, "52998224725"])), [2, 1, ns === cpf || ns === documento ? 0 : 1]);
     }
   });
 
   test("values that are not text are a TypeError, in single calls and batches", () => {
     for (const v of [52998224725, 0, 12n, true, {}, [], new String("52998224725"), Symbol("x")]) {
-      for (const ns of [cnpj, cpf, documento]) {
+      for (const ns of FEDERAIS) {
         for (const chamada of [() => ns.consiste(v), () => ns.valida(v), () => ns.eValido(v), () => ns.formata(v),
           () => ns.normaliza(v), () => ns.consisteLote([v]), () => ns.consisteLote(["52998224725", v])]) {
           assert.throws(chamada, TypeError, typeof v === "symbol" ? "symbol" : String(v));
@@ -275,6 +258,8 @@ describe("values, as in the rest of the package", () => {
       assert.throws(chamada, /o CNPJ deve ser texto/);
     }
     assert.throws(() => cpf.normaliza(1), /o CPF deve ser texto/);
+    assert.throws(() => pis.valida(1), /o PIS\/PASEP\/NIT deve ser texto/);
+    assert.throws(() => documento.valida(1), /o documento deve ser texto/);
     assert.throws(() => documento.consisteLote([1]), /cada número deve ser texto/);
   });
 
@@ -282,9 +267,11 @@ describe("values, as in the rest of the package", () => {
     const comuns = ["consiste", "consisteLote", "eValido", "formata", "normaliza", "valida"];
     assert.deepEqual(Object.keys(cnpj).sort(), [...comuns, "gera"].sort());
     assert.deepEqual(Object.keys(cpf).sort(), [...comuns, "gera"].sort());
+    assert.deepEqual(Object.keys(pis).sort(), [...comuns, "gera"].sort());
     assert.deepEqual(Object.keys(documento).sort(), comuns);
     assert.equal(fiscolib.cnpj, cnpj);
     assert.equal(fiscolib.documento, documento);
-    assert.ok(Object.isFrozen(cpf));
+    assert.equal(fiscolib.pis, pis);
+    for (const ns of FEDERAIS) assert.ok(Object.isFrozen(ns), nomeDe(ns));
   });
 });

@@ -126,6 +126,11 @@ describe("demo page", () => {
     assert.deepEqual(estados, fiscolib.ufs());
   });
 
+  test("the classic script's global has every kind", async () => {
+    const global = await page.evaluate(() => [globalThis.fiscolib.tipos.slice(), globalThis.fiscolib.tipo("pis").consiste("120.46211.99-7")]);
+    assert.deepEqual(global, [[...fiscolib.tipos], 0]);
+  });
+
   // typed, state, shown in the field, verdict
   const digitados = [
     ["110042490114", "SP", "110.042.490.114", "0"],
@@ -386,6 +391,9 @@ describe("from a static server", () => {
     '  cnpj: [fiscolib.cnpj.valida("12.ABC.345/01DE-36").mensagem, fiscolib.cpf.formata("52998224725")],\n' +
     '  geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],\n' +
     '  loteDoc: Array.from(fiscolib.documento.consisteLote(["12ABC34501DE35", "12abc34501de35", "52998224724", null])),\n' +
+    '  tipos: fiscolib.tipos.slice(),\n' +
+    '  pis: [fiscolib.tipo("pis").valida("120.46211.99-8").mensagem, fiscolib.pis.formata("12046211997"),\n' +
+    '    Array.from(fiscolib.tipo("pis").consisteLote(fiscolib.pis.gera({ quantidade: 3, semente: 5 })))],\n' +
     '  semEstado: (() => { consiste("0100482300112", "AC"); try { consiste("0100482300112", 5); } catch {}\n' +
     '    return [consiste("0100482300112", null), consiste("0100482300112", NaN)]; })(),\n' +
     '  recusas: [() => valida("0100482300112", "AC", { regra: "exportadas" }), () => consiste("1", "SP", "exportadas"),\n' +
@@ -441,6 +449,8 @@ describe("from a static server", () => {
         cnpj: ["dígito verificador errado na posição 18: esperado 5, encontrado 6", "529.982.247-25"],
         geraDoc: [fiscolib.cnpj.gera({ quantidade: 3, semente: 123, alfanumerico: true }), fiscolib.cpf.gera({ semente: 123 })],
         loteDoc: [0, 2, 1, 1],
+        tipos: [...fiscolib.tipos],
+        pis: [fiscolib.pis.valida("120.46211.99-8").mensagem, "120.46211.99-7", [0, 0, 0]],
         semEstado: [2, 2],
         recusas: ["TypeError", "TypeError", "RangeError", "TypeError"],
       });

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
-// fiscolib._fiscolib: the fiscolib-ie C library, linked in, behind the CPython
-// API. consiste and e_valida are the module's functions themselves (vectorcall,
-// no Python wrapper in between), so that one validation costs about one builtin
-// call; the package's Python layer builds results and raises exceptions.
+// fiscolib._fiscolib: the core, linked in, behind the CPython API, through
+// fiscolib-numero's one set of calls for every kind of number (and the state
+// catalogue of fiscolib-ie). A kind is an object of the type Tipo, which holds
+// its bit and what its answers are made of (the record's class, its reasons,
+// the series, the exception); every verb is one C function that reads the
+// kind from the object it is bound to, so that a new kind of the C list gets
+// every verb with no code here. consiste and e_valida are builtins bound to
+// the kind (vectorcall, no Python in between), so that one validation costs
+// about one builtin call; valida builds the record itself.
 //
-// Texts go over as they are: a str as its UTF-8 (FISCOLIB_IE_UTF8), bytes as
-// bytes; missing values (None, NaN, pandas.NA) are the empty text. The module
-// keeps no state: every call works on its arguments.
+// Texts go over as they are: a str as its UTF-8 (FISCOLIB_NUMERO_UTF8), bytes
+// as bytes; missing values (None, NaN, pandas.NA) are the empty text. No call
+// keeps anything for the next: every call works on its arguments.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
-#include <fiscolib/documento.h>
+#include <structmember.h>
 #include <fiscolib/ie.h>
+#include <fiscolib/numero.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +66,13 @@ std::string Repr(PyObject* o) {
   return s;
 }
 
+// The name type(o).__name__ gives: a static type's tp_name without its module.
+const char* NomeDoTipo(PyObject* o) {
+  const char* nome = Py_TYPE(o)->tp_name;
+  const char* ponto = std::strrchr(nome, '.');
+  return ponto != nullptr ? ponto + 1 : nome;
+}
+
 // A text argument as the C library takes it. `dono` keeps alive a str made
 // for the occasion (a lone surrogate replaced).
 struct Texto {
@@ -67,6 +80,7 @@ struct Texto {
   size_t tam = 0;
   bool bytes = false;
   PyObject* dono = nullptr;
+  std::string copia;  // a text made here (a NumPy str's UTF-8)
   Texto() = default;
   Texto(const Texto&) = delete;
   Texto& operator=(const Texto&) = delete;
@@ -125,10 +139,9 @@ bool LeTexto(PyObject* o, const char* nome, Py_ssize_t linha, Texto& t) {
   }
   if (Ausente(o)) return true;
   if (linha < 0) {
-    Erro(PyExc_TypeError, "%s deve ser str, bytes ou None, não %.100s", nome, Py_TYPE(o)->tp_name);
+    Erro(PyExc_TypeError, "%s deve ser str, bytes ou None, não %.100s", nome, NomeDoTipo(o));
   } else {
-    Erro(PyExc_TypeError, "%s[%zd] deve ser str, bytes ou None, não %.100s", nome, linha,
-                 Py_TYPE(o)->tp_name);
+    Erro(PyExc_TypeError, "%s[%zd] deve ser str, bytes ou None, não %.100s", nome, linha, NomeDoTipo(o));
   }
   return false;
 }
@@ -136,12 +149,12 @@ bool LeTexto(PyObject* o, const char* nome, Py_ssize_t linha, Texto& t) {
 // The rule set: omitted or None is the default; else exactly one of the two
 // lower-case names.
 bool LeRegras(PyObject* o, uint32_t& opcoes) {
-  opcoes = FISCOLIB_IE_ATUAIS;
+  opcoes = 0;
   if (o == nullptr || o == Py_None) return true;
   if (PyUnicode_Check(o)) {
     if (PyUnicode_CompareWithASCIIString(o, "atuais") == 0) return true;
     if (PyUnicode_CompareWithASCIIString(o, "exportadas") == 0) {
-      opcoes = FISCOLIB_IE_EXPORTADAS;
+      opcoes = FISCOLIB_NUMERO_EXPORTADAS;
       return true;
     }
   }
@@ -149,79 +162,47 @@ bool LeRegras(PyObject* o, uint32_t& opcoes) {
   return false;
 }
 
-// The registration's type chooses how both texts are read: bytes as bytes,
-// anything else as UTF-8.
-uint32_t Opcoes(uint32_t regras, const Texto& inscricao) {
-  return inscricao.bytes ? regras : regras | FISCOLIB_IE_UTF8;
-}
+// The number's type chooses how its texts are read: bytes as bytes, anything
+// else as UTF-8.
+uint32_t Opcoes(uint32_t regras, const Texto& numero) { return numero.bytes ? regras : regras | FISCOLIB_NUMERO_UTF8; }
 
-// The arguments (inscricao, uf[, regras]) by position or by name.
-struct Pedido {
-  Texto inscricao;
-  Texto uf;
-  uint32_t opcoes = FISCOLIB_IE_ATUAIS;
-};
-
-bool LePedido(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, bool com_regras,
-              Pedido& p) {
-  static const char* const kNomes[] = {"inscricao", "uf", "regras"};
-  const Py_ssize_t maximo = com_regras ? 3 : 2;
-  PyObject* a[3] = {nullptr, nullptr, nullptr};
-  if (nargs > maximo) {
-    Erro(PyExc_TypeError, "%s() recebe no máximo %zd argumentos (%zd dados)", funcao, maximo, nargs);
+// Arguments by position or by name: a[i] is the one named nomes[i], null when
+// not given; the first `obrigatorios` are required.
+bool LeArgumentos(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                  const char* const* nomes, Py_ssize_t quantos, Py_ssize_t obrigatorios, PyObject** a) {
+  if (nargs > quantos) {
+    Erro(PyExc_TypeError, "%s() recebe no máximo %zd argumento%s (%zd dados)", funcao, quantos,
+         quantos == 1 ? "" : "s", nargs);
     return false;
   }
-  for (Py_ssize_t i = 0; i < nargs; ++i) a[i] = args[i];
+  for (Py_ssize_t i = 0; i < quantos; ++i) a[i] = i < nargs ? args[i] : nullptr;
   const Py_ssize_t nk = kwnames != nullptr ? PyTuple_GET_SIZE(kwnames) : 0;
   for (Py_ssize_t k = 0; k < nk; ++k) {
     PyObject* nome = PyTuple_GET_ITEM(kwnames, k);
     Py_ssize_t i = 0;
-    while (i < maximo && PyUnicode_CompareWithASCIIString(nome, kNomes[i]) != 0) ++i;
-    if (i == maximo) {
+    while (i < quantos && PyUnicode_CompareWithASCIIString(nome, nomes[i]) != 0) ++i;
+    if (i == quantos) {
       Erro(PyExc_TypeError, "%s() recebeu um argumento inesperado %s", funcao, Repr(nome).c_str());
       return false;
     }
     if (a[i] != nullptr) {
-      Erro(PyExc_TypeError, "%s() recebeu o argumento '%s' duas vezes", funcao, kNomes[i]);
+      Erro(PyExc_TypeError, "%s() recebeu o argumento '%s' duas vezes", funcao, nomes[i]);
       return false;
     }
     a[i] = args[nargs + k];
   }
-  for (Py_ssize_t i = 0; i < 2; ++i) {
+  for (Py_ssize_t i = 0; i < obrigatorios; ++i) {
     if (a[i] == nullptr) {
-      Erro(PyExc_TypeError, "%s() requer o argumento '%s'", funcao, kNomes[i]);
+      Erro(PyExc_TypeError, "%s() requer o argumento '%s'", funcao, nomes[i]);
       return false;
     }
   }
-  uint32_t regras = 0;
-  if (!LeTexto(a[0], "inscricao", -1, p.inscricao) || !LeTexto(a[1], "uf", -1, p.uf) || !LeRegras(a[2], regras)) {
-    return false;
-  }
-  p.opcoes = Opcoes(regras, p.inscricao);
   return true;
 }
 
 PyObject* ErroInterno(int32_t codigo) {
-  Erro(PyExc_SystemError, "fiscolib-ie respondeu %d", static_cast<int>(codigo));
+  Erro(PyExc_SystemError, "fiscolib-numero respondeu %d", static_cast<int>(codigo));
   return nullptr;
-}
-
-int32_t Veredito(const Pedido& p) {
-  return fiscolib_ie_consiste(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes);
-}
-
-PyObject* Consiste(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  Pedido p;
-  if (!LePedido("consiste", args, nargs, kwnames, true, p)) return nullptr;
-  const int32_t r = Veredito(p);
-  return r < 0 ? ErroInterno(r) : PyLong_FromLong(r);
-}
-
-PyObject* EValida(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  Pedido p;
-  if (!LePedido("e_valida", args, nargs, kwnames, true, p)) return nullptr;
-  const int32_t r = Veredito(p);
-  return r < 0 ? ErroInterno(r) : PyBool_FromLong(r == FISCOLIB_IE_VALIDA);
 }
 
 // Text the library wrote, valid UTF-8 by its contract; "replace" and a null
@@ -231,15 +212,258 @@ PyObject* Utf8(const char* s) {
   return PyUnicode_DecodeUTF8(s, static_cast<Py_ssize_t>(std::strlen(s)), "replace");
 }
 
-PyObject* Mensagem(const fiscolib_ie_resultado& r) {
+// A list of n items, item(i) giving each (a new reference, or null with an
+// exception set: then null).
+template <typename F>
+PyObject* Lista(Py_ssize_t n, F item) {
+  PyObject* lista = PyList_New(n);
+  for (Py_ssize_t i = 0; lista != nullptr && i < n; ++i) {
+    PyObject* o = item(i);
+    if (o == nullptr) Py_CLEAR(lista);
+    else PyList_SET_ITEM(lista, i, o);
+  }
+  return lista;
+}
+
+// A tuple (or an instance of a tuple subclass without fields of its own, a
+// named tuple) of new references, or null when one of them is null (the
+// others dropped).
+template <size_t N>
+PyObject* Tupla(PyObject* const (&itens)[N], PyTypeObject* tipo = &PyTuple_Type) {
+  PyObject* t = tipo == &PyTuple_Type ? PyTuple_New(static_cast<Py_ssize_t>(N))
+                                      : tipo->tp_alloc(tipo, static_cast<Py_ssize_t>(N));
+  bool ok = t != nullptr;
+  for (size_t i = 0; i < N; ++i) {
+    ok = ok && itens[i] != nullptr;
+    if (t != nullptr) PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), itens[i]);
+    else Py_XDECREF(itens[i]);
+  }
+  if (!ok) Py_CLEAR(t);
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// The kinds, from the C list.
+
+// _tipos() -> [(bit, identifier, name, takes a state)], in the list's order.
+PyObject* Tipos(PyObject*, PyObject*) {
+  return Lista(fiscolib_numero_quantos_tipos(), [](Py_ssize_t i) -> PyObject* {
+    const uint32_t bit = fiscolib_numero_tipo(static_cast<int32_t>(i));
+    PyObject* const campos[] = {PyLong_FromUnsignedLong(bit), Utf8(fiscolib_numero_tipo_identificador(bit)),
+                                Utf8(fiscolib_numero_tipo_nome(bit)),
+                                PyBool_FromLong(fiscolib_numero_tipo_com_uf(bit) == 1)};
+    return Tupla(campos);
+  });
+}
+
+// _procura(nome) -> the bits of a kind or set by its name, 0 for none.
+PyObject* Procura(PyObject*, PyObject* o) {
+  if (!PyUnicode_Check(o)) return PyLong_FromLong(0);
+  Py_ssize_t n = 0;
+  const char* u = PyUnicode_AsUTF8AndSize(o, &n);
+  if (u == nullptr) {
+    PyErr_Clear();  // a lone surrogate names nothing
+    return PyLong_FromLong(0);
+  }
+  return PyLong_FromUnsignedLong(fiscolib_numero_tipo_procura(u, static_cast<size_t>(n)));
+}
+
+// _motivos(bits) -> the reasons' identifiers by number.
+PyObject* Motivos(PyObject*, PyObject* o) {
+  const unsigned long bits = PyLong_AsUnsignedLong(o);
+  if (PyErr_Occurred() != nullptr) return nullptr;
+  const uint32_t tipos = static_cast<uint32_t>(bits);
+  const int32_t n = fiscolib_numero_quantos_motivos(tipos);
+  if (n < 0 || tipos != bits) {
+    Erro(PyExc_ValueError, "nenhum tipo: %lu", bits);
+    return nullptr;
+  }
+  return Lista(n, [tipos](Py_ssize_t i) {
+    return Utf8(fiscolib_numero_motivo_identificador(tipos, static_cast<int32_t>(i)));
+  });
+}
+
+// _series() -> the series' identifiers by number.
+PyObject* Series(PyObject*, PyObject*) {
+  return Lista(fiscolib_numero_quantas_series(),
+               [](Py_ssize_t i) { return Utf8(fiscolib_numero_serie_identificador(static_cast<int32_t>(i))); });
+}
+
+// A kind, or a set of kinds, and what its answers are made of. Made once per
+// kind by the package; read-only afterwards.
+struct TipoObjeto {
+  PyObject_HEAD
+  uint32_t bit;           // FISCOLIB_NUMERO_*, or their OR
+  bool com_uf;            // takes a state code (and a rule set)
+  PyObject* modulo;       // str: the module its functions say they belong to
+  PyTypeObject* registro; // the record: a named tuple of kCampos fields
+  PyObject* motivos;      // tuple: the reasons' members, by number
+  PyObject* series;       // tuple: the series' names, by number
+  PyObject* erro;         // the exception formata and normaliza raise, made from a record
+};
+
+// The record's fields, in its order (fiscolib.Resultado).
+constexpr Py_ssize_t kCampos = 18;
+
+PyObject* NovoTipo(PyTypeObject* classe, PyObject* args, PyObject* kwargs) {
+  unsigned long bit = 0;
+  PyObject* modulo = nullptr;
+  PyObject* registro = nullptr;
+  PyObject* motivos = nullptr;
+  PyObject* series = nullptr;
+  PyObject* erro = nullptr;
+  static const char* const kNomes[] = {"bit", "modulo", "registro", "motivos", "series", "erro", nullptr};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "kUO!O!O!O:Tipo", const_cast<char**>(kNomes), &bit, &modulo,
+                                   &PyType_Type, &registro, &PyTuple_Type, &motivos, &PyTuple_Type, &series, &erro)) {
+    return nullptr;
+  }
+  const uint32_t tipos = static_cast<uint32_t>(bit);
+  PyTypeObject* r = reinterpret_cast<PyTypeObject*>(registro);
+  if (tipos != bit || fiscolib_numero_quantos_motivos(tipos) < 0) {
+    Erro(PyExc_ValueError, "nenhum tipo: %lu", bit);
+    return nullptr;
+  }
+  // The record is filled in place: a tuple subclass with nothing of its own.
+  PyObject* campos = PyObject_GetAttrString(registro, "_fields");
+  const bool registro_ok = campos != nullptr && PyTuple_Check(campos) && PyTuple_GET_SIZE(campos) == kCampos &&
+                           PyType_IsSubtype(r, &PyTuple_Type) && r->tp_basicsize == PyTuple_Type.tp_basicsize &&
+                           r->tp_itemsize == PyTuple_Type.tp_itemsize;
+  Py_XDECREF(campos);
+  PyErr_Clear();
+  if (!registro_ok) {
+    Erro(PyExc_TypeError, "registro deve ser uma tupla nomeada de %zd campos", kCampos);
+    return nullptr;
+  }
+  if (PyTuple_GET_SIZE(motivos) != fiscolib_numero_quantos_motivos(tipos) ||
+      PyTuple_GET_SIZE(series) != fiscolib_numero_quantas_series() || !PyExceptionClass_Check(erro)) {
+    Erro(PyExc_TypeError, "motivos, series ou erro não são os do tipo %lu", bit);
+    return nullptr;
+  }
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(series); ++i) {
+    if (!PyUnicode_Check(PyTuple_GET_ITEM(series, i))) {
+      Erro(PyExc_TypeError, "series deve ser uma tupla de str");
+      return nullptr;
+    }
+  }
+  TipoObjeto* t = reinterpret_cast<TipoObjeto*>(classe->tp_alloc(classe, 0));
+  if (t == nullptr) return nullptr;
+  t->bit = tipos;
+  t->com_uf = std::has_single_bit(tipos) && fiscolib_numero_tipo_com_uf(tipos) == 1;
+  t->modulo = Py_NewRef(modulo);
+  t->registro = reinterpret_cast<PyTypeObject*>(Py_NewRef(registro));
+  t->motivos = Py_NewRef(motivos);
+  t->series = Py_NewRef(series);
+  t->erro = Py_NewRef(erro);
+  return reinterpret_cast<PyObject*>(t);
+}
+
+int VisitaTipo(PyObject* o, visitproc visit, void* arg) {  // the names Py_VISIT uses
+  TipoObjeto* t = reinterpret_cast<TipoObjeto*>(o);
+  Py_VISIT(Py_TYPE(o));
+  Py_VISIT(t->modulo);
+  Py_VISIT(t->registro);
+  Py_VISIT(t->motivos);
+  Py_VISIT(t->series);
+  Py_VISIT(t->erro);
+  return 0;
+}
+
+int LimpaTipo(PyObject* o) {
+  TipoObjeto* t = reinterpret_cast<TipoObjeto*>(o);
+  Py_CLEAR(t->modulo);
+  Py_CLEAR(t->registro);
+  Py_CLEAR(t->motivos);
+  Py_CLEAR(t->series);
+  Py_CLEAR(t->erro);
+  return 0;
+}
+
+void LiberaTipo(PyObject* o) {
+  PyTypeObject* classe = Py_TYPE(o);
+  PyObject_GC_UnTrack(o);
+  LimpaTipo(o);
+  classe->tp_free(o);
+  Py_DECREF(classe);
+}
+
+// The kind an argument names (a Tipo, or an instance of a subclass: its
+// class or a base of it is the one made here), or null with TypeError set.
+const TipoObjeto* TipoDe(PyObject* o) {
+  for (PyTypeObject* c = Py_TYPE(o); c != nullptr; c = c->tp_base) {
+    if (c->tp_dealloc == LiberaTipo && c->tp_basicsize == static_cast<Py_ssize_t>(sizeof(TipoObjeto))) {
+      return reinterpret_cast<const TipoObjeto*>(o);
+    }
+  }
+  Erro(PyExc_TypeError, "tipo deve ser um fiscolib.Tipo, não %.100s", NomeDoTipo(o));
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// One number: the verbs, each bound to its kind.
+
+// The arguments of a kind's call: (inscricao, uf[, regras]) for a kind that
+// takes a state, (numero) for the others.
+struct Pedido {
+  Texto numero;
+  Texto uf;
+  uint32_t opcoes = 0;
+};
+
+bool LePedido(const TipoObjeto* t, const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+              bool com_regras, Pedido& p) {
+  static const char* const kComUf[] = {"inscricao", "uf", "regras"};
+  static const char* const kSemUf[] = {"numero"};
+  PyObject* a[3] = {nullptr, nullptr, nullptr};
+  if (!t->com_uf) {
+    if (!LeArgumentos(funcao, args, nargs, kwnames, kSemUf, 1, 1, a) || !LeTexto(a[0], "numero", -1, p.numero)) {
+      return false;
+    }
+    p.opcoes = Opcoes(0, p.numero);
+    return true;
+  }
+  uint32_t regras = 0;
+  if (!LeArgumentos(funcao, args, nargs, kwnames, kComUf, com_regras ? 3 : 2, 2, a) ||
+      !LeTexto(a[0], "inscricao", -1, p.numero) || !LeTexto(a[1], "uf", -1, p.uf) || !LeRegras(a[2], regras)) {
+    return false;
+  }
+  p.opcoes = Opcoes(regras, p.numero);
+  return true;
+}
+
+const TipoObjeto* Dono(PyObject* self) { return reinterpret_cast<const TipoObjeto*>(self); }
+
+int32_t Veredito(const TipoObjeto* t, const Pedido& p) {
+  return fiscolib_numero_consiste(t->bit, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes);
+}
+
+PyObject* Consiste(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido(Dono(self), "consiste", args, nargs, kwnames, true, p)) return nullptr;
+  const int32_t r = Veredito(Dono(self), p);
+  return r < 0 ? ErroInterno(r) : PyLong_FromLong(r);
+}
+
+// e_valida and e_valido: the same call, named for a feminine or a masculine
+// kind in Portuguese (a inscrição, o CNPJ).
+template <const char* Nome>
+PyObject* EValido(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Pedido p;
+  if (!LePedido(Dono(self), Nome, args, nargs, kwnames, true, p)) return nullptr;
+  const int32_t r = Veredito(Dono(self), p);
+  return r < 0 ? ErroInterno(r) : PyBool_FromLong(r == FISCOLIB_NUMERO_VALIDO);
+}
+constexpr char kEValida[] = "e_valida";
+constexpr char kEValido[] = "e_valido";
+
+PyObject* Mensagem(const fiscolib_numero_resultado& r) {
   char curta[256];
   size_t comprimento = 0;
-  int32_t e = fiscolib_ie_mensagem(&r, curta, sizeof curta, &comprimento);
-  if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
-  if (e != FISCOLIB_IE_ERRO_ESPACO) return ErroInterno(e);
+  int32_t e = fiscolib_numero_mensagem(&r, curta, sizeof curta, &comprimento);
+  if (e == FISCOLIB_NUMERO_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
+  if (e != FISCOLIB_NUMERO_ERRO_ESPACO) return ErroInterno(e);
   std::string longa(comprimento + 1, '\0');
-  e = fiscolib_ie_mensagem(&r, longa.data(), longa.size(), &comprimento);
-  if (e != FISCOLIB_IE_OK) return ErroInterno(e);
+  e = fiscolib_numero_mensagem(&r, longa.data(), longa.size(), &comprimento);
+  if (e != FISCOLIB_NUMERO_OK) return ErroInterno(e);
   return PyUnicode_DecodeUTF8(longa.data(), static_cast<Py_ssize_t>(comprimento), "replace");
 }
 
@@ -256,128 +480,143 @@ PyObject* Comprimentos(uint32_t bits) {
   return t;
 }
 
-// A tuple of new references, or null when one of them is null (the others
-// dropped).
-template <size_t N>
-PyObject* Tupla(PyObject* const (&itens)[N]) {
-  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(N));
-  bool ok = t != nullptr;
-  for (size_t i = 0; i < N; ++i) {
-    ok = ok && itens[i] != nullptr;
-    if (t != nullptr) PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), itens[i]);
-    else Py_XDECREF(itens[i]);
+// Member i of a tuple, or `fora` (a new reference) past its end.
+PyObject* Item(PyObject* tupla, int32_t i, PyObject* fora) {
+  if (i >= 0 && i < PyTuple_GET_SIZE(tupla)) {
+    Py_XDECREF(fora);
+    return Py_NewRef(PyTuple_GET_ITEM(tupla, i));
   }
-  if (!ok) Py_CLEAR(t);
-  return t;
+  return fora;
 }
 
-// The state code as read; one that names no state as given, in full.
-const char* Uf(const fiscolib_ie_resultado& r) {
-  return r.motivo == FISCOLIB_IE_MOTIVO_UF_DESCONHECIDA && r.uf_texto[0] != '\0' ? r.uf_texto : r.uf;
-}
-
-// The fields of a result, in the order fiscolib.Resultado takes them.
-PyObject* Campos(const fiscolib_ie_resultado& r) {
+// The record of a result, in the order of its fields. The state code is the
+// one read, or one that names no state as given, in full.
+PyObject* Registro(const TipoObjeto* t, const fiscolib_numero_resultado& r) {
   const char esperado[2] = {r.esperado, '\0'};
-  PyObject* const campos[] = {
-      PyLong_FromLong(r.codigo),           PyLong_FromLong(r.motivo),
-      Mensagem(r),                         PyLong_FromLongLong(r.posicao_longa),
-      Utf8(esperado),                      Utf8(r.encontrado_texto),
-      Utf8(r.forma),                       Utf8(Uf(r)),
-      PyLong_FromLongLong(r.comprimento_longo), Comprimentos(r.comprimentos),
-      Utf8(r.prefixo_texto),               Utf8(r.aceitos),
-      PyLong_FromLong(r.serie),            PyLong_FromLong(r.zeros),
-      Utf8(r.completada),                  Utf8(r.forma_codigo),
+  PyObject* const campos[kCampos] = {
+      PyLong_FromLong(r.codigo),
+      Item(t->motivos, r.motivo, PyLong_FromLong(r.motivo)),
+      Mensagem(r),
+      PyLong_FromLongLong(r.posicao_longa),
+      Utf8(esperado),
+      Utf8(r.encontrado_texto),
+      Utf8(r.forma),
+      Utf8(r.uf_texto[0] != '\0' ? r.uf_texto : r.uf),
+      PyLong_FromLongLong(r.comprimento_longo),
+      Comprimentos(r.comprimentos),
+      Utf8(r.prefixo_texto),
+      Utf8(r.aceitos),
+      Item(t->series, r.serie, Item(t->series, 0, nullptr)),
+      PyLong_FromLong(r.zeros),
+      Utf8(r.completada),
+      Utf8(r.forma_codigo),
+      Utf8(fiscolib_numero_tipo_identificador(r.tipo)),
+      PyBool_FromLong(r.alfanumerico),
   };
-  return Tupla(campos);
+  return Tupla(campos, t->registro);
 }
 
-PyObject* Valida(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* Valida(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const TipoObjeto* t = Dono(self);
   Pedido p;
-  if (!LePedido("valida", args, nargs, kwnames, true, p)) return nullptr;
-  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-  const int32_t e = fiscolib_ie_valida(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes, &r);
-  return e < 0 ? ErroInterno(e) : Campos(r);
+  if (!LePedido(t, "valida", args, nargs, kwnames, true, p)) return nullptr;
+  fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+  const int32_t e = fiscolib_numero_valida(t->bit, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, &r);
+  return e < 0 ? ErroInterno(e) : Registro(t, r);
 }
 
-using FuncaoTexto = int32_t (*)(const char*, size_t, const char*, size_t, char*, size_t, size_t*,
-                                fiscolib_ie_resultado*);
+// Raises the kind's exception with the record of `r`.
+PyObject* Levanta(const TipoObjeto* t, const fiscolib_numero_resultado& r) {
+  PyObject* registro = Registro(t, r);
+  if (registro == nullptr) return nullptr;
+  PyObject* erro = PyObject_CallOneArg(t->erro, registro);
+  Py_DECREF(registro);
+  if (erro != nullptr) {
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(erro)), erro);
+    Py_DECREF(erro);
+  }
+  return nullptr;
+}
 
-// formata and normaliza: the text, or the result's fields when the number is
-// not valid (the package raises then). They take no option word: a str goes
-// over as UTF-8 all the same, and the library reads its ASCII.
-PyObject* Reescreve(const char* funcao, FuncaoTexto f, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+using FuncaoTexto = int32_t (*)(uint32_t, const char*, size_t, const char*, size_t, uint32_t, char*, size_t, size_t*,
+                                fiscolib_numero_resultado*);
+
+// formata and normaliza: the text, or the kind's exception with the record
+// of why the number is not valid, as valida gives it. They take no rule set:
+// today's rules.
+PyObject* Reescreve(const char* funcao, FuncaoTexto f, PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames) {
+  const TipoObjeto* t = Dono(self);
   Pedido p;
-  if (!LePedido(funcao, args, nargs, kwnames, false, p)) return nullptr;
-  fiscolib_ie_resultado r = FISCOLIB_IE_RESULTADO_INICIAL;
-  char saida[64];
+  if (!LePedido(t, funcao, args, nargs, kwnames, false, p)) return nullptr;
+  fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+  char curta[64];
   size_t comprimento = 0;
-  const int32_t e = f(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, saida, sizeof saida, &comprimento, &r);
-  if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeUTF8(saida, static_cast<Py_ssize_t>(comprimento), "replace");
-  if (e != FISCOLIB_IE_ERRO_INVALIDA) return ErroInterno(e);
-  // The verdict with the reason as the text was given.
-  fiscolib_ie_valida(p.inscricao.dados, p.inscricao.tam, p.uf.dados, p.uf.tam, p.opcoes, &r);
-  return Campos(r);
-}
-
-PyObject* Formata(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Reescreve("formata", fiscolib_ie_formata, args, nargs, kwnames);
-}
-
-PyObject* Normaliza(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return Reescreve("normaliza", fiscolib_ie_normaliza, args, nargs, kwnames);
-}
-
-// A list of n items, item(i) giving each (a new reference, or null with an
-// exception set: then null).
-template <typename F>
-PyObject* Lista(Py_ssize_t n, F item) {
-  PyObject* lista = PyList_New(n);
-  for (Py_ssize_t i = 0; lista != nullptr && i < n; ++i) {
-    PyObject* o = item(i);
-    if (o == nullptr) Py_CLEAR(lista);
-    else PyList_SET_ITEM(lista, i, o);
+  int32_t e = f(t->bit, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, curta, sizeof curta,
+                &comprimento, &r);
+  if (e == FISCOLIB_NUMERO_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
+  if (e == FISCOLIB_NUMERO_ERRO_INVALIDO) {
+    // The record valida gives, the leading zeros that would make the number
+    // valid among it.
+    fiscolib_numero_valida(t->bit, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, &r);
+    return Levanta(t, r);
   }
-  return lista;
+  if (e != FISCOLIB_NUMERO_ERRO_ESPACO) return ErroInterno(e);
+  std::string longa(comprimento + 1, '\0');
+  e = f(t->bit, p.numero.dados, p.numero.tam, p.uf.dados, p.uf.tam, p.opcoes, longa.data(), longa.size(),
+        &comprimento, &r);
+  if (e != FISCOLIB_NUMERO_OK) return ErroInterno(e);
+  return PyUnicode_DecodeUTF8(longa.data(), static_cast<Py_ssize_t>(comprimento), "replace");
 }
 
-// _gera(uf, forma, quantidade, semente) -> [numbers]. The package checks the
-// ranges; ValueError for an unknown state or form. The form's code is read
-// as every other text (a lone surrogate as U+FFFD); None is the state's
-// current form.
-PyObject* Gera(PyObject*, PyObject* args) {
-  PyObject* uf_obj = nullptr;
-  PyObject* forma_obj = nullptr;
-  Py_ssize_t quantidade = 0;
-  unsigned long long semente = 0;
-  if (!PyArg_ParseTuple(args, "OOnK", &uf_obj, &forma_obj, &quantidade, &semente)) return nullptr;
-  Texto uf;
-  Texto forma;
-  if (!LeTexto(uf_obj, "uf", -1, uf)) return nullptr;
-  if (forma_obj != Py_None) {
-    if (!PyUnicode_Check(forma_obj)) {
-      Erro(PyExc_TypeError, "forma deve ser str ou None, não %.100s", Py_TYPE(forma_obj)->tp_name);
-      return nullptr;
-    }
-    if (!Utf8De(forma_obj, forma)) return nullptr;
+PyObject* Formata(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Reescreve("formata", fiscolib_numero_formata, self, args, nargs, kwnames);
+}
+
+PyObject* Normaliza(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return Reescreve("normaliza", fiscolib_numero_normaliza, self, args, nargs, kwnames);
+}
+
+// gera's limits, the vocabulary's: the same in every face.
+constexpr long long kQuantidadeMaxima = 1000000;
+constexpr long long kSementeMaxima = INT64_MAX;
+
+// An int argument from `minimo` to `maximo` (a bool is none); not given (or
+// None, when `none`) is `padrao`. False with the exception set otherwise.
+bool LeInteiro(PyObject* o, const char* nome, long long minimo, long long maximo, long long padrao, bool none,
+               long long& v) {
+  if (o == nullptr || (none && o == Py_None)) {
+    v = padrao;
+    return true;
   }
-  // The library takes the code up to its NUL: one inside would name another
-  // form, so such a code is none (after the state, as the library checks).
-  int32_t recusa = FISCOLIB_IE_OK;
-  if (forma.dados != nullptr && std::memchr(forma.dados, '\0', forma.tam) != nullptr) {
-    recusa = fiscolib_ie_quantas_formas(uf.dados, uf.tam) < 0 ? FISCOLIB_IE_ERRO_UF : FISCOLIB_IE_ERRO_FORMA;
+  if (!PyLong_Check(o) || PyBool_Check(o)) {
+    Erro(PyExc_TypeError, "%s deve ser int, não %.100s", nome, NomeDoTipo(o));
+    return false;
   }
+  int acima = 0;
+  v = PyLong_AsLongLongAndOverflow(o, &acima);
+  if (v == -1 && PyErr_Occurred() != nullptr) return false;
+  if (acima != 0 || v < minimo || v > maximo) {
+    Erro(PyExc_ValueError, "%s deve ser de %lld a %lld, não %s", nome, minimo, maximo, Repr(o).c_str());
+    return false;
+  }
+  return true;
+}
+
+// n numbers drawn from `semente`, or null with the exception set.
+PyObject* Sorteia(const TipoObjeto* t, long long n, const Texto& uf, const char* forma, uint32_t opcoes,
+                  unsigned long long semente, int32_t recusa, PyObject* uf_obj, PyObject* forma_obj) {
   uint64_t estado = semente;
-  return Lista(std::max<Py_ssize_t>(quantidade, 0), [&](Py_ssize_t) -> PyObject* {
+  return Lista(static_cast<Py_ssize_t>(n), [&](Py_ssize_t) -> PyObject* {
     char saida[64];
     size_t comprimento = 0;
-    const int32_t e = recusa != FISCOLIB_IE_OK ? recusa
-                                               : fiscolib_ie_gera(uf.dados, uf.tam, forma.dados, &estado, saida,
-                                                                  sizeof saida, &comprimento);
-    if (e == FISCOLIB_IE_OK) return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
-    if (e == FISCOLIB_IE_ERRO_UF) {
+    const int32_t e = recusa != FISCOLIB_NUMERO_OK ? recusa
+                                                   : fiscolib_numero_gera(t->bit, uf.dados, uf.tam, forma, opcoes,
+                                                                          &estado, saida, sizeof saida, &comprimento);
+    if (e == FISCOLIB_NUMERO_OK) return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
+    if (e == FISCOLIB_NUMERO_ERRO_UF) {
       Erro(PyExc_ValueError, "UF desconhecida: %s", Repr(uf_obj).c_str());
-    } else if (e == FISCOLIB_IE_ERRO_FORMA) {
+    } else if (e == FISCOLIB_NUMERO_ERRO_FORMA) {
       Erro(PyExc_ValueError, "forma desconhecida para %s: %s", Repr(uf_obj).c_str(), Repr(forma_obj).c_str());
     } else {
       ErroInterno(e);
@@ -386,14 +625,241 @@ PyObject* Gera(PyObject*, PyObject* args) {
   });
 }
 
-// The 27 state codes, and the reasons' identifiers by number.
-PyObject* Ufs(PyObject*, PyObject*) {
-  return Lista(fiscolib_ie_quantas_ufs(), [](Py_ssize_t i) { return Utf8(fiscolib_ie_uf(static_cast<int32_t>(i))); });
+// gera(uf, forma=None, quantidade=1, semente=None), of a kind that takes a
+// state. The form's code is read as every other text (a lone surrogate as
+// U+FFFD); None is the state's first form.
+PyObject* GeraComUf(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static const char* const kNomes[] = {"uf", "forma", "quantidade", "semente"};
+  PyObject* a[4] = {};
+  long long quantidade = 0;
+  long long semente = 0;
+  if (!LeArgumentos("gera", args, nargs, kwnames, kNomes, 4, 1, a) ||
+      !LeInteiro(a[2], "quantidade", 1, kQuantidadeMaxima, 1, false, quantidade) ||
+      !LeInteiro(a[3], "semente", 0, kSementeMaxima, 0, true, semente)) {
+    return nullptr;
+  }
+  Texto uf;
+  Texto forma;
+  if (!LeTexto(a[0], "uf", -1, uf)) return nullptr;
+  PyObject* forma_obj = a[1] != nullptr ? a[1] : Py_None;
+  if (forma_obj != Py_None) {
+    if (!PyUnicode_Check(forma_obj)) {
+      Erro(PyExc_TypeError, "forma deve ser str ou None, não %.100s", NomeDoTipo(forma_obj));
+      return nullptr;
+    }
+    if (!Utf8De(forma_obj, forma)) return nullptr;
+  }
+  // The library takes the code up to its NUL: one inside would name another
+  // form, so such a code is none (after the state, as the library checks).
+  int32_t recusa = FISCOLIB_NUMERO_OK;
+  if (forma.dados != nullptr && std::memchr(forma.dados, '\0', forma.tam) != nullptr) {
+    recusa = fiscolib_ie_quantas_formas(uf.dados, uf.tam) < 0 ? FISCOLIB_NUMERO_ERRO_UF : FISCOLIB_NUMERO_ERRO_FORMA;
+  }
+  return Sorteia(Dono(self), quantidade, uf, forma.dados, 0, static_cast<unsigned long long>(semente), recusa, a[0],
+                 forma_obj);
 }
 
-PyObject* Motivos(PyObject*, PyObject*) {
-  return Lista(fiscolib_ie_quantos_motivos(),
-               [](Py_ssize_t i) { return Utf8(fiscolib_ie_motivo_identificador(static_cast<int32_t>(i))); });
+// gera(quantidade=1, semente=0[, alfanumerico=False]) of a kind without a
+// state: alfanumerico for the kinds whose numbers may hold letters.
+template <bool Letras>
+PyObject* Gera(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static const char* const kNomes[] = {"quantidade", "semente", "alfanumerico"};
+  PyObject* a[3] = {};
+  long long quantidade = 0;
+  long long semente = 0;
+  if (!LeArgumentos("gera", args, nargs, kwnames, kNomes, Letras ? 3 : 2, 0, a) ||
+      !LeInteiro(a[0], "quantidade", 1, kQuantidadeMaxima, 1, false, quantidade) ||
+      !LeInteiro(a[1], "semente", 0, kSementeMaxima, 0, true, semente)) {
+    return nullptr;
+  }
+  if (a[2] != nullptr && !PyBool_Check(a[2])) {
+    Erro(PyExc_TypeError, "alfanumerico deve ser bool, não %.100s", NomeDoTipo(a[2]));
+    return nullptr;
+  }
+  const uint32_t opcoes = a[2] == Py_True ? FISCOLIB_NUMERO_ALFANUMERICO : 0u;
+  const Texto nenhuma;
+  return Sorteia(Dono(self), quantidade, nenhuma, nullptr, opcoes, static_cast<unsigned long long>(semente),
+                 FISCOLIB_NUMERO_OK, Py_None, Py_None);
+}
+
+// Whether the generator draws letters for the kind when asked: the kinds
+// whose numbers may hold them.
+bool GeraLetras(uint32_t tipo) {
+  uint64_t semente = 0;
+  char saida[64];
+  size_t n = 0;
+  if (fiscolib_numero_gera(tipo, nullptr, 0, nullptr, FISCOLIB_NUMERO_ALFANUMERICO, &semente, saida, sizeof saida,
+                           &n) != FISCOLIB_NUMERO_OK) {
+    return false;
+  }
+  return std::any_of(saida, saida + std::min(n, sizeof saida), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+template <typename F>
+PyCFunction Funcao(F f) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+constexpr int kRapida = METH_FASTCALL | METH_KEYWORDS;
+
+// The verbs of a kind that takes a state: the package's top-level functions.
+PyMethodDef kVerbosComUf[] = {
+    {"consiste", Funcao(Consiste), kRapida,
+     "consiste(inscricao, uf, regras='atuais')\n"
+     "--\n\n"
+     "The verdict on a registration for a state: 0 valid, 1 invalid, 2 error.\n\n"
+     "Error (2) is a character no rule takes or an empty state code; an\n"
+     "unknown state code is invalid (1). regras='exportadas' answers exactly\n"
+     "as ConsisteInscricaoEstadual; None is the default, 'atuais'.\n\n"
+     ">>> consiste('01.004.823/001-12', 'AC')\n"
+     "0\n"
+     ">>> consiste('01.004.823/001-13', 'AC')\n"
+     "1\n"
+     ">>> consiste('01A0482300112', 'AC')\n"
+     "2\n"
+     ">>> consiste('0100482300112', 'AC', regras='exportadas')\n"
+     "0\n"},
+    {"e_valida", Funcao(EValido<kEValida>), kRapida,
+     "e_valida(inscricao, uf, regras='atuais')\n"
+     "--\n\n"
+     "Whether the registration is valid for the state (consiste(...) == 0).\n\n"
+     ">>> e_valida('110.042.490.114', 'SP')\n"
+     "True\n"
+     ">>> e_valida('110.042.490.115', 'SP')\n"
+     "False\n"},
+    {"e_valido", Funcao(EValido<kEValido>), kRapida,
+     "e_valido(inscricao, uf, regras='atuais')\n"
+     "--\n\n"
+     "e_valida under the other gender's name: every kind has both.\n"},
+    {"valida", Funcao(Valida), kRapida,
+     "valida(inscricao, uf, regras='atuais')\n"
+     "--\n\n"
+     "The verdict on a registration for a state, and why: a fiscolib.Resultado.\n\n"
+     ">>> valida('123.45678-50', 'PR').forma\n"
+     "'10 dígitos'\n"
+     ">>> valida('123.45678-50', 'PR').forma_codigo\n"
+     "'10-digitos'\n"
+     ">>> r = valida('12345678-5X', 'PR')\n"
+     ">>> r.codigo, r.motivo.name, r.posicao, r.encontrado\n"
+     "(2, 'CARACTERE', 11, 'X')\n"
+     ">>> valida('1234567-48', 'XX').motivo\n"
+     "<Motivo.UF_DESCONHECIDA: 3>\n"},
+    {"formata", Funcao(Formata), kRapida,
+     "formata(inscricao, uf)\n"
+     "--\n\n"
+     "A number valid under today's rules in its state's display mask.\n\n"
+     "Raises fiscolib.NumeroInvalido (a ValueError) when it is not valid.\n\n"
+     ">>> formata('0100482300112', 'AC')\n"
+     "'01.004.823/001-12'\n"
+     ">>> formata('p011004243002', 'SP')\n"
+     "'P-01100424.3/002'\n"},
+    {"normaliza", Funcao(Normaliza), kRapida,
+     "normaliza(inscricao, uf)\n"
+     "--\n\n"
+     "A number valid under today's rules as its characters alone.\n\n"
+     "Mask characters and the blanks around are dropped; SP's produtor rural\n"
+     "keeps its P. Raises fiscolib.NumeroInvalido (a ValueError) when it is not\n"
+     "valid.\n\n"
+     ">>> normaliza(' 01.004.823/001-12 ', 'AC')\n"
+     "'0100482300112'\n"
+     ">>> normaliza('p-01100424.3/002', 'SP')\n"
+     "'P011004243002'\n"},
+    {"gera", Funcao(GeraComUf), kRapida,
+     "gera(uf, forma=None, quantidade=1, semente=None)\n"
+     "--\n\n"
+     "quantidade (1 to 1,000,000) valid numbers of the state, unmasked.\n\n"
+     "forma is the code of one of the state's forms (see fiscolib.formas, and a\n"
+     "result's forma_codigo), never its name; None is the form the state issues\n"
+     "today. semente is from 0 to 2**63 - 1 (None is 0): the same seed gives the\n"
+     "same numbers on every platform and in every face. Raises ValueError for a\n"
+     "state or form that does not exist, or a number out of range.\n\n"
+     ">>> [e_valida(n, 'SP') for n in gera('SP', quantidade=3)]\n"
+     "[True, True, True]\n"
+     ">>> gera('AC', semente=42) == gera('AC', semente=42)\n"
+     "True\n"},
+};
+
+// The verbs of a kind (or a set of kinds) without a state; gera for a single
+// kind only.
+PyMethodDef kVerbosSemUf[] = {
+    {"consiste", Funcao(Consiste), kRapida,
+     "consiste(numero)\n"
+     "--\n\n"
+     "The verdict on the number: 0 valid, 1 invalid, 2 error (a character the\n"
+     "kind does not take).\n"},
+    {"e_valida", Funcao(EValido<kEValida>), kRapida,
+     "e_valida(numero)\n"
+     "--\n\n"
+     "Whether the number is valid (consiste(numero) == 0).\n"},
+    {"e_valido", Funcao(EValido<kEValido>), kRapida,
+     "e_valido(numero)\n"
+     "--\n\n"
+     "Whether the number is valid (consiste(numero) == 0).\n"},
+    {"valida", Funcao(Valida), kRapida,
+     "valida(numero)\n"
+     "--\n\n"
+     "The verdict on the number, and why: a fiscolib.Resultado, whose tipo names\n"
+     "the kind that judged (\"\" when the length is none of the set's).\n"},
+    {"formata", Funcao(Formata), kRapida,
+     "formata(numero)\n"
+     "--\n\n"
+     "A valid number in its kind's mask. Raises fiscolib.NumeroInvalido (a\n"
+     "ValueError) when it is not valid.\n"},
+    {"normaliza", Funcao(Normaliza), kRapida,
+     "normaliza(numero)\n"
+     "--\n\n"
+     "A valid number as its characters alone. Raises fiscolib.NumeroInvalido (a\n"
+     "ValueError) when it is not valid.\n"},
+};
+
+PyMethodDef kGeraLetras = {
+    "gera", Funcao(Gera<true>), kRapida,
+    "gera(quantidade=1, semente=0, alfanumerico=False)\n"
+    "--\n\n"
+    "quantidade (1 to 1,000,000) valid numbers, unmasked. semente is from 0 to\n"
+    "2**63 - 1 (None is 0): the same seed gives the same numbers on every\n"
+    "platform and in every face. With alfanumerico, at least one letter among\n"
+    "the characters that may be letters.\n"};
+
+PyMethodDef kGeraDigitos = {
+    "gera", Funcao(Gera<false>), kRapida,
+    "gera(quantidade=1, semente=0)\n"
+    "--\n\n"
+    "quantidade (1 to 1,000,000) valid numbers, unmasked. semente is from 0 to\n"
+    "2**63 - 1 (None is 0): the same seed gives the same numbers on every\n"
+    "platform and in every face.\n"};
+
+// Adds the function of `def`, bound to the kind, to `verbos`.
+bool Acrescenta(PyObject* verbos, PyMethodDef* def, PyObject* tipo, PyObject* modulo) {
+  PyObject* f = PyCFunction_NewEx(def, tipo, modulo);
+  const bool ok = f != nullptr && PyDict_SetItemString(verbos, def->ml_name, f) == 0;
+  Py_XDECREF(f);
+  return ok;
+}
+
+// _verbos(tipo) -> {name: the function bound to the kind}, for its shape.
+PyObject* Verbos(PyObject*, PyObject* o) {
+  const TipoObjeto* t = TipoDe(o);
+  if (t == nullptr) return nullptr;
+  PyObject* verbos = PyDict_New();
+  if (verbos == nullptr) return nullptr;
+  PyMethodDef* defs = t->com_uf ? kVerbosComUf : kVerbosSemUf;
+  const size_t n = t->com_uf ? std::size(kVerbosComUf) : std::size(kVerbosSemUf);
+  bool ok = true;
+  for (size_t i = 0; ok && i < n; ++i) ok = Acrescenta(verbos, &defs[i], o, t->modulo);
+  if (ok && !t->com_uf && std::has_single_bit(t->bit)) {
+    ok = Acrescenta(verbos, GeraLetras(t->bit) ? &kGeraLetras : &kGeraDigitos, o, t->modulo);
+  }
+  if (!ok) Py_CLEAR(verbos);
+  return verbos;
+}
+
+// ---------------------------------------------------------------------------
+// The state catalogue (fiscolib-ie's).
+
+// The 27 state codes.
+PyObject* Ufs(PyObject*, PyObject*) {
+  return Lista(fiscolib_ie_quantas_ufs(), [](Py_ssize_t i) { return Utf8(fiscolib_ie_uf(static_cast<int32_t>(i))); });
 }
 
 // formas(uf) -> [(codigo, nome, comprimento, antiga, mascara, prefixos, exemplo, fonte, vigencia)].
@@ -421,7 +887,8 @@ PyObject* UfsQueAceitam(PyObject*, PyObject* o) {
   Texto t;
   if (!LeTexto(o, "inscricao", -1, t)) return nullptr;
   fiscolib_ie_aceitacao saida[32];
-  const int32_t n = fiscolib_ie_ufs_que_aceitam(t.dados, t.tam, Opcoes(FISCOLIB_IE_ATUAIS, t), saida, std::size(saida));
+  const int32_t n = fiscolib_ie_ufs_que_aceitam(t.dados, t.tam, t.bytes ? FISCOLIB_IE_ATUAIS : FISCOLIB_IE_UTF8, saida,
+                                                std::size(saida));
   if (n < 0 || static_cast<size_t>(n) > std::size(saida)) return ErroInterno(n);
   return Lista(n, [&](Py_ssize_t i) {
     PyObject* const campos[] = {Utf8(saida[i].uf), Utf8(saida[i].forma), Utf8(saida[i].codigo)};
@@ -434,7 +901,7 @@ PyObject* UfsQueAceitam(PyObject*, PyObject* o) {
 // threads of one paralelo::Equipe. For a block:
 //   1. with the GIL held by the calling thread, which takes part and runs no
 //      Python code meanwhile: each slice's texts laid end to end, with their
-//      offsets, the shape fiscolib_ie_consiste_contiguo takes. Only what
+//      offsets, the shape fiscolib_numero_consiste_contiguo takes. Only what
 //      reading takes no Python call is read so (an exact ASCII str, exact
 //      bytes of ASCII, a missing value); the other rows are noted and read
 //      as empty;
@@ -738,7 +1205,8 @@ class Coluna {
     }
   }
 
-  // Step 3: row j of the block as a call on its own reads it, with the GIL.
+  // Step 3: row j of the block as a call on its own reads it, with the GIL
+  // (and any row, for a batch that reads them all so).
   bool LeLinha(size_t j, Texto& t) const {
     const Py_ssize_t linha = de_ + static_cast<Py_ssize_t>(j);
     if (escalar_) {
@@ -763,6 +1231,12 @@ class Coluna {
     }
     const char* item = static_cast<const char*>(buffer_.buf) + linha * buffer_.itemsize;
     size_t tam = static_cast<size_t>(buffer_.itemsize);
+    if (ucs4_) {
+      AcrescentaUcs4(item, tam / 4, t.copia);
+      t.dados = t.copia.data();
+      t.tam = t.copia.size();
+      return true;
+    }
     while (tam > 0 && item[tam - 1] == '\0') --tam;
     t.dados = item;
     t.tam = tam;
@@ -900,207 +1374,103 @@ PyObject* Lote(Coluna* const (&colunas)[K], Py_ssize_t n, long long threads, Con
   }
 }
 
-// _consiste_lote(inscricoes, ufs, regras, threads, ausente) -> bytearray, one
-// verdict per row read; threads 0 lets paralelo::Threads choose; ausente is
-// pandas.NA, or None.
+
+// The columns of a batch of kind `t`: the numbers, and for a kind that takes
+// a state the state codes (a column, or one text for every row). False with
+// an exception set when they cannot be read or their lengths differ.
+struct Colunas {
+  Coluna numeros;
+  Coluna ufs;
+
+  bool Abre(const TipoObjeto* t, PyObject* numeros_obj, PyObject* ufs_obj, PyObject* ausente) {
+    const char* nome = t->com_uf ? "inscricoes" : "numeros";
+    if (!numeros.Abre(numeros_obj, nome, false, ausente, true)) return false;
+    if (!t->com_uf) return true;
+    if (!ufs.Abre(ufs_obj, "ufs", true, ausente, false)) return false;
+    if (!ufs.escalar() && ufs.linhas() != numeros.linhas()) {
+      Erro(PyExc_ValueError, "%s e ufs têm tamanhos diferentes (%zd e %zd)", nome, numeros.linhas(), ufs.linhas());
+      return false;
+    }
+    return true;
+  }
+};
+
+// _consiste_lote(tipo, numeros, ufs, regras, threads, ausente) -> bytearray,
+// one verdict per row read; threads 0 lets paralelo::Threads choose; ausente
+// is pandas.NA, or None. ufs and regras are read for a kind that takes a
+// state only.
 PyObject* ConsisteLote(PyObject*, PyObject* args) {
-  PyObject* inscricoes_obj = nullptr;
+  PyObject* tipo_obj = nullptr;
+  PyObject* numeros_obj = nullptr;
   PyObject* ufs_obj = nullptr;
   PyObject* regras = nullptr;
   long long threads = 0;
   PyObject* ausente = nullptr;
-  if (!PyArg_ParseTuple(args, "OOOLO", &inscricoes_obj, &ufs_obj, &regras, &threads, &ausente)) return nullptr;
+  if (!PyArg_ParseTuple(args, "OOOOLO", &tipo_obj, &numeros_obj, &ufs_obj, &regras, &threads, &ausente)) {
+    return nullptr;
+  }
+  const TipoObjeto* t = TipoDe(tipo_obj);
   uint32_t opcoes = 0;
-  if (!LeRegras(regras, opcoes)) return nullptr;
+  if (t == nullptr || (t->com_uf && !LeRegras(regras, opcoes))) return nullptr;
+  const uint32_t tipos = t->bit;
   try {
-    Coluna inscricoes;
-    Coluna ufs;
-    if (!inscricoes.Abre(inscricoes_obj, "inscricoes", false, ausente, true) ||
-        !ufs.Abre(ufs_obj, "ufs", true, ausente, false)) {
-      return nullptr;
+    Colunas c;
+    if (!c.Abre(t, numeros_obj, ufs_obj, ausente)) return nullptr;
+    if (!t->com_uf) {
+      Coluna* const colunas[] = {&c.numeros};
+      return Lote(
+          colunas, c.numeros.linhas(), threads,
+          [tipos](const Fatia* const* f, size_t linhas, int8_t* codigos) {
+            return fiscolib_numero_consiste_contiguo(tipos, linhas, f[0]->dados.data(), f[0]->inicios.data(), nullptr,
+                                                     nullptr, FISCOLIB_NUMERO_UTF8, codigos);
+          },
+          [tipos](const Texto* x) {
+            return fiscolib_numero_consiste(tipos, x[0].dados, x[0].tam, nullptr, 0, Opcoes(0, x[0]));
+          });
     }
-    const Py_ssize_t n = inscricoes.linhas();
-    if (!ufs.escalar() && ufs.linhas() != n) {
-      Erro(PyExc_ValueError, "inscricoes e ufs têm tamanhos diferentes (%zd e %zd)", n, ufs.linhas());
-      return nullptr;
-    }
-    Coluna* const colunas[] = {&inscricoes, &ufs};
+    Coluna* const colunas[] = {&c.numeros, &c.ufs};
     return Lote(
-        colunas, n, threads,
-        [opcoes](const Fatia* const* f, size_t linhas, int8_t* codigos) {
-          return fiscolib_ie_consiste_contiguo(linhas, f[0]->dados.data(), f[0]->inicios.data(), f[1]->dados.data(),
-                                               f[1]->inicios.data(), opcoes | FISCOLIB_IE_UTF8, codigos);
+        colunas, c.numeros.linhas(), threads,
+        [tipos, opcoes](const Fatia* const* f, size_t linhas, int8_t* codigos) {
+          return fiscolib_numero_consiste_contiguo(tipos, linhas, f[0]->dados.data(), f[0]->inicios.data(),
+                                                   f[1]->dados.data(), f[1]->inicios.data(),
+                                                   opcoes | FISCOLIB_NUMERO_UTF8, codigos);
         },
-        [opcoes](const Texto* t) {
-          return fiscolib_ie_consiste(t[0].dados, t[0].tam, t[1].dados, t[1].tam, Opcoes(opcoes, t[0]));
+        [tipos, opcoes](const Texto* x) {
+          return fiscolib_numero_consiste(tipos, x[0].dados, x[0].tam, x[1].dados, x[1].tam, Opcoes(opcoes, x[0]));
         });
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
 }
 
-// ---------------------------------------------------------------------------
-// CNPJ and CPF (fiscolib-documento). consiste and e_valido of each kind are
-// builtins of their own, the kind a template argument, so that
-// cnpj.consiste costs one builtin call as consiste does; the rest take the
-// kind (FISCOLIB_DOCUMENTO_*) from the package.
-
-// A str goes over as UTF-8, bytes as bytes.
-uint32_t OpcoesDocumento(const Texto& t) { return t.bytes ? 0u : FISCOLIB_DOCUMENTO_UTF8; }
-
-// The one argument (numero), by position or by name.
-bool LeNumero(const char* funcao, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, Texto& t) {
-  if (nargs > 1) {
-    Erro(PyExc_TypeError, "%s() recebe no máximo 1 argumento (%zd dados)", funcao, nargs);
-    return false;
-  }
-  PyObject* a = nargs == 1 ? args[0] : nullptr;
-  const Py_ssize_t nk = kwnames != nullptr ? PyTuple_GET_SIZE(kwnames) : 0;
-  for (Py_ssize_t k = 0; k < nk; ++k) {
-    PyObject* nome = PyTuple_GET_ITEM(kwnames, k);
-    if (PyUnicode_CompareWithASCIIString(nome, "numero") != 0) {
-      Erro(PyExc_TypeError, "%s() recebeu um argumento inesperado %s", funcao, Repr(nome).c_str());
-      return false;
-    }
-    if (a != nullptr) {
-      Erro(PyExc_TypeError, "%s() recebeu o argumento 'numero' duas vezes", funcao);
-      return false;
-    }
-    a = args[nargs + k];
-  }
-  if (a == nullptr) {
-    Erro(PyExc_TypeError, "%s() requer o argumento 'numero'", funcao);
-    return false;
-  }
-  return LeTexto(a, "numero", -1, t);
-}
-
-template <int32_t Tipo>
-PyObject* DocumentoConsiste(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  Texto t;
-  if (!LeNumero("consiste", args, nargs, kwnames, t)) return nullptr;
-  const int32_t r = fiscolib_documento_consiste(t.dados, t.tam, Tipo, OpcoesDocumento(t));
-  return r < 0 ? ErroInterno(r) : PyLong_FromLong(r);
-}
-
-template <int32_t Tipo>
-PyObject* DocumentoEValido(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  Texto t;
-  if (!LeNumero("e_valido", args, nargs, kwnames, t)) return nullptr;
-  const int32_t r = fiscolib_documento_consiste(t.dados, t.tam, Tipo, OpcoesDocumento(t));
-  return r < 0 ? ErroInterno(r) : PyBool_FromLong(r == FISCOLIB_DOCUMENTO_VALIDO);
-}
-
-PyObject* MensagemDocumento(const fiscolib_documento_resultado& r) {
-  char curta[256];
-  size_t comprimento = 0;
-  int32_t e = fiscolib_documento_mensagem(&r, curta, sizeof curta, &comprimento);
-  if (e == FISCOLIB_DOCUMENTO_OK) return PyUnicode_DecodeUTF8(curta, static_cast<Py_ssize_t>(comprimento), "replace");
-  if (e != FISCOLIB_DOCUMENTO_ERRO_ESPACO) return ErroInterno(e);
-  std::string longa(comprimento + 1, '\0');
-  e = fiscolib_documento_mensagem(&r, longa.data(), longa.size(), &comprimento);
-  if (e != FISCOLIB_DOCUMENTO_OK) return ErroInterno(e);
-  return PyUnicode_DecodeUTF8(longa.data(), static_cast<Py_ssize_t>(comprimento), "replace");
-}
-
-// The fields of a result, in the order fiscolib.ResultadoDocumento takes
-// them (tipo as its number).
-PyObject* CamposDocumento(const fiscolib_documento_resultado& r) {
-  const char esperado[2] = {r.esperado, '\0'};
-  char encontrado[sizeof r.encontrado + 1] = {};
-  std::memcpy(encontrado, r.encontrado, sizeof r.encontrado);
-  PyObject* const campos[] = {
-      PyLong_FromLong(r.codigo),           PyLong_FromLong(r.motivo),
-      MensagemDocumento(r),                PyLong_FromLong(r.tipo),
-      PyBool_FromLong(r.alfanumerico),     PyLong_FromLongLong(r.posicao),
-      PyLong_FromLongLong(r.comprimento),  Utf8(esperado),
-      Utf8(encontrado),
-  };
-  return Tupla(campos);
-}
-
-// _documento_valida(numero, tipo) -> the result's fields.
-PyObject* DocumentoValida(PyObject*, PyObject* args) {
-  PyObject* o = nullptr;
-  int tipo = 0;
-  if (!PyArg_ParseTuple(args, "Oi", &o, &tipo)) return nullptr;
-  Texto t;
-  if (!LeTexto(o, "numero", -1, t)) return nullptr;
-  fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
-  const int32_t e = fiscolib_documento_valida(t.dados, t.tam, tipo, OpcoesDocumento(t), &r);
-  return e < 0 ? ErroInterno(e) : CamposDocumento(r);
-}
-
-using FuncaoDocumento = int32_t (*)(const char*, size_t, int32_t, uint32_t, char*, size_t, size_t*,
-                                    fiscolib_documento_resultado*);
-
-// _documento_formata and _normaliza(numero, tipo): the text, or the
-// result's fields when the number is not valid (the package raises then).
-PyObject* ReescreveDocumento(FuncaoDocumento f, PyObject* args) {
-  PyObject* o = nullptr;
-  int tipo = 0;
-  if (!PyArg_ParseTuple(args, "Oi", &o, &tipo)) return nullptr;
-  Texto t;
-  if (!LeTexto(o, "numero", -1, t)) return nullptr;
-  fiscolib_documento_resultado r = FISCOLIB_DOCUMENTO_RESULTADO_INICIAL;
-  char saida[32];
-  size_t comprimento = 0;
-  const int32_t e = f(t.dados, t.tam, tipo, OpcoesDocumento(t), saida, sizeof saida, &comprimento, &r);
-  if (e == FISCOLIB_DOCUMENTO_OK) return PyUnicode_DecodeUTF8(saida, static_cast<Py_ssize_t>(comprimento), "replace");
-  if (e != FISCOLIB_DOCUMENTO_ERRO_INVALIDO) return ErroInterno(e);
-  return CamposDocumento(r);
-}
-
-PyObject* DocumentoFormata(PyObject*, PyObject* args) { return ReescreveDocumento(fiscolib_documento_formata, args); }
-PyObject* DocumentoNormaliza(PyObject*, PyObject* args) {
-  return ReescreveDocumento(fiscolib_documento_normaliza, args);
-}
-
-// _documento_gera(tipo, alfanumerico, quantidade, semente) -> [numbers]; the
-// package checks the ranges.
-PyObject* DocumentoGera(PyObject*, PyObject* args) {
-  int tipo = 0;
-  int alfanumerico = 0;
-  Py_ssize_t quantidade = 0;
-  unsigned long long semente = 0;
-  if (!PyArg_ParseTuple(args, "ipnK", &tipo, &alfanumerico, &quantidade, &semente)) return nullptr;
-  const uint32_t opcoes = alfanumerico != 0 ? FISCOLIB_DOCUMENTO_ALFANUMERICO : 0u;
-  uint64_t estado = semente;
-  return Lista(std::max<Py_ssize_t>(quantidade, 0), [&](Py_ssize_t) -> PyObject* {
-    char saida[32];
-    size_t comprimento = 0;
-    const int32_t e = fiscolib_documento_gera(tipo, opcoes, &estado, saida, sizeof saida, &comprimento);
-    if (e != FISCOLIB_DOCUMENTO_OK) return ErroInterno(e);
-    return PyUnicode_DecodeASCII(saida, static_cast<Py_ssize_t>(comprimento), "replace");
-  });
-}
-
-PyObject* DocumentoMotivos(PyObject*, PyObject*) {
-  return Lista(fiscolib_documento_quantos_motivos(),
-               [](Py_ssize_t i) { return Utf8(fiscolib_documento_motivo_identificador(static_cast<int32_t>(i))); });
-}
-
-// _documento_consiste_lote(numeros, tipo, threads, ausente) -> bytearray: the
-// batch above over one column.
-PyObject* DocumentoConsisteLote(PyObject*, PyObject* args) {
+// _valida_lote(tipo, numeros, ufs, regras, ausente) -> [records], the columns
+// read as _consiste_lote reads them, each row as a call on its own.
+PyObject* ValidaLote(PyObject*, PyObject* args) {
+  PyObject* tipo_obj = nullptr;
   PyObject* numeros_obj = nullptr;
-  int tipo = 0;
-  long long threads = 0;
+  PyObject* ufs_obj = nullptr;
+  PyObject* regras = nullptr;
   PyObject* ausente = nullptr;
-  if (!PyArg_ParseTuple(args, "OiLO", &numeros_obj, &tipo, &threads, &ausente)) return nullptr;
+  if (!PyArg_ParseTuple(args, "OOOOO", &tipo_obj, &numeros_obj, &ufs_obj, &regras, &ausente)) return nullptr;
+  const TipoObjeto* t = TipoDe(tipo_obj);
+  uint32_t opcoes = 0;
+  if (t == nullptr || (t->com_uf && !LeRegras(regras, opcoes))) return nullptr;
   try {
-    Coluna numeros;
-    if (!numeros.Abre(numeros_obj, "numeros", false, ausente, true)) return nullptr;
-    Coluna* const colunas[] = {&numeros};
-    return Lote(
-        colunas, numeros.linhas(), threads,
-        [tipo](const Fatia* const* f, size_t linhas, int8_t* codigos) {
-          return fiscolib_documento_consiste_contiguo(linhas, f[0]->dados.data(), f[0]->inicios.data(), tipo,
-                                                      FISCOLIB_DOCUMENTO_UTF8, codigos);
-        },
-        [tipo](const Texto* t) {
-          return fiscolib_documento_consiste(t[0].dados, t[0].tam, tipo, OpcoesDocumento(t[0]));
-        });
+    Colunas c;
+    if (!c.Abre(t, numeros_obj, ufs_obj, ausente)) return nullptr;
+    const Py_ssize_t n = c.numeros.linhas();
+    if (!c.numeros.Comeca(0, n) || (t->com_uf && !c.ufs.Comeca(0, n))) return nullptr;
+    return Lista(n, [&](Py_ssize_t i) -> PyObject* {
+      Texto numero;
+      Texto uf;
+      const size_t j = static_cast<size_t>(i);
+      if (!c.numeros.LeLinha(j, numero) || (t->com_uf && !c.ufs.LeLinha(j, uf))) return nullptr;
+      fiscolib_numero_resultado r = FISCOLIB_NUMERO_RESULTADO_INICIAL;
+      const int32_t e =
+          fiscolib_numero_valida(t->bit, numero.dados, numero.tam, uf.dados, uf.tam, Opcoes(opcoes, numero), &r);
+      return e < 0 ? ErroInterno(e) : Registro(t, r);
+    });
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
@@ -1116,114 +1486,45 @@ PyObject* ThreadsPadrao(PyObject*, PyObject* o) {
 PyObject* Versao(PyObject*, PyObject*) { return PyUnicode_FromString(fiscolib_ie_versao()); }
 PyObject* VersaoRegras(PyObject*, PyObject*) { return PyUnicode_FromString(fiscolib_ie_versao_regras()); }
 
-template <typename F>
-PyCFunction Funcao(F f) {
-  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
-}
-
-PyDoc_STRVAR(kDocConsiste,
-             "consiste(inscricao, uf, regras='atuais')\n"
-             "--\n\n"
-             "The verdict on a registration for a state: 0 valid, 1 invalid, 2 error.\n\n"
-             "Error (2) is a character no rule takes or an empty state code; an\n"
-             "unknown state code is invalid (1). regras='exportadas' answers exactly\n"
-             "as ConsisteInscricaoEstadual; None is the default, 'atuais'.\n\n"
-             ">>> consiste('01.004.823/001-12', 'AC')\n"
-             "0\n"
-             ">>> consiste('01.004.823/001-13', 'AC')\n"
-             "1\n"
-             ">>> consiste('01A0482300112', 'AC')\n"
-             "2\n"
-             ">>> consiste('0100482300112', 'AC', regras='exportadas')\n"
-             "0\n");
-
-PyDoc_STRVAR(kDocEValida,
-             "e_valida(inscricao, uf, regras='atuais')\n"
-             "--\n\n"
-             "Whether the registration is valid for the state (consiste(...) == 0).\n\n"
-             ">>> e_valida('110.042.490.114', 'SP')\n"
-             "True\n"
-             ">>> e_valida('110.042.490.115', 'SP')\n"
-             "False\n");
-
 PyMethodDef kMetodos[] = {
-    {"consiste", Funcao(Consiste), METH_FASTCALL | METH_KEYWORDS, kDocConsiste},
-    {"e_valida", Funcao(EValida), METH_FASTCALL | METH_KEYWORDS, kDocEValida},
-    {"_valida", Funcao(Valida), METH_FASTCALL | METH_KEYWORDS, nullptr},
-    {"_formata", Funcao(Formata), METH_FASTCALL | METH_KEYWORDS, nullptr},
-    {"_normaliza", Funcao(Normaliza), METH_FASTCALL | METH_KEYWORDS, nullptr},
-    {"_gera", Funcao(Gera), METH_VARARGS, nullptr},
+    {"_tipos", Funcao(Tipos), METH_NOARGS, nullptr},
+    {"_procura", Funcao(Procura), METH_O, nullptr},
+    {"_motivos", Funcao(Motivos), METH_O, nullptr},
+    {"_series", Funcao(Series), METH_NOARGS, nullptr},
+    {"_verbos", Funcao(Verbos), METH_O, nullptr},
+    {"_consiste_lote", Funcao(ConsisteLote), METH_VARARGS, nullptr},
+    {"_valida_lote", Funcao(ValidaLote), METH_VARARGS, nullptr},
     {"_formas", Funcao(Formas), METH_O, nullptr},
     {"_ufs", Funcao(Ufs), METH_NOARGS, nullptr},
-    {"_motivos", Funcao(Motivos), METH_NOARGS, nullptr},
     {"_ufs_que_aceitam", Funcao(UfsQueAceitam), METH_O, nullptr},
-    {"_consiste_lote", Funcao(ConsisteLote), METH_VARARGS, nullptr},
     {"_threads", Funcao(ThreadsPadrao), METH_O, nullptr},
-    {"_documento_valida", Funcao(DocumentoValida), METH_VARARGS, nullptr},
-    {"_documento_formata", Funcao(DocumentoFormata), METH_VARARGS, nullptr},
-    {"_documento_normaliza", Funcao(DocumentoNormaliza), METH_VARARGS, nullptr},
-    {"_documento_gera", Funcao(DocumentoGera), METH_VARARGS, nullptr},
-    {"_documento_motivos", Funcao(DocumentoMotivos), METH_NOARGS, nullptr},
-    {"_documento_consiste_lote", Funcao(DocumentoConsisteLote), METH_VARARGS, nullptr},
-    {"versao", Funcao(Versao), METH_NOARGS, "The version of the fiscolib-ie library linked in."},
-    {"versao_regras", Funcao(VersaoRegras), METH_NOARGS, "The date of today's rules the library carries."},
+    {"versao", Funcao(Versao), METH_NOARGS, "The version of the core linked in."},
+    {"versao_regras", Funcao(VersaoRegras), METH_NOARGS, "The date of today's rules the core carries."},
     {nullptr, nullptr, 0, nullptr},
 };
 
-// consiste and e_valido of each kind, named as fiscolib.cnpj, fiscolib.cpf
-// and fiscolib.documento show them; the extension holds them as
-// _cnpj_consiste, _cnpj_e_valido, ...
-#define FISCOLIB_DOC_CONSISTE(o, exemplo_valido, exemplo_invalido)                        \
-  "consiste(numero)\n--\n\n"                                                                    \
-  "The verdict on " o ": 0 valid, 1 invalid, 2 error (a character not allowed).\n\n"            \
-  ">>> consiste('" exemplo_valido "')\n0\n>>> consiste('" exemplo_invalido "')\n1\n"
-#define FISCOLIB_DOC_E_VALIDO(o, exemplo)                                                        \
-  "e_valido(numero)\n--\n\n"                                                                    \
-  "Whether " o " is valid (consiste(numero) == 0).\n\n"                                         \
-  ">>> e_valido('" exemplo "')\nTrue\n"
+PyType_Slot kPartesTipo[] = {
+    {Py_tp_new, reinterpret_cast<void*>(NovoTipo)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(LiberaTipo)},
+    {Py_tp_traverse, reinterpret_cast<void*>(VisitaTipo)},
+    {Py_tp_clear, reinterpret_cast<void*>(LimpaTipo)},
+    {Py_tp_doc, const_cast<char*>("Tipo(bit, modulo, registro, motivos, series, erro)\n--\n\n"
+                                  "A kind of number (or a set of kinds) of the C list: made by fiscolib.tipo.")},
+    {0, nullptr},
+};
 
-PyMethodDef kCnpj[] = {
-    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_CNPJ>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_CONSISTE("a CNPJ, numeric or alphanumeric", "12.ABC.345/01DE-35", "12.ABC.345/01DE-36")},
-    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_CNPJ>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_E_VALIDO("a CNPJ", "00.000.000/0001-91")},
-};
-PyMethodDef kCpf[] = {
-    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_CPF>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_CONSISTE("a CPF", "123.456.789-09", "123.456.789-19")},
-    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_CPF>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_E_VALIDO("a CPF", "529.982.247-25")},
-};
-PyMethodDef kDocumento[] = {
-    {"consiste", Funcao(DocumentoConsiste<FISCOLIB_DOCUMENTO_QUALQUER>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_CONSISTE("a CNPJ or a CPF, told apart by length (14 or 11)", "123.456.789-09",
-                           "12.ABC.345/01DE-36")},
-    {"e_valido", Funcao(DocumentoEValido<FISCOLIB_DOCUMENTO_QUALQUER>), METH_FASTCALL | METH_KEYWORDS,
-     FISCOLIB_DOC_E_VALIDO("a CNPJ or a CPF", "12ABC34501DE35")},
+PyType_Spec kTipo = {
+    "fiscolib._fiscolib.Tipo", sizeof(TipoObjeto), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kPartesTipo,
 };
 
 int Executa(PyObject* modulo) {
-  struct Tipo {
-    const char* nome;
-    PyMethodDef* funcoes;
-  };
-  const Tipo tipos[] = {{"cnpj", kCnpj}, {"cpf", kCpf}, {"documento", kDocumento}};
-  for (const Tipo& t : tipos) {
-    PyObject* dono = PyUnicode_FromFormat("fiscolib.%s", t.nome);
-    if (dono == nullptr) return -1;
-    for (size_t i = 0; i < 2; ++i) {
-      PyMethodDef* f = &t.funcoes[i];
-      PyObject* funcao = PyCFunction_NewEx(f, nullptr, dono);
-      const std::string nome = std::string("_") + t.nome + "_" + f->ml_name;
-      if (funcao == nullptr || PyModule_AddObjectRef(modulo, nome.c_str(), funcao) < 0) {
-        Py_XDECREF(funcao);
-        Py_DECREF(dono);
-        return -1;
-      }
-      Py_DECREF(funcao);
-    }
-    Py_DECREF(dono);
+  PyObject* classe = PyType_FromModuleAndSpec(modulo, &kTipo, nullptr);
+  if (classe == nullptr || PyModule_AddObjectRef(modulo, "Tipo", classe) < 0) {
+    Py_XDECREF(classe);
+    return -1;
   }
+  Py_DECREF(classe);
   return 0;
 }
 
@@ -1233,7 +1534,7 @@ PyModuleDef_Slot kPartes[] = {
 };
 
 PyModuleDef kModulo = {
-    PyModuleDef_HEAD_INIT, "fiscolib._fiscolib", "The fiscolib-ie library, linked in; use the fiscolib package.",
+    PyModuleDef_HEAD_INIT, "fiscolib._fiscolib", "The core, linked in; use the fiscolib package.",
     0, kMetodos, kPartes, nullptr, nullptr, nullptr,
 };
 

@@ -11,9 +11,6 @@ from typing import NamedTuple
 RAIZ = Path(__file__).resolve().parents[2]
 PASTA = RAIZ / "tests" / "casos"
 
-UFS = ("ac al am ap ba ce df es go ma mg ms mt pa pb pe pi pr rj rn ro rr rs sc se sp to").split()
-ARQUIVOS = ["comum", *UFS]
-
 _SIMPLES = {"\\": b"\\", "t": b"\t", "n": b"\n", "r": b"\r", "0": b"\0"}
 _REPETE = re.compile(r"\{(\d+)\}")
 
@@ -77,12 +74,26 @@ def tabela(caminho: Path) -> list[dict]:
     return linhas
 
 
+def _cabecalho(caminho: Path) -> list[str]:
+    with open(caminho, encoding="utf-8", newline="\n") as f:
+        for texto in f:
+            if texto.strip() and not texto.startswith("#"):
+                return texto.rstrip("\n").split("\t")
+    return []
+
+
+# The files of verdicts (a kind and a code per row): the states', comum's,
+# the federal numbers'; not the generator's.
+ARQUIVOS = sorted(p.stem for p in PASTA.glob("*.tsv") if {"tipo", "numero", "codigo"} <= set(_cabecalho(p)))
+
+
 class Caso(NamedTuple):
     arquivo: str
     linha: int
     grupo: str
-    regras: str
-    inscricao: bytes | None
+    tipo: str  # a kind's identifier, or "documento"
+    regras: str  # "atuais", "exportadas", or "" for a kind without them
+    numero: bytes | None
     uf: bytes | None
     codigo: int
     motivo: str  # "" when the row does not say
@@ -99,7 +110,7 @@ class Caso(NamedTuple):
 
 
 def casos(arquivo: str) -> list[Caso]:
-    """One file's cases ('comum', 'ac', ...)."""
+    """One file's cases ('comum', 'ac', 'documentos', ...)."""
     saida = []
     for l in tabela(PASTA / f"{arquivo}.tsv"):
         def texto(k: str) -> str:
@@ -107,8 +118,8 @@ def casos(arquivo: str) -> list[Caso]:
             return "" if v is None else v.decode("utf-8")
 
         posicao = texto("posicao")
-        saida.append(Caso(arquivo, l["linha"], texto("grupo"), texto("regras"), l["inscricao"], l["uf"],
-                          int(texto("codigo")), texto("motivo"), int(posicao) if posicao else None,
+        saida.append(Caso(arquivo, l["linha"], texto("grupo"), texto("tipo"), texto("regras"), l["numero"],
+                          l.get("uf"), int(texto("codigo")), texto("motivo"), int(posicao) if posicao else None,
                           texto("esperado"), texto("mensagem"), texto("normalizada"), texto("formatada"),
                           texto("nota")))
     return saida
@@ -116,37 +127,3 @@ def casos(arquivo: str) -> list[Caso]:
 
 def todos() -> list[Caso]:
     return [c for a in ARQUIVOS for c in casos(a)]
-
-
-class CasoDocumento(NamedTuple):
-    linha: int
-    grupo: str
-    tipo: str  # cnpj, cpf or qualquer
-    texto: bytes | None
-    codigo: int
-    motivo: str  # "" when the row does not say
-    posicao: int | None
-    esperado: str
-    mensagem: str
-    normalizada: str
-    formatada: str
-    nota: str
-
-    @property
-    def onde(self) -> str:
-        return f"documentos.tsv:{self.linha}"
-
-
-def casos_documentos() -> list[CasoDocumento]:
-    """The CNPJ and CPF cases (tests/casos/documentos.tsv)."""
-    saida = []
-    for l in tabela(PASTA / "documentos.tsv"):
-        def texto(k: str) -> str:
-            v = l.get(k)
-            return "" if v is None else v.decode("utf-8")
-
-        posicao = texto("posicao")
-        saida.append(CasoDocumento(l["linha"], texto("grupo"), texto("tipo"), l["texto"], int(texto("codigo")),
-                                   texto("motivo"), int(posicao) if posicao else None, texto("esperado"),
-                                   texto("mensagem"), texto("normalizada"), texto("formatada"), texto("nota")))
-    return saida

@@ -33,8 +33,8 @@ def test_resultado_imutavel():
     # Code that unpacks a result by position keeps working: new fields go last.
     assert Resultado._fields == (
         "codigo", "motivo", "mensagem", "posicao", "esperado", "encontrado", "forma", "uf", "comprimento",
-        "comprimentos", "prefixo", "aceitos", "serie", "zeros", "completada", "forma_codigo")
-    assert r[-1] == r.forma_codigo == "13-digitos" and r[-2] == r.completada == ""
+        "comprimentos", "prefixo", "aceitos", "serie", "zeros", "completada", "forma_codigo", "tipo", "alfanumerico")
+    assert r[15] == r.forma_codigo == "13-digitos" and r[14] == r.completada == "" and r[16:] == ("ie", False)
 
 
 def test_motivo_e_intenum_dos_codigos_do_c():

@@ -1,67 +1,50 @@
 # SPDX-License-Identifier: MIT
-"""CNPJ and CPF: the shared case file through fiscolib.cnpj, fiscolib.cpf and
-fiscolib.documento, the record, masks, the generator and the vocabulary's
-errors."""
+"""The federal kinds (fiscolib.cnpj, .cpf, .pis) and the set fiscolib.documento:
+the kind objects, the record, masks, the generator and the vocabulary's
+errors (their case file runs in test_casos)."""
 
-import doctest
 import pickle
 import string
 
 import pytest
 
 import fiscolib
-from casos import PASTA, casos_documentos, tabela
+from casos import PASTA, tabela
 from fiscolib import DocumentoInvalido, MotivoDocumento, ResultadoDocumento
 
-MODULOS = {"cnpj": fiscolib.cnpj, "cpf": fiscolib.cpf, "qualquer": fiscolib.documento}
-CASOS = casos_documentos()
+MODULOS = {"cnpj": fiscolib.cnpj, "cpf": fiscolib.cpf, "pis": fiscolib.pis, "documento": fiscolib.documento}
 
 
-def _imprimivel(texto):
-    return texto is None or all(0x20 <= b < 0x7F for b in texto)
+def test_um_objeto_por_tipo_da_lista():
+    # The kinds are the C list's, each importable as a module, one record and
+    # one exception for all of them; the set "documento" beside them.
+    import importlib
+
+    assert fiscolib.TIPOS == ("ie", "cnpj", "cpf", "pis")
+    for nome in fiscolib.TIPOS + ("documento",):
+        t = fiscolib.tipo(nome)
+        assert t is getattr(fiscolib, nome) is importlib.import_module(f"fiscolib.{nome}")
+        assert isinstance(t, fiscolib.Tipo) and t.identificador == nome and repr(t) == f"fiscolib.tipo({nome!r})"
+        assert pickle.loads(pickle.dumps(t)) is t and pickle.loads(pickle.dumps(t.consiste)) == t.consiste
+        # A batch's function goes to a worker by reference: it is found there again.
+        assert pickle.loads(pickle.dumps(t.consiste_lote)) == t.consiste_lote
+    from fiscolib import cpf, pis
+
+    assert (cpf, pis) == (fiscolib.cpf, fiscolib.pis)
+    assert [(n, fiscolib.tipo(n).nome, fiscolib.tipo(n).com_uf) for n in ("ie", "pis", "documento")] == [
+        ("ie", "inscrição estadual", True), ("pis", "PIS/PASEP/NIT", False), ("documento", "CNPJ ou CPF", False)]
+    assert fiscolib.ie.motivos is fiscolib.Motivo and fiscolib.pis.motivos is fiscolib.MotivoDocumento
+    assert fiscolib.ResultadoDocumento is fiscolib.Resultado
+    assert fiscolib.DocumentoInvalido is fiscolib.InscricaoInvalida is fiscolib.NumeroInvalido
+    # The package's functions are the state registration's.
+    assert fiscolib.valida is fiscolib.ie.valida or fiscolib.valida == fiscolib.ie.valida
 
 
-def test_arquivo_lido():
-    # A reader that silently skipped rows would make the test below pass.
-    assert len(CASOS) > 35
-    assert {c.tipo for c in CASOS} == set(MODULOS)
-    assert {MotivoDocumento[c.motivo] for c in CASOS} == set(MotivoDocumento)
-    assert any(c.texto and b"\0" in c.texto for c in CASOS)
-
-
-def test_casos():
-    erros = []
-    for c in CASOS:
-        m = MODULOS[c.tipo]
-        textos = (c.texto, None if c.texto is None else c.texto.decode("latin-1"))
-        for texto in textos:
-            r = m.valida(texto)
-            obtido = (m.consiste(texto), r.codigo, m.e_valido(texto), r.valido)
-            if obtido != (c.codigo, c.codigo, c.codigo == 0, c.codigo == 0) or not r.mensagem:
-                erros.append(f"{c.onde} {texto!r}: {obtido}, esperado {c.codigo} ({c.nota})")
-            if c.motivo and r.motivo != MotivoDocumento[c.motivo]:
-                erros.append(f"{c.onde} {texto!r}: {r.motivo.name}, esperado {c.motivo}")
-            if c.posicao is not None and r.posicao != c.posicao:
-                erros.append(f"{c.onde} {texto!r}: posição {r.posicao}, esperada {c.posicao}")
-            if c.esperado and r.esperado != c.esperado:
-                erros.append(f"{c.onde} {texto!r}: esperado {r.esperado!r}, não {c.esperado!r}")
-            if c.mensagem and (isinstance(texto, bytes) or _imprimivel(c.texto)) and r.mensagem != c.mensagem:
-                erros.append(f"{c.onde} {texto!r}: {r.mensagem!r}, não {c.mensagem!r}")
-            for funcao, esperada in ((m.normaliza, c.normalizada), (m.formata, c.formatada)):
-                if esperada and funcao(texto) != esperada:
-                    erros.append(f"{c.onde} {funcao.__name__} {texto!r}: {funcao(texto)!r}, não {esperada!r}")
-            if c.codigo != 0:
-                with pytest.raises(DocumentoInvalido) as e:
-                    m.formata(texto)
-                if e.value.resultado != r:
-                    erros.append(f"{c.onde} formata {texto!r}: {e.value.resultado}, não {r}")
-    assert not erros, "\n".join(erros)
-    # Each kind's rows in one batch, as bytes and as str.
-    for tipo, m in MODULOS.items():
-        linhas = [c for c in CASOS if c.tipo == tipo]
-        esperados = [c.codigo for c in linhas]
-        assert m.consiste_lote([c.texto for c in linhas]).tolist() == esperados, tipo
-        assert m.consiste_lote([c.texto.decode("latin-1") for c in linhas]).tolist() == esperados, tipo
+@pytest.mark.parametrize("nome, erro", [("CNPJ", ValueError), ("", ValueError), ("cnpj\ud800", ValueError),
+                                        (None, TypeError), (2, TypeError), (["cnpj"], TypeError)])
+def test_tipo_desconhecido(nome, erro):
+    with pytest.raises(erro, match="tipo deve ser"):
+        fiscolib.tipo(nome)
 
 
 # text, module, fields
@@ -69,8 +52,14 @@ CAMPOS = [
     ("12.ABC.345/01DE-35", "cnpj", {"tipo": "cnpj", "alfanumerico": True, "comprimento": 14, "posicao": 0,
                                     "esperado": "", "encontrado": "", "mensagem": "válido (CNPJ alfanumérico)"}),
     ("00.000.000/0001-91", "cnpj", {"tipo": "cnpj", "alfanumerico": False, "mensagem": "válido (CNPJ)"}),
-    ("529.982.247-25", "qualquer", {"tipo": "cpf", "alfanumerico": False, "comprimento": 11}),
-    ("12345", "qualquer", {"tipo": "", "motivo": MotivoDocumento.COMPRIMENTO, "comprimento": 5}),
+    ("529.982.247-25", "documento", {"tipo": "cpf", "alfanumerico": False, "comprimento": 11}),
+    ("12345", "documento", {"tipo": "", "motivo": MotivoDocumento.COMPRIMENTO, "comprimento": 5,
+                            "comprimentos": (11, 14)}),
+    ("120.46211.99-7", "pis", {"tipo": "pis", "comprimento": 11, "mensagem": "válido (PIS/PASEP/NIT)", "uf": "",
+                               "forma": "", "serie": "nao_conferida"}),
+    ("120.46211.99-8", "pis", {"motivo": MotivoDocumento.DIGITO, "posicao": 14, "esperado": "7", "encontrado": "8"}),
+    ("1204621199A", "pis", {"motivo": MotivoDocumento.CARACTERE, "posicao": 11, "encontrado": "A"}),
+    ("1204621199", "pis", {"tipo": "pis", "motivo": MotivoDocumento.COMPRIMENTO, "comprimentos": (11,)}),
     ("12.ABC.345/01DE-36", "cnpj", {"posicao": 18, "esperado": "5", "encontrado": "6"}),
     ("12ABC34501DE3€", "cnpj", {"motivo": MotivoDocumento.CARACTERE, "posicao": 14, "encontrado": "€",
                                 "mensagem": "caractere não permitido na posição 14: '€'"}),
@@ -106,6 +95,10 @@ def test_resultado_imutavel_e_motivos_do_c():
         ("VALIDO", 0), ("VAZIO", 1), ("CARACTERE", 2), ("MINUSCULA", 3), ("COMPRIMENTO", 4), ("REPETIDO", 5),
         ("DIGITO", 6)]
     assert fiscolib.cnpj.ResultadoDocumento is fiscolib.ResultadoDocumento
+    # The names the modules held when they were modules.
+    from fiscolib.cpf import DocumentoInvalido as d, MotivoDocumento as m, ResultadoDocumento as r
+
+    assert (d, m, r) == (fiscolib.NumeroInvalido, fiscolib.MotivoDocumento, fiscolib.Resultado)
 
 
 @pytest.mark.parametrize("valor", [None, float("nan")])
@@ -134,32 +127,36 @@ def test_invalido_levanta_com_o_resultado(funcao):
 
 def test_mascaras_de_ida_e_volta():
     for m, numeros in ((fiscolib.cnpj, fiscolib.cnpj.gera(50, semente=3, alfanumerico=True)),
-                       (fiscolib.cpf, fiscolib.cpf.gera(50, semente=3))):
+                       (fiscolib.cpf, fiscolib.cpf.gera(50, semente=3)), (fiscolib.pis, fiscolib.pis.gera(50, semente=3))):
         for n in numeros:
             mascarado = m.formata(n)
             assert m.normaliza(mascarado) == n and m.formata(mascarado) == mascarado
-            assert fiscolib.documento.formata(n) == mascarado
+            if m is not fiscolib.pis:
+                assert fiscolib.documento.formata(n) == mascarado
     assert fiscolib.cnpj.formata(b"12ABC34501DE35") == "12.ABC.345/01DE-35"
+    assert fiscolib.pis.formata("12046211997") == "120.46211.99-7"
 
 
 def test_gera_valida_cada_tipo():
     numericos = fiscolib.cnpj.gera(2000, semente=11)
     alfanumericos = fiscolib.cnpj.gera(2000, semente=11, alfanumerico=True)
     cpfs = fiscolib.cpf.gera(2000, semente=11)
+    pis = fiscolib.pis.gera(2000, semente=11)
     for numeros, m, tamanho in ((numericos, fiscolib.cnpj, 14), (alfanumericos, fiscolib.cnpj, 14),
-                                (cpfs, fiscolib.cpf, 11)):
+                                (cpfs, fiscolib.cpf, 11), (pis, fiscolib.pis, 11)):
         assert len(set(numeros)) > 1990
         assert all(len(n) == tamanho for n in numeros)
         assert m.consiste_lote(numeros).tolist() == [0] * len(numeros)
-        assert fiscolib.documento.consiste_lote(numeros).tolist() == [0] * len(numeros)
-    assert all(n.isdigit() for n in numericos + cpfs)
+        if m is not fiscolib.pis:
+            assert fiscolib.documento.consiste_lote(numeros).tolist() == [0] * len(numeros)
+    assert all(n.isdigit() for n in numericos + cpfs + pis)
     # Letters only among the first twelve, at least one, every letter drawn.
     assert all(any(c.isalpha() for c in n[:12]) and n[12:].isdigit() for n in alfanumericos)
     assert all(fiscolib.cnpj.valida(n).alfanumerico for n in alfanumericos)
     vistos = set("".join(n[:12] for n in alfanumericos))
     assert vistos == set(string.digits + string.ascii_uppercase)
     # No number of one repeated character.
-    assert all(len(set(n)) > 1 for n in numericos + alfanumericos + cpfs)
+    assert all(len(set(n)) > 1 for n in numericos + alfanumericos + cpfs + pis)
 
 
 def test_gera_semente():
@@ -168,6 +165,7 @@ def test_gera_semente():
     assert fiscolib.cpf.gera(semente=2**63 - 1) != fiscolib.cpf.gera(semente=0)
     assert fiscolib.cnpj.gera(3, semente=4) != fiscolib.cnpj.gera(3, semente=4, alfanumerico=True)
     assert len(fiscolib.cpf.gera(1_000_000, semente=1)) == 1_000_000
+    assert fiscolib.pis.gera(4, semente=6) == fiscolib.pis.gera(4, semente=6) != fiscolib.pis.gera(4, semente=7)
     assert not hasattr(fiscolib.documento, "gera")
 
 
@@ -197,6 +195,8 @@ def test_gera_os_numeros_do_arquivo_compartilhado():
     (lambda: fiscolib.cnpj.gera(semente="1"), TypeError, "semente"),
     (lambda: fiscolib.cnpj.gera(alfanumerico=1), TypeError, "alfanumerico deve ser bool"),
     (lambda: fiscolib.cpf.gera(alfanumerico=True), TypeError, "alfanumerico"),
+    (lambda: fiscolib.pis.gera(1, 0, False), TypeError, "no máximo 2 argumentos"),
+    (lambda: fiscolib.pis.gera(quantidade=None), TypeError, "quantidade deve ser int, não NoneType"),
     (lambda: fiscolib.cnpj.consiste(), TypeError, "requer o argumento 'numero'"),
     (lambda: fiscolib.cnpj.consiste("1", "2"), TypeError, "no máximo 1 argumento"),
     (lambda: fiscolib.cpf.e_valido(cpf="1"), TypeError, "inesperado 'cpf'"),
@@ -217,12 +217,24 @@ def test_argumento_por_nome():
     assert fiscolib.cpf.valida(numero="52998224725").valido
 
 
-def test_exemplos_da_documentacao():
-    finder = doctest.DocTestFinder()
-    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+def test_assinaturas_de_cada_forma():
+    # A kind with a state takes (inscricao, uf, regras), the others (numero);
+    # gera takes alfanumerico where the numbers may hold letters, and a set has none.
+    import inspect
+
+    def assinatura(f):
+        s = inspect.signature(f)
+        vazio = inspect.Parameter.empty
+        return str(s.replace(parameters=[p.replace(annotation=vazio) for p in s.parameters.values()],
+                             return_annotation=vazio))
+
+    assert assinatura(fiscolib.consiste) == assinatura(fiscolib.ie.e_valido) == "(inscricao, uf, regras='atuais')"
+    assert assinatura(fiscolib.formata) == "(inscricao, uf)"
+    assert assinatura(fiscolib.consiste_lote) == "(inscricoes, ufs, regras='atuais', threads=None)"
     for m in MODULOS.values():
-        for objeto in (m, m.consiste, m.e_valido):
-            for teste in finder.find(objeto, getattr(objeto, "__name__", ""), globs=vars(m)):
-                runner.run(teste)
-    resumo = runner.summarize(verbose=False)
-    assert resumo.failed == 0 and resumo.attempted > 25
+        assert assinatura(m.consiste) == assinatura(m.valida) == assinatura(m.normaliza) == "(numero)"
+        assert assinatura(m.consiste_lote) == "(numeros, threads=None)" and assinatura(m.valida_lote) == "(numeros)"
+        assert m.consiste.__name__ == "consiste" and m.consiste.__module__ == m.__name__
+    assert assinatura(fiscolib.cnpj.gera) == "(quantidade=1, semente=0, alfanumerico=False)"
+    assert assinatura(fiscolib.cpf.gera) == assinatura(fiscolib.pis.gera) == "(quantidade=1, semente=0)"
+    assert assinatura(fiscolib.gera) == "(uf, forma=None, quantidade=1, semente=None)"

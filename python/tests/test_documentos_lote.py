@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""consiste_lote of fiscolib.cnpj, fiscolib.cpf and fiscolib.documento against
+"""consiste_lote of fiscolib.cnpj, .cpf, .pis and fiscolib.documento against
 one consiste per row, over every input shape and hostile ones; and the rule,
 read plainly here, over generated input."""
 
@@ -14,18 +14,20 @@ from hypothesis import strategies as st
 import fiscolib
 from test_hostil import ArrayForjado, ListaQueEncolhe, ListaQueMente
 
-MODULOS = [fiscolib.cnpj, fiscolib.cpf, fiscolib.documento]
+MODULOS = [fiscolib.cnpj, fiscolib.cpf, fiscolib.pis, fiscolib.documento]
 
 
 def linhas_mistas(n, semente=8):
-    """Texts of every kind a customer file holds in a CNPJ or CPF column."""
+    """Texts of every kind a customer file holds in a CNPJ, CPF or PIS column."""
     sorteio = random.Random(semente)
     cnpjs = fiscolib.cnpj.gera(n, semente=1)
     alfanumericos = fiscolib.cnpj.gera(n, semente=2, alfanumerico=True)
     cpfs = fiscolib.cpf.gera(n, semente=3)
+    pis = fiscolib.pis.gera(n, semente=4)
     saida = []
     for i in range(n):
-        m, x = sorteio.choice([(fiscolib.cnpj, cnpjs[i]), (fiscolib.cnpj, alfanumericos[i]), (fiscolib.cpf, cpfs[i])])
+        m, x = sorteio.choice([(fiscolib.cnpj, cnpjs[i]), (fiscolib.cnpj, alfanumericos[i]), (fiscolib.cpf, cpfs[i]),
+                               (fiscolib.pis, pis[i])])
         tipo = i % 12
         if tipo == 1:  # a check digit off by one
             x = x[:-1] + str((int(x[-1]) + 1) % 10)
@@ -91,6 +93,20 @@ def test_numpy_e_pandas(m):
     assert m.consiste_lote(fatia).tolist() == um_a_um(m, fatia.tolist())
 
 
+@pytest.mark.parametrize("m", MODULOS, ids=lambda m: m.__name__)
+def test_valida_lote_igual_a_valida_por_linha(m):
+    amostra = MISTAS[:3000]
+    esperados = [m.valida(x) for x in amostra]
+    assert m.valida_lote(amostra) == esperados
+    assert m.valida_lote(np.array(amostra, dtype=object)) == esperados
+    assert m.valida_lote(pd.Series(amostra, index=range(5, 3005))) == esperados
+    textos = [x for x in amostra if isinstance(x, str) and "\0" not in x]
+    assert m.valida_lote(np.array(textos)) == [m.valida(x) for x in textos]
+    with pytest.raises(TypeError, match=r"numeros\[2\] deve ser str, bytes ou None, não int"):
+        m.valida_lote(["1", "2", 3])
+    assert m.valida_lote([]) == []
+
+
 def test_lote_vazio_e_sem_linhas():
     assert fiscolib.cnpj.consiste_lote([]).tolist() == []
     assert fiscolib.cpf.consiste_lote(np.array([], dtype="U1")).dtype == np.int8
@@ -150,6 +166,10 @@ def cpf_pela_regra(corpo):
     return corpo + d1 + _digito(corpo + d1, range(11, 1, -1))
 
 
+def pis_pela_regra(corpo):
+    return corpo + _digito(corpo, [3, 2, 9, 8, 7, 6, 5, 4, 3, 2])
+
+
 ALFABETO = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 
@@ -168,12 +188,22 @@ def test_cpf_segue_a_regra(corpo, digitos):
     assert fiscolib.cpf.e_valido(numero) == (numero == cpf_pela_regra(corpo) and len(set(numero)) > 1)
 
 
+@given(st.text(alphabet="0123456789", min_size=10, max_size=10), st.text(alphabet="0123456789", min_size=1, max_size=1))
+def test_pis_segue_a_regra(corpo, digito):
+    numero = corpo + digito
+    assert fiscolib.pis.e_valido(numero) == (numero == pis_pela_regra(corpo) and len(set(numero)) > 1)
+    # 11 digits: the CPF's length too, never its rule; the set documento reads them as a CPF.
+    assert fiscolib.documento.consiste(numero) == fiscolib.cpf.consiste(numero)
+
+
 @given(st.integers(min_value=0, max_value=2**63 - 1), st.booleans())
 def test_gerados_seguem_a_regra(semente, alfanumerico):
     for n in fiscolib.cnpj.gera(5, semente=semente, alfanumerico=alfanumerico):
         assert n == cnpj_pela_regra(n[:12])
     for n in fiscolib.cpf.gera(5, semente=semente):
         assert n == cpf_pela_regra(n[:9])
+    for n in fiscolib.pis.gera(5, semente=semente):
+        assert n == pis_pela_regra(n[:10])
 
 
 TEXTOS = st.one_of(st.none(), st.text(max_size=30), st.binary(max_size=30),

@@ -183,6 +183,10 @@ CADA_TEXTO = {
     "cnpj.normaliza": lambda s: fiscolib.cnpj.normaliza("12ABC34501DE35" + s),
     "cpf.e_valido": lambda s: fiscolib.cpf.e_valido(s),
     "documento.consiste_lote": lambda s: fiscolib.documento.consiste_lote(["1" + s, s]),
+    "pis.valida": lambda s: fiscolib.pis.valida("1204621199" + s),
+    "pis.valida_lote": lambda s: fiscolib.pis.valida_lote(["1204621199" + s, s]),
+    "ie.valida_lote": lambda s: fiscolib.ie.valida_lote(["01" + s, "0100482300112"], ["AC", s]),
+    "tipo": lambda s: fiscolib.tipo("pis" + s),
     "dask tipo": lambda s: __import__("fiscolib.dask").dask.consiste_documento(None, "x", "cnpj" + s),
 }
 
@@ -216,6 +220,9 @@ def test_surrogate_sozinho_em_cada_texto_e_ufffd(chamada, surrogate):
     lambda v: fiscolib.consiste_lote(pd.Series(["0100482300112", v], dtype="string"), "AC", "exportadas"),
     lambda v: fiscolib.cpf.consiste_lote(pd.Series([v, "52998224725"], dtype="string")),
     lambda v: fiscolib.cnpj.consiste_lote(iter([v, "12ABC34501DE35"])),
+    lambda v: fiscolib.pis.valida(v),
+    lambda v: fiscolib.pis.valida_lote(pd.Series([v, "12046211997"], dtype="string")),
+    lambda v: fiscolib.ie.valida_lote(np.array([v, "0100482300112"], dtype=object), v),
 ], ids=lambda c: "")
 def test_ausente_e_vazio_em_cada_face(chamada, valor):
     # Missing values read as the empty text, in single calls and batches alike.

@@ -90,3 +90,39 @@ def test_mensagens_de_erro_sao_texto_valido():
             chamada()
         assert len(str(e.value)) < 300
         str(e.value).encode("utf-8")
+
+
+class ResultadoComDict(fiscolib.Resultado):
+    pass  # no __slots__: a __dict__ the extension would not fill
+
+
+@pytest.mark.parametrize("argumentos, erro, mensagem", [
+    ((0, "x", fiscolib.Resultado, (), (), ValueError), ValueError, "nenhum tipo"),
+    ((2**40, "x", fiscolib.Resultado, (), (), ValueError), (ValueError, OverflowError), ""),
+    ((2, "x", tuple, tuple(fiscolib.MotivoDocumento), ("a", "b", "c"), ValueError), TypeError, "registro"),
+    ((2, "x", ResultadoComDict, tuple(fiscolib.MotivoDocumento), ("a", "b", "c"), ValueError), TypeError,
+     "registro"),
+    ((2, "x", fiscolib.Resultado, (), ("a", "b", "c"), ValueError), TypeError, "motivos"),
+    ((2, "x", fiscolib.Resultado, tuple(fiscolib.MotivoDocumento), ("a", "b", 3), ValueError), TypeError, "series"),
+    ((2, "x", fiscolib.Resultado, tuple(fiscolib.MotivoDocumento), ("a", "b", "c"), 7), TypeError, "erro"),
+])
+def test_tipo_feito_a_mao_com_partes_erradas(argumentos, erro, mensagem):
+    # The record is filled in place: only a named tuple of its fields, with
+    # nothing of its own, is taken.
+    with pytest.raises(erro, match=mensagem):
+        fiscolib._fiscolib.Tipo(*argumentos)
+
+
+def test_lote_de_algo_que_nao_e_tipo():
+    for chamada in (lambda: fiscolib._fiscolib._consiste_lote(object(), [], None, None, 0, None),
+                    lambda: fiscolib._fiscolib._valida_lote("cnpj", [], None, None, None),
+                    lambda: fiscolib._fiscolib._verbos(fiscolib.Resultado)):
+        with pytest.raises(TypeError, match="tipo deve ser um fiscolib.Tipo"):
+            chamada()
+    # A kind made by hand answers as the package's own.
+    t = fiscolib._fiscolib.Tipo(fiscolib._fiscolib._procura("pis"), "x", fiscolib.Resultado,
+                                tuple(fiscolib.MotivoDocumento), fiscolib._SERIES,
+                                fiscolib.NumeroInvalido)
+    verbos = fiscolib._fiscolib._verbos(t)
+    assert verbos["valida"]("120.46211.99-7")[:4] == fiscolib.pis.valida("120.46211.99-7")[:4]
+    assert fiscolib._fiscolib._consiste_lote(t, ["12046211997"], None, None, 1, None) == bytearray([0])

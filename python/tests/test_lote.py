@@ -229,7 +229,7 @@ LOTES = {
     "cnpj": lambda c: fiscolib.cnpj.consiste_lote(c),
     "cpf": lambda c: fiscolib.cpf.consiste_lote(c),
     "documento": lambda c: fiscolib.documento.consiste_lote(c),
-    "extensao": lambda c: fiscolib._fiscolib._consiste_lote(c, "AC", "atuais", 1, None),
+    "extensao": lambda c: fiscolib._fiscolib._consiste_lote(fiscolib.ie, c, "AC", "atuais", 1, None),
 }
 
 

@@ -53,4 +53,4 @@ def test_linhas_de_cnpj_e_cpf_do_readme():
         if m:
             assert repr(eval(m.group(1))) == m.group(2), linha
             vistos += 1
-    assert vistos == 6
+    assert vistos == 9

@@ -4,7 +4,7 @@
 # scratch virtual environment (which sees Debian's Dask), a
 # distributed.LocalCluster of three worker processes on 127.0.0.1 started from
 # it, a few hundred thousand generated rows (both rule sets, masked numbers,
-# empty cells, object and string columns; a CNPJ and CPF column) validated on the workers and
+# empty cells, object and string columns; a column of every federal kind) validated on the workers and
 # compared with the single-process batch; the cluster shut down, and no worker
 # left running. Bounded in time.
 set -euo pipefail
@@ -60,15 +60,17 @@ def linhas(n):
             uf = sorteio.choice([None, "", "XX", uf.lower()])
         inscricoes.append(x)
         ufs.append(uf)
-    # A column of CNPJs (numeric and alphanumeric) and CPFs beside them.
-    cnpjs = fiscolib.cnpj.gera(n, semente=1, alfanumerico=True)
-    cpfs = fiscolib.cpf.gera(n, semente=2)
+    # A column of the federal kinds' numbers (CNPJs numeric and alphanumeric,
+    # CPFs, PIS/PASEP/NIT) beside them.
+    federais = [t for t in fiscolib.TIPOS if not fiscolib.tipo(t).com_uf]
+    gerados = {t: fiscolib.tipo(t).gera(n, semente=k) for k, t in enumerate(federais, 1)}
     documentos = []
     for i in range(n):
-        x = cnpjs[i] if i % 2 else cpfs[i]
+        de = federais[i % len(federais)]
+        x = gerados[de][i]
         tipo = sorteio.randrange(6)
         if tipo == 1:
-            x = fiscolib.documento.formata(x)
+            x = fiscolib.tipo(de).formata(x)
         elif tipo == 2:
             x = x[:-1] + str((int(x[-1]) + 1) % 10)
         elif tipo == 3:
@@ -96,9 +98,9 @@ def main():
                 assert distribuido.index.equals(df.index) and distribuido.tolist() == local.tolist(), (regras, coluna)
                 print(f"dask: {regras}, {coluna} ({df[coluna].dtype}): {len(local):,} rows, "
                       f"{(local == 0).sum():,} valid, as in one process", flush=True)
-        for tipo in ("cnpj", "cpf", "documento"):
+        for tipo in [t for t in fiscolib.TIPOS if not fiscolib.tipo(t).com_uf] + ["documento"]:
             distribuido = fiscolib.dask.consiste_documento(ddf, "documento", tipo).compute()
-            local = getattr(fiscolib, tipo).consiste_lote(df.documento)
+            local = fiscolib.tipo(tipo).consiste_lote(df.documento)
             assert distribuido.index.equals(df.index) and distribuido.tolist() == local.tolist(), tipo
             print(f"dask: {tipo}: {len(local):,} rows, {(local == 0).sum():,} valid, as in one process", flush=True)
         amostra = ddf.partitions[:3]

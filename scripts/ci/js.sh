@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The JavaScript package: the core (state registrations, CNPJ and CPF) built
+# The JavaScript package: the core (every kind of number fiscolib-numero judges) built
 # to WebAssembly with Debian's emcc, the API tested in Node (ES module,
 # CommonJS, TypeScript declarations, the packed tarball), the demo page in
 # headless Chromium (screenshot in build/js/demo.png), and a short run of the

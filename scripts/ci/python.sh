@@ -20,7 +20,7 @@ trap 'rm -rf "$tmp"; limpa' EXIT
 # The extension's own source with clang too, the project's warnings as errors
 # (pip builds with Debian's default compiler, g++).
 clang++ -std=c++20 -fsyntax-only -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion \
-  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -DFISCOLIB_IE_STATIC -DFISCOLIB_DOCUMENTO_STATIC -I. -Iinclude \
+  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -DFISCOLIB_NUMERO_STATIC -DFISCOLIB_IE_STATIC -I. -Iinclude \
   -isystem "$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_paths()["include"])')" python/src/modulo.cpp
 
 # The package's types, against the extension's stub.

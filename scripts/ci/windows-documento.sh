@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# fiscolib.exe's CNPJ and CPF and its answers for a number without its state,
-# under wine, from the folder a user unpacks (fiscolib-documento.dll beside
+# fiscolib.exe's CNPJ, CPF and PIS and its answers for a number without its
+# state, under wine, from the folder a user unpacks (fiscolib-numero.dll beside
 # fiscolib.exe): cross-builds the 64-bit command (and, with an argument
 # mingw32, the 32-bit one) if needed.
 #
@@ -27,12 +27,12 @@ roda() {
 
 for preset in "${@:-mingw64}"; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target fiscolib_cli fiscolib_documento >/dev/null
+  cmake --build --preset "$preset" --target fiscolib_cli >/dev/null
   bin=build/$preset/bin
-  [ -f "$bin/fiscolib-documento.dll" ] || falhou "$preset: no fiscolib-documento.dll beside fiscolib.exe"
+  [ -f "$bin/fiscolib-numero.dll" ] || falhou "$preset: no fiscolib-numero.dll beside fiscolib.exe"
   importa=$(objdump -p "$bin/fiscolib.exe")
-  grep -qi 'DLL Name: fiscolib-documento.dll' <<<"$importa" ||
-    falhou "$preset: fiscolib.exe does not load fiscolib-documento.dll"
+  grep -qi 'DLL Name: fiscolib-numero.dll' <<<"$importa" ||
+    falhou "$preset: fiscolib.exe does not load fiscolib-numero.dll"
 
   while IFS='|' read -r esperado codigo args; do
     rc=0
@@ -44,6 +44,7 @@ for preset in "${@:-mingw64}"; do
 1 inválido: dígito verificador errado na posição 11|1|cpf 52998224724
 2 erro: letra minúscula|2|documento 12abc34501de35
 12.ABC.345/01DE-35|0|cnpj --formata 12ABC34501DE35
+0 válido (PIS/PASEP/NIT)|0|pis 120.46211.99-7
 0 válida em 1 UF:|0|consiste 0100482300112
 1 inválida: nenhuma UF a aceita|1|consiste 123"
 
@@ -57,5 +58,5 @@ for preset in "${@:-mingw64}"; do
   grep -q ';2;erro;UF_VAZIA;UF vazia;AC;1;inválido;DIGITO;' "$bin/saida.csv" ||
     falhou "$preset: the batch wrote: $(cat "$bin/saida.csv")"
   rm -f "$bin/clientes.csv" "$bin/saida.csv" "$bin/erros.txt"
-  echo "$preset: fiscolib.exe checks CNPJ and CPF, alone and in the batch, with fiscolib-documento.dll"
+  echo "$preset: fiscolib.exe checks CNPJ, CPF and PIS, alone and in the batch, with fiscolib-numero.dll"
 done

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The manual page and the bash completion know every command and every option
-# the built command has: each command's --help is read, and each option it
-# names must stand in both (and each command the completion offers must
-# exist), so that neither falls behind the command.
+# the built command has: the commands `fiscolib --help` lists (one per kind of
+# number the library has, among them) must be the completion's, each
+# command's --help is read, and each option it names must stand in both (and
+# each command the completion offers must exist), so that neither falls
+# behind the command.
 file(READ ${MANUAL} _manual)
 file(READ ${COMPLETAR} _completar)
 string(REPLACE "\\-" "-" _manual "${_manual}")
@@ -17,6 +19,22 @@ execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE _ajuda RESULT_VARIABLE _rc
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "fiscolib --help exits ${_rc}")
 endif()
+# The commands the help lists: the lines under "Comandos:", each a name and
+# what it does.
+string(FIND "${_ajuda}" "\nComandos:\n" _inicio)
+if(_inicio LESS 0)
+  message(FATAL_ERROR "fiscolib --help lists no commands")
+endif()
+string(SUBSTRING "${_ajuda}" ${_inicio} -1 _lista)
+string(REGEX MATCHALL "\n  [a-z]+ " _listados "${_lista}")
+foreach(_linha IN LISTS _listados)
+  string(STRIP "${_linha}" _comando)
+  list(FIND _comandos ${_comando} _achado)
+  if(_achado LESS 0)
+    string(APPEND _faltas "the completion does not offer fiscolib ${_comando}, which fiscolib --help lists\n")
+    list(APPEND _comandos ${_comando})
+  endif()
+endforeach()
 foreach(_comando IN LISTS _comandos)
   if(NOT _ajuda MATCHES "(^|[\n ])${_comando}[ \n]")
     string(APPEND _faltas "fiscolib --help does not list ${_comando}, which the completion offers\n")

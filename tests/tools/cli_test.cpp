@@ -281,16 +281,17 @@ TEST(Cli, UsageErrorsSayWhatIsWrong) {
 TEST(Cli, EveryOptionIsInItsCommandsHelp) {
   const Pasta p;
   const std::vector<std::pair<std::string, std::vector<std::string>>> kAjudas = {
-      {"", {"consiste", "formata", "normaliza", "gera", "cnpj", "cpf", "documento", "ufs", "tabelas", "--version",
-            "--help"}},
+      {"", {"consiste", "formata", "normaliza", "gera", "cnpj", "cpf", "pis", "documento", "ufs", "tabelas",
+            "--version", "--help"}},
       {"consiste",
        {"--regras", "--arquivo", "--delimitador", "--ordem", "--coluna-inscricao", "--coluna-uf", "--cabecalho",
         "--motivo", "--formata", "--formato", "--codificacao", "--codificacao-saida", "--threads", "--progresso",
-        "--sem-progresso", "--silencioso", "--estrito", "--coluna-cnpj", "--coluna-cpf", "--coluna-documento",
-        "--help"}},
+        "--sem-progresso", "--silencioso", "--estrito", "--coluna-ie", "--coluna-cnpj", "--coluna-cpf", "--coluna-pis",
+        "--coluna-documento", "--help"}},
       {"cnpj", {"--motivo", "--formata", "--normaliza", "--formato", "--gera", "--alfanumerico", "--quantidade",
                 "--semente", "--help"}},
       {"cpf", {"--motivo", "--formata", "--normaliza", "--formato", "--gera", "--quantidade", "--semente", "--help"}},
+      {"pis", {"--motivo", "--formata", "--normaliza", "--formato", "--gera", "--quantidade", "--semente", "--help"}},
       {"documento", {"--motivo", "--formata", "--normaliza", "--formato", "--help"}},
       {"formata", {"--regras", "--help"}},
       {"normaliza", {"--regras", "--help"}},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// fiscolib cnpj, cpf and documento, and the federal registrations' columns in
+// fiscolib cnpj, cpf, pis and documento, and the federal numbers' columns in
 // the batch, run as a person runs them; the cases are tests/casos/documentos.tsv.
 #include <gtest/gtest.h>
 
@@ -95,14 +95,16 @@ TEST(ComandoDocumento, SharedCasesThroughTheCommand) {
   EXPECT_EQ(Executa(p, {"cnpj", "12.ABC.345/01DE-35"}).out, "0 válido (CNPJ alfanumérico)\n");
 }
 
-// Generated numbers of every kind pass the batch, under --coluna-documento
-// and their own kind's column; the same seed gives the same numbers.
+// Generated numbers of every kind pass the batch, under their own kind's
+// column and --coluna-documento (for a CNPJ or a CPF); the same seed gives
+// the same numbers.
 TEST(ComandoDocumento, GeneratedNumbersValidate) {
   const Pasta p;
   struct Pedido {
     std::vector<std::string> args;
     std::size_t comprimento;
     bool letras;
+    bool documento = true;
   };
   const std::vector<Pedido> pedidos = {
       {{"cnpj", "--gera"}, 14, false},
@@ -110,6 +112,8 @@ TEST(ComandoDocumento, GeneratedNumbersValidate) {
       {{"cnpj", "--gera", "--alfanumerico", "--formata"}, 18, true},
       {{"cpf", "--gera"}, 11, false},
       {{"cpf", "--gera", "--formata"}, 14, false},
+      {{"pis", "--gera"}, 11, false, false},
+      {{"pis", "--gera", "--formata"}, 14, false, false},
   };
   for (const Pedido& pedido : pedidos) {
     std::vector<std::string> args = pedido.args;
@@ -127,6 +131,7 @@ TEST(ComandoDocumento, GeneratedNumbersValidate) {
     EXPECT_EQ(letra, pedido.letras) << args[0] << " " << args.back();
     const std::string arquivo = p.Arquivo("gerados.csv", g.out).string();
     for (const std::string& coluna : {std::string("--coluna-documento"), "--coluna-" + args[0]}) {
+      if (coluna == "--coluna-documento" && !pedido.documento) continue;
       const auto r = Executa(p, {"consiste", "--arquivo", arquivo, coluna, "1"});
       ASSERT_EQ(r.saida, 0) << r.err;
       EXPECT_NE(r.err.find("300 linhas lidas: 300 válidos, 0 inválidos, 0 com erro"), std::string::npos)
@@ -147,6 +152,10 @@ TEST(ComandoDocumento, UsageErrorsExit64) {
       {{"cnpj", "--formato", "xml", "11222333000181"}, "use csv, jsonl ou codigo"},
       {{"cpf", "1", "2"}, "argumentos a mais"},
       {{"cpf", "-x123"}, "opção desconhecida"},
+      {{"pis"}, "falta o número"},
+      {{"pis", "--gera", "--alfanumerico"}, "--alfanumerico"},
+      {{"pis", "--semente", "3", "12046211997"}, "são de --gera"},
+      {{"pis", "--formata", "--normaliza", "12046211997"}, "--formata ou --normaliza, não as duas"},
   };
   for (const auto& [args, mensagem] : kCasos) {
     const auto r = Executa(p, args);
@@ -241,6 +250,46 @@ TEST(ComandoDocumento, BatchColumnsBesideOrInsteadOfTheRegistration) {
           "--coluna-cnpj", "cnpj"});
   EXPECT_EQ(repetida.saida, 64);
   EXPECT_NE(repetida.err.find("cnpj_codigo"), std::string::npos) << repetida.err;
+}
+
+// Every kind has its column, whatever the options' order: the result columns
+// follow the list of kinds, each kind under its name in the summary, and
+// the state registration's column answers to --coluna-ie too.
+TEST(ComandoDocumento, EveryKindHasItsColumn) {
+  const Pasta p;
+  const std::string arquivo =
+      p.Arquivo("todos.csv",
+                "ie;uf;cnpj;cpf;pis;doc\n"
+                "0100482300112;AC;11222333000181;52998224725;120.46211.99-7;12ABC34501DE35\n"
+                "0100482300113;AC;11222333000182;52998224726;12046211990;529.982.247-25\n")
+          .string();
+  const std::vector<std::string> colunas = {"--coluna-pis", "pis", "--coluna-documento", "doc", "--coluna-cpf", "cpf",
+                                            "--coluna-cnpj", "cnpj", "--coluna-uf", "uf"};
+  std::vector<std::string> args = {"consiste", "--arquivo", arquivo, "--coluna-ie", "ie"};
+  args.insert(args.end(), colunas.begin(), colunas.end());
+  const auto r = Executa(p, args);
+  ASSERT_EQ(r.saida, 0) << r.err;
+  const auto linhas = Linhas(r.out);
+  ASSERT_EQ(linhas.size(), 3U) << r.out;
+  EXPECT_EQ(linhas[0],
+            "ie;uf;cnpj;cpf;pis;doc;ie_codigo;ie_resultado;cnpj_codigo;cnpj_resultado;cpf_codigo;cpf_resultado;"
+            "pis_codigo;pis_resultado;documento_codigo;documento_resultado");
+  EXPECT_EQ(linhas[2], "0100482300113;AC;11222333000182;52998224726;12046211990;529.982.247-25;1;inválida;1;inválido;"
+                       "1;inválido;1;inválido;0;válido");
+  for (const char* parte : {"inscrição estadual: 1 válida, 1 inválida, 0 com erro\n",
+                            "PIS/PASEP/NIT: 1 válido, 1 inválido, 0 com erro\n",
+                            "documento (CNPJ ou CPF): 2 válidos, 0 inválidos, 0 com erro\n"}) {
+    EXPECT_NE(r.err.find(parte), std::string::npos) << parte << "\n" << r.err;
+  }
+  args[3] = "--coluna-inscricao";
+  const auto mesmo = Executa(p, args);
+  EXPECT_EQ(mesmo.out, r.out);
+  EXPECT_EQ(mesmo.err, r.err);
+
+  const auto repetida = Executa(p, {"consiste", "--arquivo", arquivo, "--coluna-cpf", "cpf", "--coluna-pis", "4"});
+  EXPECT_EQ(repetida.saida, 64);
+  EXPECT_NE(repetida.err.find("--coluna-cpf e --coluna-pis dão a mesma coluna"), std::string::npos) << repetida.err;
+  EXPECT_EQ(repetida.out, "");
 }
 
 }  // namespace

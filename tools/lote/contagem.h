@@ -39,9 +39,9 @@ class IndiceUfs {
   std::array<std::uint8_t, std::size_t{26} * 26> tabela_{};
 };
 
-// The kinds of number one batch judges at most: the state registration,
-// the CNPJ, the CPF, and either of these by its length.
-inline constexpr std::size_t kMaxPartes = 4;
+// The kinds of number one batch judges at most: every kind of the library's
+// list and the sets of them, with room for the kinds to come.
+inline constexpr std::size_t kMaxPartes = 8;
 
 // One kind's verdicts.
 struct ContagemParte {

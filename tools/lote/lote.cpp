@@ -84,14 +84,6 @@ std::vector<std::string> Chaves(std::vector<std::string> nomes) {
 
 class Execucao {
  public:
-  // A kind asked for: its step and the options that give its columns.
-  struct Pedido {
-    Juiz* juiz;
-    const Coluna* coluna;
-    const char* opcao;
-    const Coluna* colunaUf;  // the state registration's
-  };
-
   Execucao(const OpcoesLote& o, std::vector<Pedido> pedidos, int entrada, std::string nome,
            std::optional<std::uint64_t> tamanho, int saida, int erros)
       : o_(o),
@@ -201,8 +193,11 @@ class Execucao {
   // How records are read, from the options and the header.
   int Planeja() {
     plano_.fimDeLinha = leitor_.FimDeLinha();
-    plano_.porColunas = o_.PorColunas();
-    plano_.cabecalho = o_.TemCabecalho();
+    plano_.cabecalho = o_.cabecalho;
+    for (const Pedido& p : pedidos_) {
+      plano_.porColunas = plano_.porColunas || p.coluna.Dada() || p.colunaUf.Dada();
+      plano_.cabecalho = plano_.cabecalho || !p.coluna.nome.empty() || !p.colunaUf.nome.empty();
+    }
     std::vector<std::string> cabecalho;  // as read
     std::vector<std::string> nomes;      // in UTF-8
     if (plano_.cabecalho) {
@@ -239,7 +234,7 @@ class Execucao {
         for (const std::string& n : nomes) s += Junta({s.empty() ? "" : ", ", "\"", Mostra(n), "\""});
         return s;
       };
-      const auto resolve = [&](const Coluna& c, const char* opcao, std::size_t& indice) {
+      const auto resolve = [&](const Coluna& c, std::string_view opcao, std::size_t& indice) {
         if (c.numero != 0) {
           indice = c.numero - 1;
           return true;
@@ -260,13 +255,13 @@ class Execucao {
         return false;
       };
       // Each column asked for, and the option that asked; no two the same.
-      std::vector<std::pair<std::size_t, const char*>> dadas;
+      std::vector<std::pair<std::size_t, std::string_view>> dadas;
       for (const Pedido& p : pedidos_) {
         Plano::Campo c;
-        if (!resolve(*p.coluna, p.opcao, c.numero)) return kSaidaUso;
+        if (!resolve(p.coluna, p.opcao, c.numero)) return kSaidaUso;
         dadas.emplace_back(c.numero, p.opcao);
-        if (p.colunaUf != nullptr) {
-          if (!resolve(*p.colunaUf, "--coluna-uf", c.uf)) return kSaidaUso;
+        if (p.juiz->ComUf()) {
+          if (!resolve(p.colunaUf, "--coluna-uf", c.uf)) return kSaidaUso;
           dadas.emplace_back(c.uf, "--coluna-uf");
           plano_.inscricao = c.numero;
           plano_.uf = c.uf;
@@ -520,19 +515,25 @@ int ConsisteRegistro(const OpcoesLote& opcoes, Juiz& juiz, std::string_view insc
   return j.codigo;
 }
 
-int ConsisteLote(const OpcoesLote& opcoes, const Juizes& juizes, int saida, int erros) {
-  std::vector<Execucao::Pedido> pedidos;
-  if (juizes.ie != nullptr && (opcoes.colunaInscricao.Dada() || !opcoes.PorColunas())) {
-    pedidos.push_back({juizes.ie, &opcoes.colunaInscricao, "--coluna-inscricao", &opcoes.colunaUf});
-  }
-  for (const auto& [juiz, coluna, opcao] : {std::tuple{juizes.cnpj, &opcoes.colunaCnpj, "--coluna-cnpj"},
-                                            std::tuple{juizes.cpf, &opcoes.colunaCpf, "--coluna-cpf"},
-                                            std::tuple{juizes.documento, &opcoes.colunaDocumento,
-                                                       "--coluna-documento"}}) {
-    if (juiz != nullptr && coluna->Dada()) pedidos.push_back({juiz, coluna, opcao, nullptr});
+int ConsisteLote(const OpcoesLote& opcoes, const std::vector<Pedido>& todos, int saida, int erros) {
+  std::vector<Pedido> pedidos;
+  const bool porColunas = std::any_of(todos.begin(), todos.end(), [](const Pedido& p) {
+    return p.juiz != nullptr && (p.coluna.Dada() || (p.juiz->ComUf() && p.colunaUf.Dada()));
+  });
+  for (const Pedido& p : todos) {
+    if (p.juiz == nullptr) continue;
+    if (porColunas ? p.coluna.Dada() : p.juiz->ComUf()) {
+      pedidos.push_back(p);
+    }
+    // The two-field form has one kind.
+    if (!porColunas && !pedidos.empty()) break;
   }
   if (pedidos.empty() || pedidos.size() > kMaxPartes) {
-    Diz(erros, "fiscolib consiste: nada a validar: dê as colunas da inscrição, do CNPJ, do CPF ou do documento\n");
+    std::string lista;
+    for (std::size_t i = 0; i < todos.size(); ++i) {
+      lista += Junta({i == 0 ? "" : i + 1 == todos.size() ? " ou " : ", ", todos[i].opcao});
+    }
+    Diz(erros, Junta({"fiscolib consiste: nada a validar: dê a coluna de um dos números (", lista, ")\n"}));
     return kSaidaUso;
   }
   const bool padrao = opcoes.arquivo == "-";

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/codigos.h"
 #include "tools/lote/juiz.h"
@@ -13,23 +14,24 @@
 
 namespace fiscolib::cli::lote {
 
+// A kind the batch judges: its validation step, and the column of its
+// numbers with the option that named it (for a step that reads a state
+// code, the state's column too). With no column given to any kind, each
+// line is the two-field form, judged by the first step that reads a state
+// code; else only the kinds given a column are judged, in the order given.
+struct Pedido {
+  Juiz* juiz = nullptr;
+  std::string opcao;  // "--coluna-cnpj", for the messages
+  Coluna coluna;
+  Coluna colunaUf;
+};
+
 // Runs the batch and answers the exit code: 0 when every line was read and
 // written, whatever the verdicts (unless opcoes.estrito). Output and reports
 // go to the descriptors given.
-// The validation steps, by kind: the state registration's (its columns, or
-// the two-field form) and the federal ones' (their columns); a kind without
-// its columns is not judged.
-struct Juizes {
-  Juiz* ie = nullptr;
-  Juiz* cnpj = nullptr;
-  Juiz* cpf = nullptr;
-  Juiz* documento = nullptr;
-};
-int ConsisteLote(const OpcoesLote& opcoes, const Juizes& juizes, int saida, int erros);
+int ConsisteLote(const OpcoesLote& opcoes, const std::vector<Pedido>& pedidos, int saida, int erros);
 inline int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
-  Juizes j;
-  j.ie = &juiz;
-  return ConsisteLote(opcoes, j, saida, erros);
+  return ConsisteLote(opcoes, {Pedido{&juiz, {}, {}, {}}}, saida, erros);
 }
 
 // One registration and its state code as the batch writes a record of two

@@ -31,15 +31,9 @@ struct Coluna {
 struct OpcoesLote {
   std::string arquivo = "-";  // "-": standard input
   std::string delimitador = ";";  // one character, in UTF-8: its bytes are the input's and the output's encoding's
-  // With neither column given, each line holds the registration and its
-  // state code, in this order, and nothing else.
+  // With no column given (lote.h's Pedido), each line holds the
+  // registration and its state code, in this order, and nothing else.
   Ordem ordem = Ordem::InscricaoUf;
-  Coluna colunaInscricao;
-  Coluna colunaUf;
-  // The federal registrations' columns, beside or instead of the state one.
-  Coluna colunaCnpj;
-  Coluna colunaCpf;
-  Coluna colunaDocumento;  // either, by its length
   bool cabecalho = false;  // the first line names the columns (implied by a column given by name)
   bool motivo = false;     // the reason's code and message after the verdict
   bool formata = false;    // the number in its mask after them
@@ -54,15 +48,6 @@ struct OpcoesLote {
   // output file put under its name); an answer other than 0 is the exit
   // code, the run then failed.
   std::function<int()> aoConcluir;
-
-  bool PorColunas() const noexcept {
-    return colunaInscricao.Dada() || colunaUf.Dada() || colunaCnpj.Dada() || colunaCpf.Dada() ||
-           colunaDocumento.Dada();
-  }
-  bool TemCabecalho() const noexcept {
-    return cabecalho || !colunaInscricao.nome.empty() || !colunaUf.nome.empty() || !colunaCnpj.nome.empty() ||
-           !colunaCpf.nome.empty() || !colunaDocumento.nome.empty();
-  }
 };
 
 }  // namespace fiscolib::cli::lote

@@ -14,6 +14,10 @@ import fiscolib, {
   cnpj,
   cpf,
   documento,
+  pis,
+  tipo,
+  tipos,
+  type Identificador,
   type Motivo,
   type MotivoDocumento,
   type Resultado,
@@ -43,8 +47,26 @@ const cpfs: string[] = cpf.gera({ quantidade: 2 });
 const mascara: string | null = documento.formata("52998224725") ?? fiscolib.cnpj.normaliza(umCnpj);
 const loteDoc: Int8Array = documento.consisteLote(["52998224725", null]);
 const loteIteravel: Int8Array = consisteLote((function* () { yield "1"; })(), ["SP"]);
+const nomes: readonly Identificador[] = tipos;
+const vp: boolean = pis.eValido("120.46211.99-7") && tipo("pis").consiste("12046211997") === 0;
+const tp: "cnpj" | "cpf" | "pis" | "" = tipo("pis").valida("12046211997").tipo;
+const ri: Resultado = tipo("ie").valida("0100482300112", "AC", { regras: "exportadas" });
+const pisGerados: string[] = tipo("pis").gera({ quantidade: 2, semente: 1n });
+const cnpjAlfa: string = tipo("cnpj").gera({ alfanumerico: true });
+const ieGerado: string = tipo("ie").gera("SP", { forma: "produtor-rural" });
+const loteDocumento: Int8Array = tipo("documento").consisteLote(["52998224725"]);
+const qualquer = tipo(nomes[0]);
+const umaMensagem: string = qualquer.valida("1", "SP").mensagem;
 // @ts-expect-error a CPF has no letters
 cpf.gera({ alfanumerico: true });
+// @ts-expect-error nor a PIS
+pis.gera({ alfanumerico: true });
+// @ts-expect-error a PIS takes no state code
+tipo("pis").consiste("12046211997", "SP", { regras: "atuais" });
+// @ts-expect-error the state registration's boolean is eValida
+tipo("ie").eValido("0100482300112", "AC");
+// @ts-expect-error documento generates nothing
+tipo("documento").gera();
 // @ts-expect-error documento generates nothing: say which kind
 documento.gera();
 // @ts-expect-error a CNPJ reason is not a state registration's
@@ -69,3 +91,4 @@ gera("SP", { semente: "1" });
 const errado: string = gera("SP", { quantidade: 2 });
 export { c, m, motivo, serie, b, estados, fonte, f, um, varios, lote, lote2, errado };
 export { rd, md, td, alfa, umCnpj, cpfs, mascara, loteDoc, loteIteravel, mv };
+export { nomes, vp, tp, ri, pisGerados, cnpjAlfa, ieGerado, loteDocumento, umaMensagem };

@@ -12,7 +12,8 @@ wheel for the same Python everywhere.
 >>> codigos = fiscolib.dask.consiste(ddf, "ie", "uf")  # doctest: +SKIP
 >>> (codigos != 0).sum().compute()                   # doctest: +SKIP
 
-A column of CNPJs, CPFs or either: :func:`consiste_documento`.
+A column of a federal kind (CNPJ, CPF, PIS/PASEP/NIT, or CNPJs and CPFs
+together): :func:`consiste_documento`.
 
 Inside a worker's task, the batch takes one thread (the worker already runs
 a task per thread); ``threads=`` overrides it.
@@ -43,13 +44,12 @@ def _consiste_particao(df: Any, inscricao: str, uf: str, regras: str | None, thr
 
 
 def _consiste_documento_particao(df: Any, coluna: str, tipo: str, threads: int | None) -> Any:
-    modulo = getattr(fiscolib, tipo)
-    return _codigos(df, modulo.consiste_lote(df[coluna], threads))
+    return _codigos(df, fiscolib.tipo(tipo).consiste_lote(df[coluna], threads))
 
 
 def _valida_particao(df: Any, inscricao: str, uf: str, regras: str | None) -> Any:
     pd = _pandas()
-    resultados = [fiscolib.valida(i, u, regras) for i, u in zip(df[inscricao].tolist(), df[uf].tolist())]
+    resultados = fiscolib.ie.valida_lote(df[inscricao], df[uf], regras)
     return pd.DataFrame(
         {
             "codigo": pd.Series([r.codigo for r in resultados], index=df.index, dtype="int8"),
@@ -92,16 +92,19 @@ def valida(ddf: Any, inscricao: str, uf: str, regras: str | None = "atuais") -> 
     return ddf.map_partitions(_valida_particao, inscricao, uf, regras, meta=meta)
 
 
-_TIPOS = ("cnpj", "cpf", "documento")
+# The kinds and sets a column of numbers alone may hold: all but the one with a state.
+_TIPOS = tuple(n for n in fiscolib.TIPOS + ("documento",) if not fiscolib.tipo(n).com_uf)
 
 
 def consiste_documento(ddf: Any, coluna: str, tipo: str = "documento", threads: int | None = None) -> Any:
     """The verdicts (0, 1, 2) of column ``coluna`` of a Dask DataFrame read as
-    ``tipo``: "cnpj", "cpf", or "documento" (either, by its length), as
-    ``fiscolib.<tipo>.consiste_lote`` gives them; a Dask Series of ``int8``
+    ``tipo``: a federal kind of :data:`fiscolib.TIPOS` ("cnpj", "cpf", "pis"),
+    or "documento" (a CNPJ or a CPF, by its length), as
+    ``fiscolib.tipo(tipo).consiste_lote`` gives them; a Dask Series of ``int8``
     named ``codigo``, partitioned and indexed as ``ddf``."""
     if tipo not in _TIPOS:
-        raise ValueError(f"tipo deve ser 'cnpj', 'cpf' ou 'documento', não {tipo!r}")
+        nomes = [repr(n) for n in _TIPOS]
+        raise ValueError(f"tipo deve ser {', '.join(nomes[:-1])} ou {nomes[-1]}, não {tipo!r}")
     pd = _pandas()
     meta = pd.Series([], name="codigo", dtype="int8")
     return ddf.map_partitions(_consiste_documento_particao, coluna, tipo, threads, meta=meta)
