@@ -362,15 +362,17 @@ TEST(Cli, TabelasUnknownLoaderExits1) {
 
 namespace {
 
-// The command validates through fiscolib-ie's shared library alone: Fiscolib
-// (whose load builds the reference trees) is not loaded, and no rule is
-// linked in, so that only `fiscolib tabelas` builds the trees, once.
+// The command validates through the shared libraries alone, fiscolib-numero
+// (every kind) and fiscolib-ie (the states' catalogue): Fiscolib (whose load
+// builds the reference trees) is not loaded, and no rule is linked in, so
+// that only `fiscolib tabelas` builds the trees, once.
 TEST(Cli, ValidatesThroughTheSharedLibraryAlone) {
   const Pasta p;
   const auto r = fiscolib::teste::Shell(
       p, "objdump -p \"$FISCOLIB\" | awk '$1 == \"NEEDED\" { print $2 }'; "
          "nm -C \"$FISCOLIB\" | grep -cE ' [tT] fiscolib::(Consiste|Atual)[A-Z]{2}\\b|InicializaModulos' || true");
   ASSERT_EQ(r.saida, 0) << r.err;
+  EXPECT_NE(r.out.find("libfiscolib-numero.so.1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("libfiscolib-ie.so.1\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("libFiscolib"), std::string::npos) << r.out;
   EXPECT_EQ(Linhas(r.out).back(), "0") << "rules or the library's load linked into the command\n" << r.out;
