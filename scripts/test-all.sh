@@ -17,7 +17,6 @@ passos=(
   scripts/ci/fuzz.sh
   scripts/ci/analise.sh
   scripts/ci/windows.sh
-  "scripts/ci/windows-documento.sh mingw32 mingw64"
   scripts/ci/pacotes.sh
   scripts/ci/plain.sh
   scripts/ci/readme.sh

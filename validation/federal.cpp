@@ -13,7 +13,10 @@
 
 #include "validation/brancos.h"
 #include "validation/construtor.h"
+#include "validation/federal/cnpj.h"
 #include "validation/federal/comum.h"
+#include "validation/federal/cpf.h"
+#include "validation/federal/pis.h"
 #include "validation/sorteio.h"
 #include "validation/tipos.h"
 

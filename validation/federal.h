@@ -47,10 +47,8 @@ struct Regra {
   std::uint8_t (*simples)(const char* c) noexcept;
 };
 
-// One per file of validation/federal/.
-extern const Regra kCnpj;
-extern const Regra kCpf;
-extern const Regra kPis;
+// One per file of validation/federal/ (<kind>.h), all known to the engine
+// at compile time, so that its fast path calls each rule's directly.
 
 // The rule of one federal kind (one bit), or null.
 const Regra* RegraDe(std::uint32_t tipo) noexcept;

@@ -26,21 +26,10 @@ static_assert(kMinimoResultado == offsetof(fiscolib_ie_resultado, motivo) &&
 
 constexpr std::uint32_t kCodificacoes = FISCOLIB_NUMERO_UTF8 | FISCOLIB_NUMERO_LATIN1;
 
-std::string_view Le(Texto t) noexcept {
-  if (t.p == nullptr) return {};
-  if (t.n == FISCOLIB_NUMERO_TERMINADA) return {t.p, std::strlen(t.p)};
-  return {t.p, t.n};
-}
-
-// A state code under today's rules: nearly always two bytes, measured
-// without a call.
-std::string_view LeUf(Texto t) noexcept {
-  if (t.p == nullptr) return {};
-  if (t.n != FISCOLIB_NUMERO_TERMINADA) return {t.p, t.n};
-  std::size_t n = 0;
-  while (n < 3 && t.p[n] != '\0') ++n;
-  return {t.p, n < 3 ? n : n + std::strlen(t.p + n)};
-}
+using detalhe::InscricaoExportada;
+using detalhe::Le;
+using detalhe::LeUf;
+using detalhe::UfExportada;
 
 // What the exported function would read of a text: up to its first NUL.
 std::string_view AteONulo(std::string_view t) noexcept { return t.substr(0, t.find('\0')); }
@@ -131,20 +120,6 @@ struct Textos {
     return transcodificada ? std::string_view{ufLatin1.data(), ufLatin1n} : uf;
   }
 };
-
-// The exported rules' texts in bytes: the registration up to its first NUL,
-// the state code's first two bytes (a NUL-terminated one is not measured
-// past them).
-[[gnu::always_inline]] inline std::string_view InscricaoExportada(Texto t) noexcept {
-  const std::string_view s = Le(t);
-  return t.n == FISCOLIB_NUMERO_TERMINADA ? s : AteONulo(s);
-}
-
-std::string_view UfExportada(Texto t) noexcept {
-  if (t.p == nullptr) return {};
-  if (t.n != FISCOLIB_NUMERO_TERMINADA) return AteONulo({t.p, std::min<std::size_t>(t.n, 2)});
-  return {t.p, t.p[0] == '\0' ? 0u : t.p[1] == '\0' ? 1u : 2u};
-}
 
 Textos Entrada(Texto inscricao, Texto uf, const Opcoes& o) noexcept {
   Textos t;
@@ -237,13 +212,7 @@ std::int32_t Escreve(const char* texto, std::size_t n, char* saida, std::size_t 
   return FISCOLIB_NUMERO_OK;
 }
 
-std::int32_t Consiste(Texto inscricao, Texto uf, std::uint32_t opcoes) noexcept {
-  // Bytes, the usual call: straight to the rules.
-  if (opcoes == 0) return static_cast<std::int32_t>(fiscolib::Consiste(Le(inscricao), LeUf(uf), Regras::Atuais));
-  if (opcoes == FISCOLIB_NUMERO_EXPORTADAS) {
-    return static_cast<std::int32_t>(
-        fiscolib::Consiste(InscricaoExportada(inscricao), UfExportada(uf), Regras::Exportadas));
-  }
+std::int32_t detalhe::ConsisteComOpcoes(Texto inscricao, Texto uf, std::uint32_t opcoes) noexcept {
   Opcoes o;
   if (!OpcoesDe(opcoes, o)) return FISCOLIB_NUMERO_ERRO_ARGUMENTO;
   return static_cast<std::int32_t>(ConsisteTextos(Entrada(inscricao, uf, o), o));

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "fiscolib/numero.h"
+#include "validation/consulta.h"
 
 namespace fiscolib::inscricao {
 
@@ -23,8 +26,58 @@ struct Texto {
 // The option bits a state registration takes.
 inline constexpr std::uint32_t kOpcoes = FISCOLIB_NUMERO_EXPORTADAS | FISCOLIB_NUMERO_UTF8 | FISCOLIB_NUMERO_LATIN1;
 
+namespace detalhe {
+
+inline std::string_view Le(Texto t) noexcept {
+  if (t.p == nullptr) return {};
+  if (t.n == FISCOLIB_NUMERO_TERMINADA) return {t.p, std::strlen(t.p)};
+  return {t.p, t.n};
+}
+
+// A state code under today's rules: nearly always two bytes, measured
+// without a call.
+inline std::string_view LeUf(Texto t) noexcept {
+  if (t.p == nullptr) return {};
+  if (t.n != FISCOLIB_NUMERO_TERMINADA) return {t.p, t.n};
+  std::size_t n = 0;
+  while (n < 3 && t.p[n] != '\0') ++n;
+  return {t.p, n < 3 ? n : n + std::strlen(t.p + n)};
+}
+
+// The exported rules' texts in bytes: the registration up to its first NUL,
+// the state code's first two bytes (a NUL-terminated one is not measured
+// past them).
+inline std::string_view InscricaoExportada(Texto t) noexcept {
+  const std::string_view s = Le(t);
+  return t.n == FISCOLIB_NUMERO_TERMINADA ? s : s.substr(0, s.find('\0'));
+}
+
+inline std::string_view UfExportada(Texto t) noexcept {
+  if (t.p == nullptr) return {};
+  if (t.n != FISCOLIB_NUMERO_TERMINADA) {
+    const std::string_view s{t.p, t.n < 2 ? t.n : 2};
+    return s.substr(0, s.find('\0'));
+  }
+  return {t.p, t.p[0] == '\0' ? 0u : t.p[1] == '\0' ? 1u : 2u};
+}
+
+// Any other option word: encodings, misuse.
+std::int32_t ConsisteComOpcoes(Texto inscricao, Texto uf, std::uint32_t opcoes) noexcept;
+
+}  // namespace detalhe
+
 // The verdict, or FISCOLIB_NUMERO_ERRO_ARGUMENTO for an unknown option bit.
-std::int32_t Consiste(Texto inscricao, Texto uf, std::uint32_t opcoes) noexcept;
+// Bytes, the usual call, go straight to the rules from every caller.
+[[gnu::always_inline]] inline std::int32_t Consiste(Texto inscricao, Texto uf, std::uint32_t opcoes) noexcept {
+  if (opcoes == 0) {
+    return static_cast<std::int32_t>(fiscolib::Consiste(detalhe::Le(inscricao), detalhe::LeUf(uf), Regras::Atuais));
+  }
+  if (opcoes == FISCOLIB_NUMERO_EXPORTADAS) {
+    return static_cast<std::int32_t>(fiscolib::Consiste(detalhe::InscricaoExportada(inscricao),
+                                                        detalhe::UfExportada(uf), Regras::Exportadas));
+  }
+  return detalhe::ConsisteComOpcoes(inscricao, uf, opcoes);
+}
 
 // The verdict and *resultado (null: as Consiste); a struct smaller than
 // 1.0's minimum is FISCOLIB_NUMERO_ERRO_ARGUMENTO.

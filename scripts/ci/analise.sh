@@ -29,9 +29,33 @@ raiz=$(pwd)
 saida=$(mktemp -d)
 trap 'rm -rf "$saida"' EXIT
 
-# Each source once (the fuzz targets compile the library's sources again).
-sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$construcao/compile_commands.json" | sort -u >"$saida/fontes"
-echo "clang-tidy: $(wc -l <"$saida/fontes") files, $jobs at a time"
+# Each source once for each set of macros it is compiled with. clang-tidy
+# analyses a file once for every command the database has for it, and the
+# fuzz targets, the failing test DLL and a benchmark compile the library's
+# sources again: the same text under the same macros, only the sanitizers,
+# the include folders or CMake's per-target *_EXPORTS macro changed, none of
+# which the sources test. A source built under other macros (the static and
+# the shared library, FISCOLIB_*_STATIC or _BUILDING) keeps each command.
+mkdir "$saida/base"
+python3 - "$construcao/compile_commands.json" "$saida/base/compile_commands.json" "$saida/fontes" <<'PY'
+import json, shlex, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    entradas = json.load(f)
+vistos, mantidas = set(), []
+for e in entradas:
+    argumentos = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+    macros = tuple(sorted(a for a in argumentos
+                          if a.startswith(("-D", "-U", "-std=", "-include")) and not a.endswith("_EXPORTS")))
+    if (e["file"], macros) not in vistos:
+        vistos.add((e["file"], macros))
+        mantidas.append(e)
+with open(sys.argv[2], "w", encoding="utf-8") as f:
+    json.dump(mantidas, f, indent=2)
+with open(sys.argv[3], "w", encoding="utf-8") as f:
+    f.write("".join(nome + "\n" for nome in sorted({e["file"] for e in mantidas})))
+print(f"clang-tidy: {len({e['file'] for e in mantidas})} files, {len(mantidas)} of the {len(entradas)} compile commands")
+PY
+echo "clang-tidy: $jobs at a time"
 
 # Tests start the fiscolib command as a user would (popen), and the
 # analyzer's path exploration of GoogleTest's macros costs minutes for
@@ -44,7 +68,7 @@ analisa() {
   esac
   local nome=${f#"$raiz"/}
   nome=${nome//\//_}
-  if clang-tidy -p "$construcao" --quiet "${extra[@]}" "$f" >"$saida/$nome.log" 2>&1; then
+  if clang-tidy -p "$saida/base" --quiet "${extra[@]}" "$f" >"$saida/$nome.log" 2>&1; then
     echo 0 >"$saida/$nome.rc"
   else
     echo $? >"$saida/$nome.rc"

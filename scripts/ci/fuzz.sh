@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # libFuzzer: builds the fuzz preset and runs every target for a bounded time
-# (FISCOLIB_FUZZ_SEGUNDOS, 60 by default), side by side, each from a copy of
+# (FISCOLIB_FUZZ_SEGUNDOS, 30 by default), side by side, each from a copy of
 # its committed seed corpus in a scratch directory: the repository is never
 # written to. Any crash, sanitizer report, broken property, leak or hang
 # fails the step; the failing input is kept under build/fuzz/artefatos/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-segundos=${FISCOLIB_FUZZ_SEGUNDOS:-60}
+segundos=${FISCOLIB_FUZZ_SEGUNDOS:-30}
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

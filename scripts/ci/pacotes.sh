@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian packages as a user gets them: builds them with CPack from the
-# release configuration, checks them with lintian (any error fails, warnings
-# are printed), installs the three with apt-get, uses what they install (the
-# command, its manual page and completion, the README's C examples through
-# pkg-config, a find_package consumer), then purges them and checks that
-# nothing of theirs is left.
+# The Debian packages as a user gets them: builds them with the documented
+# package command, verbatim, on a fresh copy of the checkout (the files git
+# tracks, as a clone has them), with the release preset's tests, warning-free
+# though warnings do not stop that build; checks them with lintian (any error
+# fails, warnings are printed), installs the three with apt-get, uses what
+# they install (the command, its manual page and completion, the README's C
+# examples through pkg-config, a find_package consumer), then purges them and
+# checks that nothing of theirs is left.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 raiz=$PWD
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+# shellcheck source=scripts/copia-nova.sh
+source scripts/copia-nova.sh
 
 falhou() {
   echo "pacotes: $*" >&2
@@ -55,18 +60,30 @@ rc=0
 PATH="$trabalho/falso:$PATH" APT_ESPERA_INTERVALO=1 apt_get install quebrado 2>/dev/null || rc=$?
 [ $rc -eq 100 ] && [ "$(wc -l <"$trabalho/chamadas")" -eq 1 ] || falhou "apt_get retried another failure, or lost its code ($rc)"
 
-echo "--- build: release, package"
-# What the packages hold, without the tests and benchmarks the preset also builds.
-cmake --preset release --fresh -DFISCOLIB_TESTS=OFF -DFISCOLIB_BENCH=OFF -DFISCOLIB_WERROR=ON >/dev/null
-cmake --build --preset release --target package >/dev/null
+# The package command as the documentation gives it, on a fresh copy: the
+# packages checked below are the ones it makes.
+comando='cmake --preset release && cmake --build --preset release --target package'
+grep -rqF -- "$comando" README.md docs ||
+  falhou "README.md and docs/ no longer give \"$comando\": run the command they give instead"
+echo "--- $comando"
+fontes=$trabalho/release
+copia_nova "$fontes"
+(
+  cd "$fontes"
+  eval "$comando" >"$trabalho/release.log" 2>&1 || { tail -n 60 "$trabalho/release.log"; exit 1; }
+  ctest --preset release >"$trabalho/release-testes.log" 2>&1 || { tail -n 60 "$trabalho/release-testes.log"; exit 1; }
+) || falhou "$comando fails on a fresh copy"
+sem_avisos "$trabalho/release.log" || falhou "the release preset: the build prints warnings"
+grep "tests passed" "$trabalho/release-testes.log"
+pasta=$fontes/build/release
 versao=$(sed -n 's/^#define FISCOLIB_VERSION_STRING "\(.*\)"$/\1/p' include/fiscolib.h)
 arq=$(dpkg --print-architecture)
 debs=()
 for p in "${pacotes[@]}"; do
-  deb=build/release/${p}_${versao}_${arq}.deb
-  [ -f "$deb" ] || falhou "$deb not built"
+  deb=$pasta/${p}_${versao}_${arq}.deb
+  [ -f "$deb" ] || falhou "$comando does not make $p"
   [ "$(dpkg-deb -f "$deb" Version)" = "$versao" ] || falhou "$deb: version is not $versao"
-  debs+=("./$deb")
+  debs+=("$deb")
 done
 
 echo "--- lintian"
@@ -75,8 +92,8 @@ lintian --fail-on error "${debs[@]}" 2>&1 | grep -v 'running with root privilege
 lintian --fail-on error "${debs[@]}" >/dev/null 2>&1 || falhou "lintian reports errors"
 
 echo "--- the packages' contents"
-dpkg-deb -c "build/release/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
-dpkg-deb -c "build/release/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
+dpkg-deb -c "$pasta/libfiscolib1_${versao}_${arq}.deb" >"$trabalho/runtime"
+dpkg-deb -c "$pasta/libfiscolib-dev_${versao}_${arq}.deb" >"$trabalho/dev"
 for so in libFiscolib.so.1 libfiscolib-ie.so.1 libfiscolib-documento.so.1 libfiscolib-numero.so.1; do
   grep -q "/$so -> " "$trabalho/runtime" || falhou "libfiscolib1 lacks $so"
   grep -q "/${so%.1} -> $so\$" "$trabalho/dev" || falhou "libfiscolib-dev lacks the link ${so%.1}"
@@ -91,7 +108,7 @@ echo "--- the licence, the maintainer, what is recommended"
 # Each package: its copyright in DEP-5 saying MIT with the licence's text;
 # the command's also CLI11's; the project's name as the maintainer.
 for p in "${pacotes[@]}"; do
-  deb=build/release/${p}_${versao}_${arq}.deb
+  deb=$pasta/${p}_${versao}_${arq}.deb
   dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$p/copyright" >"$trabalho/copyright" ||
     falhou "$p has no /usr/share/doc/$p/copyright"
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$trabalho/copyright" ||
@@ -106,8 +123,8 @@ for p in "${pacotes[@]}"; do
     falhou "$p: Maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 done
 # The command's completion works with bash-completion, which it recommends.
-[ "$(dpkg-deb -f "build/release/fiscolib_${versao}_${arq}.deb" Recommends)" = bash-completion ] ||
-  falhou "fiscolib: Recommends is '$(dpkg-deb -f "build/release/fiscolib_${versao}_${arq}.deb" Recommends)'"
+[ "$(dpkg-deb -f "$pasta/fiscolib_${versao}_${arq}.deb" Recommends)" = bash-completion ] ||
+  falhou "fiscolib: Recommends is '$(dpkg-deb -f "$pasta/fiscolib_${versao}_${arq}.deb" Recommends)'"
 
 echo "--- apt-get install"
 remove

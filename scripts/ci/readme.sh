@@ -3,8 +3,9 @@
 # The README's shell commands, exactly as printed, in order, in a fresh clone
 # of the checkout (so in fresh build folders): a documented command that
 # breaks fails CI. Some are run elsewhere, word for word: the test command is
-# CI itself, and scripts/ci/plain.sh runs the plain build (with g++ and with
-# clang) and the package command, each on a fresh copy. The first C example
+# CI itself, scripts/ci/plain.sh runs the plain build (with g++ and with
+# clang) and scripts/ci/pacotes.sh the package command (whose packages it
+# then checks), each on a fresh copy. The first C example
 # is there as exemplo.c, as the README says; a folder the commands install
 # into is removed after, unless it was there before. Then the command's
 # transcripts ("$ fiscolib ..." and the lines it prints) are run with the

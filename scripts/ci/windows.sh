@@ -1,95 +1,133 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows DLLs: cross-builds the 32-bit and the 64-bit Fiscolib.dll, checks
-# their export and import tables, and runs the Windows test programs of each
-# under wine (the calls, C callers, fiscolib-documento.dll on the shared cases
-# and the generator's numbers the Linux build draws, 2,000 load/free cycles
-# with the host's memory and handles measured, the rules chosen at load),
-# then the zips and the command from them (a co-process host among its
-# callers), in a wine prefix of its own that is thrown away afterwards.
+# The Windows DLLs: cross-builds the 32-bit and the 64-bit DLL of each shared
+# library, checks their export and import tables, and runs each library's
+# Windows test programs under wine (the calls, the C callers, the shared
+# cases, the generated numbers the Linux build draws too, 2,000 load/free
+# cycles with the host's memory and handles measured, the rules chosen at
+# load), then the zips and the command from them (its CNPJ and CPF, a
+# co-process host among its callers), in a wine prefix of its own that is
+# thrown away afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
+# The shared libraries, one a line: the DLL; its header under include/; the
+# test programs that check it under wine, run from bin/ beside the DLLs; and
+# the C callers among their sources (tests/windows/) that are also built for
+# Linux against the library's Linux build, so that both draw the same
+# numbers from the shared case files. A DLL exports exactly the functions its
+# header declares and ships in the zip with that header and its import
+# library. fiscolib_ciclo_carga, fiscolib_versao and fiscolib_regras, run
+# below, check the DLLs together.
+bibliotecas=(
+  "Fiscolib           | fiscolib.h           | fiscolib_windows fiscolib_chamador                     |"
+  "fiscolib-ie        | fiscolib/ie.h        |                                                        |"
+  "fiscolib-documento | fiscolib/documento.h | fiscolib_documento_windows fiscolib_documento_chamador | documento_chamador.c"
+  "fiscolib-numero    | fiscolib/numero.h    | fiscolib_numero_windows fiscolib_numero_chamador       | numero_chamador.c"
+)
 
 falhou() {
   echo "windows: $*" >&2
   exit 1
 }
 
-# The export table: the module name, one function, ordinal 1, undecorated.
-confere_exportacoes() {
-  local dll=$1 cabecalho=$2 tabela enderecos nomes
-  tabela=$(awk '/^The Export Tables/ { dentro = 1; next } /^(The |PE File)/ { dentro = 0 } dentro' <<<"$cabecalho")
-  grep -Eq '^Name[[:space:]]+[0-9a-f]+ Fiscolib\.dll$' <<<"$tabela" || falhou "$dll: module name is not Fiscolib.dll"
-  grep -Eq '^Ordinal Base[[:space:]]+1$' <<<"$tabela" || falhou "$dll: ordinal base is not 1"
+# A line of the list, in dll, cabecalho, programas and linux.
+le_biblioteca() {
+  IFS='|' read -r dll cabecalho programas linux <<<"$1"
+  read -r dll <<<"$dll"
+  read -r cabecalho <<<"$cabecalho"
+  read -r -a programas <<<"$programas"
+  read -r -a linux <<<"$linux"
+}
+
+dlls=()
+for biblioteca in "${bibliotecas[@]}"; do
+  le_biblioteca "$biblioteca"
+  dlls+=("$dll.dll")
+done
+
+# The functions a header declares: those its export macro (the one that is
+# dllimport for a caller) marks.
+funcoes_do_cabecalho() {
+  local cabecalho=include/$1 macro
+  macro=$(sed -n 's/^#define \(FISCOLIB[A-Z_]*_API\) __declspec(dllimport)$/\1/p' "$cabecalho")
+  [ -n "$macro" ] || falhou "$cabecalho defines no export macro"
+  grep -v '^[[:space:]]*#' "$cabecalho" | tr '\n' ' ' | grep -oE "\\b$macro\\b[^;(]*\\(" |
+    sed -E 's/.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*\($/\1/' | sort
+}
+
+# A DLL's tables: exactly the functions its header declares, by their plain
+# names, and only DLLs that every Windows has imported (its C++ runtime is
+# inside).
+confere_dll() {
+  local arquivo=$1 cabecalho=$2 tabelas esperados exportados nome
+  tabelas=$(objdump -p "$arquivo")
+  esperados=$(funcoes_do_cabecalho "$cabecalho")
+  exportados=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { dentro = 1; next } /^$/ { dentro = 0 } dentro { print $NF }' \
+    <<<"$tabelas" | sort)
+  [ -n "$esperados" ] || falhou "no function found in include/$cabecalho"
+  [ "$exportados" = "$esperados" ] ||
+    falhou "$arquivo exports $(tr '\n' ' ' <<<"$exportados"), not $(tr '\n' ' ' <<<"$esperados")"
+  for nome in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$tabelas"); do
+    case "${nome,,}" in
+      kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
+      *) falhou "$arquivo imports $nome" ;;
+    esac
+  done
+  echo "$arquivo: the $(grep -c . <<<"$esperados") functions of $cabecalho; imports" \
+    $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$tabelas")
+}
+
+# Fiscolib.dll as its callers have always loaded it: the module name, its one
+# function at ordinal 1, undecorated; the upper-casing of the exemption test
+# goes to the system's CharUpperBuffA.
+confere_fiscolib() {
+  local arquivo=$1 tabelas tabela enderecos nomes
+  tabelas=$(objdump -p "$arquivo")
+  tabela=$(awk '/^The Export Tables/ { dentro = 1; next } /^(The |PE File)/ { dentro = 0 } dentro' <<<"$tabelas")
+  grep -Eq '^Name[[:space:]]+[0-9a-f]+ Fiscolib\.dll$' <<<"$tabela" || falhou "$arquivo: module name is not Fiscolib.dll"
+  grep -Eq '^Ordinal Base[[:space:]]+1$' <<<"$tabela" || falhou "$arquivo: ordinal base is not 1"
   enderecos=$(awk '/^Export Address Table --/ { dentro = 1; next } /^$/ { dentro = 0 } dentro' <<<"$tabela")
   nomes=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { dentro = 1; next } /^$/ { dentro = 0 } dentro' <<<"$tabela")
-  [ "$(grep -c . <<<"$enderecos")" -eq 1 ] || falhou "$dll: not exactly one exported address: $enderecos"
-  grep -Eq '\+base\[ *1\] ' <<<"$enderecos" || falhou "$dll: the export is not at ordinal 1: $enderecos"
-  [ "$(grep -c . <<<"$nomes")" -eq 1 ] || falhou "$dll: not exactly one exported name: $nomes"
+  [ "$(grep -c . <<<"$enderecos")" -eq 1 ] || falhou "$arquivo: not exactly one exported address: $enderecos"
+  grep -Eq '\+base\[ *1\] ' <<<"$enderecos" || falhou "$arquivo: the export is not at ordinal 1: $enderecos"
+  [ "$(grep -c . <<<"$nomes")" -eq 1 ] || falhou "$arquivo: not exactly one exported name: $nomes"
   grep -Eq '[[:space:]]ConsisteInscricaoEstadual$' <<<"$nomes" ||
-    falhou "$dll: the exported name is not ConsisteInscricaoEstadual: $nomes"
-}
-
-# The import table: only DLLs that every Windows has; the upper-casing of the
-# exemption test goes to the system's CharUpperBuffA.
-confere_importacoes() {
-  local dll=$1 cabecalho=$2 nome
-  for nome in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho"); do
-    case "${nome,,}" in
-      kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
-      *) falhou "$dll imports $nome" ;;
-    esac
-  done
+    falhou "$arquivo: the exported name is not ConsisteInscricaoEstadual: $nomes"
   awk '/DLL Name:/ { dll = tolower($3) } dll == "user32.dll" && $NF == "CharUpperBuffA" { achou = 1 }
-       END { exit !achou }' <<<"$cabecalho" || falhou "$dll does not import CharUpperBuffA from USER32.dll"
-}
-
-# fiscolib-documento.dll: exactly the functions its header declares, by their
-# plain names, and only system DLLs imported (its C++ runtime is inside).
-confere_documento() {
-  local dll=$1 cabecalho esperados exportados nome
-  cabecalho=$(objdump -p "$dll")
-  esperados=$(grep -ozE 'FISCOLIB_DOCUMENTO_API[^(]*\(' include/fiscolib/documento.h | tr '\0' '\n' |
-    sed -nE 's/.*[ *](fiscolib_documento_[a-z_]+)[[:space:]]*\($/\1/p' | sort)
-  exportados=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { dentro = 1; next } /^$/ { dentro = 0 } dentro { print $NF }' \
-    <<<"$cabecalho" | sort)
-  [ -n "$esperados" ] || falhou "no function found in include/fiscolib/documento.h"
-  [ "$exportados" = "$esperados" ] ||
-    falhou "$dll exports $(tr '\n' ' ' <<<"$exportados"), not $(tr '\n' ' ' <<<"$esperados")"
-  for nome in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho"); do
-    case "${nome,,}" in
-      kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
-      *) falhou "$dll imports $nome" ;;
-    esac
-  done
-  echo "$dll: the $(grep -c . <<<"$esperados") functions of fiscolib/documento.h; imports" \
-    $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho")
+       END { exit !achou }' <<<"$tabelas" || falhou "$arquivo does not import CharUpperBuffA from USER32.dll"
+  echo "$arquivo: one export, ConsisteInscricaoEstadual at ordinal 1"
 }
 
 for preset in mingw32 mingw64; do
   echo "--- build: $preset"
   cmake --preset "$preset" --fresh -DFISCOLIB_WERROR=ON >/dev/null
   cmake --build --preset "$preset"
-  dll=build/$preset/bin/Fiscolib.dll
-  cabecalho=$(objdump -p "$dll")
-  confere_exportacoes "$dll" "$cabecalho"
-  confere_importacoes "$dll" "$cabecalho"
-  echo "$dll: one export, ConsisteInscricaoEstadual at ordinal 1; imports" $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$cabecalho")
-  confere_documento "build/$preset/bin/fiscolib-documento.dll"
+  for biblioteca in "${bibliotecas[@]}"; do
+    le_biblioteca "$biblioteca"
+    confere_dll "build/$preset/bin/$dll.dll" "$cabecalho"
+    if [ "$dll" = Fiscolib ]; then confere_fiscolib "build/$preset/bin/$dll.dll"; fi
+  done
 done
 
-# The C caller of fiscolib-documento built for Linux too, against the
-# library's Linux build: it draws the numbers of documentos-gera.tsv, which
-# the Windows programs then draw under wine.
-echo "--- linux: fiscolib-documento's generator"
+# The C callers built for Linux too, against each library's Linux build: they
+# draw the numbers of the shared case files, which the Windows programs then
+# draw under wine.
+echo "--- linux: the C callers"
 cmake -S . -B build/windows-linux --fresh -DCMAKE_BUILD_TYPE=Release -DFISCOLIB_TESTS=OFF -DFISCOLIB_TOOLS=OFF \
   -DFISCOLIB_INSTALL=OFF >/dev/null
-cmake --build build/windows-linux --target fiscolib_documento
-gcc -std=c11 -Wall -Wextra -Wpedantic -Wconversion -Werror -Iinclude -DFISCOLIB_CASOS="\"$PWD/tests/casos\"" \
-  tests/windows/documento_chamador.c -Lbuild/windows-linux/library -lfiscolib-documento \
-  -Wl,-rpath,"$PWD/build/windows-linux/library" -o build/windows-linux/fiscolib_documento_chamador ||
-  falhou "the C caller of fiscolib-documento does not build for Linux"
-build/windows-linux/fiscolib_documento_chamador || falhou "linux: fiscolib_documento_chamador failed"
+for biblioteca in "${bibliotecas[@]}"; do
+  le_biblioteca "$biblioteca"
+  [ ${#linux[@]} -gt 0 ] || continue
+  cmake --build build/windows-linux --target "${dll//-/_}"
+  for fonte in "${linux[@]}"; do
+    programa=build/windows-linux/fiscolib_${fonte%.c}
+    gcc -std=c11 -Wall -Wextra -Wpedantic -Wconversion -Werror -Iinclude -DFISCOLIB_CASOS="\"$PWD/tests/casos\"" \
+      "tests/windows/$fonte" -Lbuild/windows-linux/library -l"$dll" -Wl,-rpath,"$PWD/build/windows-linux/library" \
+      -o "$programa" || falhou "tests/windows/$fonte does not build for Linux"
+    "$programa" || falhou "linux: $(basename "$programa") failed"
+  done
+done
 
 # A fresh prefix, no display, no installer prompts (mono, gecko), no noise.
 WINEPREFIX=$(mktemp -d)
@@ -101,12 +139,15 @@ timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || falhou "wineboot failed"
 for preset in mingw32 mingw64; do
   echo "--- wine: $preset"
   # In bin/ the programs find the DLLs next to themselves.
-  for programa in fiscolib_windows fiscolib_chamador fiscolib_documento_windows fiscolib_documento_chamador \
-    fiscolib_ciclo_carga; do
-    (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
+  for biblioteca in "${bibliotecas[@]}"; do
+    le_biblioteca "$biblioteca"
+    for programa in "${programas[@]}"; do
+      (cd "build/$preset/bin" && timeout 300 wine "$programa.exe" </dev/null) || falhou "$preset: $programa failed"
+    done
   done
-  (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe Fiscolib.dll fiscolib-ie.dll fiscolib-documento.dll \
-    </dev/null) ||
+  (cd "build/$preset/bin" && timeout 300 wine fiscolib_ciclo_carga.exe </dev/null) ||
+    falhou "$preset: fiscolib_ciclo_carga failed"
+  (cd "build/$preset/bin" && timeout 120 wine fiscolib_versao.exe "${dlls[@]}" </dev/null) ||
     falhou "$preset: the version resources do not carry the version of fiscolib.h"
 done
 # The rules chosen at load: fiscolib_regras expects what FISCOLIB_REGRAS (set
@@ -143,9 +184,18 @@ for preset in mingw32 mingw64; do
     echo "$preset: README snippet $(basename "$fonte") built and run"
   done
 done
+# The command's answer: its output (CR dropped) and its exit code.
+roda() {
+  local bin=$1
+  shift
+  (cd "$bin" && timeout 120 wine fiscolib.exe "$@" </dev/null 2>/dev/null | tr -d '\r'; exit "${PIPESTATUS[0]}")
+}
+
 # The command under wine, from the folder a user unpacked: single numbers
 # and their exit codes, a usage error, and a batch file with CR LF line ends
-# and a Latin-1 byte, written to a file.
+# and a Latin-1 byte, written to a file; CNPJ, CPF and PIS through
+# fiscolib-numero.dll, alone, in the batch and for a number without its
+# state.
 confere_comando() {
   local bin=$1 rotulo=$2 inscricao uf codigo saida rc
   while read -r inscricao uf codigo; do
@@ -160,6 +210,33 @@ isento to 0"
   rc=0
   (cd "$bin" && timeout 120 wine fiscolib.exe consiste --threads 2 0100482300112 AC </dev/null >/dev/null 2>&1) || rc=$?
   [ "$rc" -eq 64 ] || falhou "$rotulo: a usage error exits $rc, not 64"
+
+  local esperado args
+  objdump -p "$bin/fiscolib.exe" | grep -qi 'DLL Name: fiscolib-numero.dll' ||
+    falhou "$rotulo: fiscolib.exe does not load fiscolib-numero.dll"
+  while IFS='|' read -r esperado codigo args; do
+    rc=0
+    # shellcheck disable=SC2086 # the arguments are words
+    saida=$(roda "$bin" $args) || rc=$?
+    [ "$rc" -eq "$codigo" ] || falhou "$rotulo: fiscolib $args exits $rc, not $codigo"
+    [[ $saida == "$esperado"* ]] || falhou "$rotulo: fiscolib $args prints: $saida"
+  done <<<"0 válido (CNPJ alfanumérico)|0|cnpj 12.ABC.345/01DE-35
+1 inválido: dígito verificador errado na posição 11|1|cpf 52998224724
+2 erro: letra minúscula|2|documento 12abc34501de35
+12.ABC.345/01DE-35|0|cnpj --formata 12ABC34501DE35
+0 válido (PIS/PASEP/NIT)|0|pis 120.46211.99-7
+0 válida em 1 UF:|0|consiste 0100482300112
+1 inválida: nenhuma UF a aceita|1|consiste 123"
+  printf 'cnpj;ie;uf\r\n12ABC34501DE35;0100482300112;AC\r\n12ABC34501DE36;0100482300112;\r\n' >"$bin/clientes.csv"
+  rc=0
+  (cd "$bin" && timeout 120 wine fiscolib.exe consiste --arquivo clientes.csv --coluna-cnpj cnpj \
+    --coluna-inscricao ie --coluna-uf uf --motivo </dev/null >saida.csv 2>erros.txt) || rc=$?
+  [ "$rc" -eq 0 ] || falhou "$rotulo: the batch of CNPJ and state registrations exits $rc: $(cat "$bin/erros.txt")"
+  grep -q '^12ABC34501DE35;0100482300112;AC;0;válida;VALIDA;válida;;0;válido;VALIDO;' "$bin/saida.csv" ||
+    falhou "$rotulo: the batch of CNPJ and state registrations wrote: $(cat "$bin/saida.csv")"
+  grep -q ';2;erro;UF_VAZIA;UF vazia;AC;1;inválido;DIGITO;' "$bin/saida.csv" ||
+    falhou "$rotulo: the batch of CNPJ and state registrations wrote: $(cat "$bin/saida.csv")"
+  rm -f "$bin/clientes.csv"
 
   printf '0100482300112;AC\r\n0100482300113;AC\r\n01A0482300112;AC\r\nISENTO;sp\r\n123\xe7;SP\r\n' >"$bin/entrada.csv"
   rc=0
@@ -227,9 +304,11 @@ for preset in mingw32 mingw64; do
   pasta=$(mktemp -d -p "$trechos")
   (cd "$pasta" && cmake -E tar xf "$raiz/$zip")
   base=$pasta/fiscolib-$versao-win$largura
-  arquivos=(LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt bin/Fiscolib.dll bin/fiscolib-ie.dll bin/fiscolib-documento.dll
-    include/fiscolib.h include/fiscolib/ie.h include/fiscolib/documento.h
-    lib/libFiscolib.dll.a lib/libfiscolib-ie.dll.a lib/libfiscolib-documento.dll.a)
+  arquivos=(LEIA-ME.txt LICENSE.txt THIRD-PARTY.txt)
+  for biblioteca in "${bibliotecas[@]}"; do
+    le_biblioteca "$biblioteca"
+    arquivos+=("bin/$dll.dll" "include/$cabecalho" "lib/lib$dll.dll.a")
+  done
   comando=false
   if grep -q '^FISCOLIB_TOOLS:BOOL=ON$' "build/$preset/CMakeCache.txt"; then
     arquivos+=(bin/fiscolib.exe)
@@ -257,6 +336,7 @@ for preset in mingw32 mingw64; do
       case "${nome,,}" in
         kernel32.dll | user32.dll | msvcrt.dll | shell32.dll | api-ms-win-*.dll) continue ;;
       esac
+      [ -n "$(find "$base/bin" -maxdepth 1 -iname "$nome")" ] || falhou "$zip: fiscolib.exe needs $nome, not beside it"
       grep -qiF "$nome" <<<"$leia_me" || falhou "$zip: LEIA-ME.txt does not say that fiscolib.exe needs $nome"
       grep -qiF "$nome" <<<"$doc_windows" || falhou "docs/windows.md does not say that fiscolib.exe needs $nome"
     done
@@ -266,12 +346,12 @@ for preset in mingw32 mingw64; do
   done
   # A path with a folder in it, so that Windows does not look for the DLL
   # beside the program first.
-  (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" '.\Fiscolib.dll' \
-    '.\fiscolib-ie.dll' '.\fiscolib-documento.dll' </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
+  (cd "$base/bin" && timeout 120 wine "$raiz/build/$preset/bin/fiscolib_versao.exe" "${dlls[@]/#/.\\}" \
+    </dev/null >/dev/null) || falhou "$zip: the DLLs' version resources"
   echo "$zip: $(cd "$base" && find . -type f | sort | tr '\n' ' ')"
   if $comando; then
     confere_comando "$base/bin" "$zip"
-    echo "$zip: fiscolib.exe validates single numbers, a batch file and a co-process host's records under wine"
+    echo "$zip: fiscolib.exe validates single numbers, CNPJ, CPF and PIS, batch files and a co-process host's records under wine"
   fi
 done
-echo "windows: both DLLs built, checked and tested"
+echo "windows: the DLLs of both widths built, checked and tested"

@@ -401,8 +401,8 @@ def _cli_sem_uf(fiscolib: str, tipo: str, entradas: list[Entrada], saida: dict) 
             return "um argumento que não é UTF-8 é lido como Latin-1"
         return _avulsa_cli(fiscolib, [tipo], [n], prefixo)
 
-    # One process per number: as many at once as there are processors.
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as tarefas:
+    # One process per number: as many at once as there are processors this one may use.
+    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as tarefas:
         for e, r in zip(entradas, tarefas.map(avulsa, entradas)):
             saida[e.id] = Variantes(lote=lote[e.id], avulsa=r)
 
@@ -525,7 +525,7 @@ EXCEPTION WHEN OTHERS THEN
   RETURN ARRAY['!', SQLSTATE || ': ' || SQLERRM];
 END $$;
 \copy (SELECT id, x[1], x[2], x[3], x[4], x[5], x[6] FROM (SELECT id, pg_temp.responde(tipo, numero, uf, nullif(regras, '')) AS x FROM entradas) s ORDER BY id) TO '{saida}'
-\copy (SELECT * FROM fiscolib.tipos()) TO '{tipos}'
+\copy (SELECT identificador, com_uf FROM fiscolib.tipos()) TO '{tipos}'
 """
 
 
@@ -567,8 +567,7 @@ def face_pg(entradas: list[Entrada], args) -> Resposta:
             saida[int(id_)] = {"codigo": None if codigo is None else int(codigo), "motivo": motivo,
                                "posicao": None if posicao is None else int(posicao), "esperado": esperado,
                                "encontrado": encontrado, "mensagem": mensagem}
-        # Its first column is the kind's identifier; which column says the state is its own business.
-        lista = {l.split("\t")[0]: None for l in tipos.read_text(encoding="utf-8").splitlines()}
+        lista = {i: uf == "t" for i, uf in (l.split("\t") for l in tipos.read_text(encoding="utf-8").splitlines())}
     return Resposta(saida, lista)
 
 

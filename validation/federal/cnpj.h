@@ -4,27 +4,29 @@
 // weighs the 12 by 5 4 3 2 9 8 7 6 5 4 3 2, the second the 13 by 6 5 4 3 2 9
 // 8 7 6 5 4 3 2 (Instrução Normativa RFB nº 2.229/2024, Nota Técnica Conjunta
 // COCAD/SUARA/RFB nº 49/2024: numeric CNPJs are unchanged by it).
+#pragma once
+
 #include <array>
 
 #include "validation/federal.h"
 #include "validation/federal/comum.h"
 
 namespace fiscolib::federal {
-namespace {
+namespace detalhe {
 
-constexpr std::array<int, 13> kPesos{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+inline constexpr std::array<int, 13> kPesosCnpj{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 
 // Over the first n characters, weighed by the last n weights.
-char DigitoCnpj(std::string_view c, std::size_t n) noexcept {
+inline char DigitoCnpj(std::string_view c, std::size_t n) noexcept {
   int soma = 0;
-  for (std::size_t i = 0; i < n; ++i) soma += Valor(c[i]) * kPesos[kPesos.size() - n + i];
+  for (std::size_t i = 0; i < n; ++i) soma += Valor(c[i]) * kPesosCnpj[kPesosCnpj.size() - n + i];
   return Digito(soma % 11);
 }
 
 // 12 capitals or digits, then two digits. The second sum follows from the
 // first: its weights are the first's plus one, but for the fifth
 // character's (2 where the first has 9).
-std::uint8_t CnpjSimples(const char* c) noexcept {
+inline std::uint8_t CnpjSimples(const char* c) noexcept {
   unsigned fora = 0;
   int s1 = 0;
   int soma = 0;
@@ -32,7 +34,7 @@ std::uint8_t CnpjSimples(const char* c) noexcept {
   for (std::size_t i = 0; i < 12; ++i) {
     fora |= static_cast<unsigned>(ClasseDe(c[i]) < Classe::Digito);
     const int v = Valor(c[i]);
-    s1 += v * kPesos[i + 1];
+    s1 += v * kPesosCnpj[i + 1];
     soma += v;
     iguais &= c[i] == c[0];
   }
@@ -43,16 +45,16 @@ std::uint8_t CnpjSimples(const char* c) noexcept {
   return Digito(s1 % 11) == c[12] && Digito(s2 % 11) == c[13] ? 0 : 1;
 }
 
-}  // namespace
+}  // namespace detalhe
 
-const Regra kCnpj{
+inline constexpr Regra kCnpj{
     .tipo = FISCOLIB_NUMERO_CNPJ,
     .comprimento = 14,
     .verificadores = 2,
     .letras = true,
     .mascara = "##.###.###/####-##",
-    .digito = DigitoCnpj,
-    .simples = CnpjSimples,
+    .digito = detalhe::DigitoCnpj,
+    .simples = detalhe::CnpjSimples,
 };
 
 }  // namespace fiscolib::federal

@@ -5,17 +5,17 @@
 #include "validation/federal/comum.h"
 
 namespace fiscolib::federal {
-namespace {
+namespace detalhe {
 
 // Over the first n digits, weighed by n + 1 down to 2.
-char DigitoCpf(std::string_view c, std::size_t n) noexcept {
+inline char DigitoCpf(std::string_view c, std::size_t n) noexcept {
   int soma = 0;
   for (std::size_t i = 0; i < n; ++i) soma += Valor(c[i]) * static_cast<int>(n + 1 - i);
   return Digito(soma % 11);
 }
 
 // 11 digits. The second sum is the first plus the plain sum.
-std::uint8_t CpfSimples(const char* c) noexcept {
+inline std::uint8_t CpfSimples(const char* c) noexcept {
   bool fora = false;
   int s1 = 0;
   int soma = 0;
@@ -33,16 +33,16 @@ std::uint8_t CpfSimples(const char* c) noexcept {
   return Digito(s1 % 11) == c[9] && Digito(s2 % 11) == c[10] ? 0 : 1;
 }
 
-}  // namespace
+}  // namespace detalhe
 
-const Regra kCpf{
+inline constexpr Regra kCpf{
     .tipo = FISCOLIB_NUMERO_CPF,
     .comprimento = 11,
     .verificadores = 2,
     .letras = false,
     .mascara = "###.###.###-##",
-    .digito = DigitoCpf,
-    .simples = CpfSimples,
+    .digito = detalhe::DigitoCpf,
+    .simples = detalhe::CpfSimples,
 };
 
 }  // namespace fiscolib::federal
