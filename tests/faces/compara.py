@@ -93,6 +93,7 @@ class Entrada:
     numero: bytes | None  # as the table gives it (surrogatepass for a lone surrogate)
     uf: bytes | None
     nota: str
+    variado: str | None = None  # the code point a varia row wrote where \? stands
 
     @staticmethod
     def _texto(b: bytes | None) -> str | None:
@@ -193,7 +194,7 @@ def le_tabela(caminho: Path, tipos: Tipos) -> list[Entrada]:
                 rotulo = onde if v is None else f"{onde}[U+{ord(v):04X}]"
                 uf = _celula(d["uf"], v, onde) if tipos.toma_uf(tipo) else None
                 entradas.append(Entrada(len(entradas), rotulo, tipo, regras, _celula(d["numero"], v, onde), uf,
-                                        d.get("nota", "")))
+                                        d.get("nota", ""), v))
     return entradas
 
 
@@ -393,7 +394,19 @@ def _cli_sem_uf(fiscolib: str, tipo: str, entradas: list[Entrada], saida: dict) 
             else:
                 lote[e.id] = _sem_prefixo(respostas[k], prefixo)
 
+    # The number alone reads its argument the same wherever a character
+    # stands: of a varia row's inputs, only a code point not asked alone yet.
+    vistos: set[str] = set()
+    ja_pedidos = {}
+    for e in entradas:
+        if e.variado is not None:
+            if e.variado in vistos:
+                ja_pedidos[e.id] = "este caractere já foi pedido avulso noutro lugar do número"
+            vistos.add(e.variado)
+
     def avulsa(e: Entrada) -> dict | str:
+        if e.id in ja_pedidos:
+            return ja_pedidos[e.id]
         n = e.bytes_utf8("numero") or b""
         try:
             n.decode("utf-8")
