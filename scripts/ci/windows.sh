@@ -212,7 +212,10 @@ isento to 0"
   [ "$rc" -eq 64 ] || falhou "$rotulo: a usage error exits $rc, not 64"
 
   local esperado args
-  objdump -p "$bin/fiscolib.exe" | grep -qi 'DLL Name: fiscolib-numero.dll' ||
+  # The table read whole first: grep -q stopping early would break objdump's pipe.
+  local importa
+  importa=$(objdump -p "$bin/fiscolib.exe")
+  grep -qi 'DLL Name: fiscolib-numero.dll' <<<"$importa" ||
     falhou "$rotulo: fiscolib.exe does not load fiscolib-numero.dll"
   while IFS='|' read -r esperado codigo args; do
     rc=0
