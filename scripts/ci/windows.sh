@@ -211,9 +211,9 @@ isento to 0"
   (cd "$bin" && timeout 120 wine fiscolib.exe consiste --threads 2 0100482300112 AC </dev/null >/dev/null 2>&1) || rc=$?
   [ "$rc" -eq 64 ] || falhou "$rotulo: a usage error exits $rc, not 64"
 
-  local esperado args
-  # The table read whole first: grep -q stopping early would break objdump's pipe.
-  local importa
+  local esperado args importa
+  # Read whole first: grep -q would close the pipe on objdump, and pipefail
+  # would take its SIGPIPE for a failure.
   importa=$(objdump -p "$bin/fiscolib.exe")
   grep -qi 'DLL Name: fiscolib-numero.dll' <<<"$importa" ||
     falhou "$rotulo: fiscolib.exe does not load fiscolib-numero.dll"
