@@ -93,8 +93,14 @@ void Confere(const Pasta& p, const std::string& tipo, bool comUf, const std::vec
   std::string csv = comUf ? "numero;uf;n\n" : "numero;n\n";
   for (std::size_t k = 0; k < linhas.size(); ++k) {
     csv += Campo(linhas[k].numero);
-    if (comUf) csv += ";" + Campo(linhas[k].uf);
-    csv += ";" + std::to_string(k) + "\n";
+    // One piece at a time: g++ 12's -Wrestrict misreads ";" + a string.
+    if (comUf) {
+      csv += ';';
+      csv += Campo(linhas[k].uf);
+    }
+    csv += ';';
+    csv += std::to_string(k);
+    csv += '\n';
   }
   std::vector<std::string> args = {"consiste", "--arquivo", p.Arquivo(tipo + ".csv", csv).string(), "--coluna-" + tipo,
                                    "numero", "--motivo", "--formata", "--formato", "jsonl", "--codificacao", "utf-8",
