@@ -664,11 +664,14 @@ Comando Documento(CLI::App& raiz, const Tipo& tipo) {
                                           : ", numérico ou alfanumérico",
                        ", ou gera ", tipo.nome, "s"});
   }
+  // One literal, so that the list of pieces below reads as pieces.
+  static constexpr const char* kRodapeDoTipo =
+      ", 2 erro) e a mensagem, e sai com o código. As máscaras\n"
+      "e os brancos são ignorados; letras minúsculas são recusadas (MINUSCULA), nunca trocadas.";
   const int motivos = fiscolib_numero_quantos_motivos(tipo.bits);
   CLI::App* c = raiz.add_subcommand(tipo.identificador, descricao);
   c->footer(Junta({"Escreve o código (0 ", lote::Veredito(0, tipo.feminino), ", 1 ", lote::Veredito(1, tipo.feminino),
-                   ", 2 erro) e a mensagem, e sai com o código. As máscaras\n"
-                   "e os brancos são ignorados; letras minúsculas são recusadas (MINUSCULA), nunca trocadas.",
+                   kRodapeDoTipo,
                    tipo.conjunto ? Junta({"\nO tipo vem do comprimento: ", Comprimentos(tipo), "."}) : "",
                    gera ? "\nA mesma semente dá os mesmos números em toda plataforma." : "",
                    "\nUm número que começa com - vem depois de --."}));

@@ -35,6 +35,7 @@ Tipo Um(std::uint32_t bit) {
 
 std::vector<Tipo> Lista() {
   std::vector<Tipo> tipos;
+  tipos.reserve(static_cast<std::size_t>(fiscolib_numero_quantos_tipos()) + kConjuntos.size());
   for (std::int32_t i = 0; i < fiscolib_numero_quantos_tipos(); ++i) tipos.push_back(Um(fiscolib_numero_tipo(i)));
   for (const std::string_view nome : kConjuntos) {
     Tipo t;
@@ -94,6 +95,7 @@ std::string Comprimentos(const Tipo& t) {
     }
   }
   std::vector<std::string> partes;
+  partes.reserve(porComprimento.size());
   for (const auto& [n, nomes] : porComprimento) partes.push_back(Junta({std::to_string(n), " ", Enumera(nomes)}));
   std::string s;
   for (const std::string& p : partes) s += Junta({s.empty() ? "" : ", ", p});

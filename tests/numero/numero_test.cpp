@@ -114,13 +114,12 @@ TEST(NumeroInscricao, AnswersAsFiscolibIeForEveryCase) {
                 std::tie(nr.codigo, nr.motivo, nr.posicao, nr.comprimento, nr.comprimentos, nr.esperado, nr.encontrado,
                          nr.posicao_longa, nr.comprimento_longo, nr.opcoes, nr.serie, nr.zeros))
           << onde;
-      EXPECT_EQ(std::memcmp(ie.uf, nr.uf, sizeof ie.uf) | std::memcmp(ie.prefixo, nr.prefixo, sizeof ie.prefixo) |
-                    std::memcmp(ie.encontrado_texto, nr.encontrado_texto, sizeof ie.encontrado_texto) |
-                    std::memcmp(ie.prefixo_texto, nr.prefixo_texto, sizeof ie.prefixo_texto) |
-                    std::memcmp(ie.uf_texto, nr.uf_texto, sizeof ie.uf_texto) |
-                    std::memcmp(ie.completada, nr.completada, sizeof ie.completada),
-                0)
-          << onde;
+      EXPECT_EQ(std::memcmp(ie.uf, nr.uf, sizeof ie.uf), 0) << onde;
+      EXPECT_EQ(std::memcmp(ie.prefixo, nr.prefixo, sizeof ie.prefixo), 0) << onde;
+      EXPECT_EQ(std::memcmp(ie.encontrado_texto, nr.encontrado_texto, sizeof ie.encontrado_texto), 0) << onde;
+      EXPECT_EQ(std::memcmp(ie.prefixo_texto, nr.prefixo_texto, sizeof ie.prefixo_texto), 0) << onde;
+      EXPECT_EQ(std::memcmp(ie.uf_texto, nr.uf_texto, sizeof ie.uf_texto), 0) << onde;
+      EXPECT_EQ(std::memcmp(ie.completada, nr.completada, sizeof ie.completada), 0) << onde;
       EXPECT_STREQ(ie.aceitos, nr.aceitos) << onde;
       EXPECT_STREQ(ie.forma, nr.forma) << onde;
       EXPECT_STREQ(ie.forma_codigo, nr.forma_codigo) << onde;

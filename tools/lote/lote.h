@@ -29,7 +29,7 @@ struct Pedido {
 // Runs the batch and answers the exit code: 0 when every line was read and
 // written, whatever the verdicts (unless opcoes.estrito). Output and reports
 // go to the descriptors given.
-int ConsisteLote(const OpcoesLote& opcoes, const std::vector<Pedido>& pedidos, int saida, int erros);
+int ConsisteLote(const OpcoesLote& opcoes, const std::vector<Pedido>& todos, int saida, int erros);
 inline int ConsisteLote(const OpcoesLote& opcoes, Juiz& juiz, int saida, int erros) {
   return ConsisteLote(opcoes, {Pedido{&juiz, {}, {}, {}}}, saida, erros);
 }
