@@ -20,7 +20,7 @@ PGHOST and PGPORT name, with the extension installed:
 
 from __future__ import annotations
 
-import re
+import importlib.util
 import subprocess
 import sys
 from pathlib import Path
@@ -28,42 +28,11 @@ from pathlib import Path
 PASTA = Path(__file__).resolve().parents[1] / "tests" / "casos"
 PSQL = ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-F", "\t"]
 
-_SIMPLES = {"\\": b"\\", "t": b"\t", "n": b"\n", "r": b"\r", "0": b"\0"}
-_REPETE = re.compile(r"\{(\d+)\}")
-
-
-def decodifica(celula: str, onde: str) -> bytes | None:
-    """A cell's bytes; None for \\N. A lone surrogate is U+FFFD, as in UTF-8 text."""
-    if celula == "\\N":
-        return None
-    saida = bytearray()
-    i = 0
-    while i < len(celula):
-        c = celula[i]
-        if c != "\\":
-            saida += c.encode("utf-8")
-            i += 1
-            continue
-        e = celula[i + 1 : i + 2]
-        if e in _SIMPLES:
-            saida += _SIMPLES[e]
-            i += 2
-        elif e == "x":
-            saida.append(int(celula[i + 2 : i + 4], 16))
-            i += 4
-        elif e == "u":
-            u = int(celula[i + 2 : i + 6], 16)
-            saida += ("\ufffd" if 0xD800 <= u <= 0xDFFF else chr(u)).encode("utf-8")
-            i += 6
-        elif e == "*":
-            m = _REPETE.match(celula, i + 2)
-            if m is None:
-                raise ValueError(f"{onde}: \\* sem {{contagem}}")
-            saida *= int(m.group(1))
-            i = m.end()
-        else:
-            raise ValueError(f"{onde}: escape desconhecido \\{e}")
-    return bytes(saida)
+# The one Python decoder of the case format: the package's tests'.
+_especificacao = importlib.util.spec_from_file_location("casos_comuns", PASTA.parents[1] / "python" / "tests" / "casos.py")
+_comuns = importlib.util.module_from_spec(_especificacao)
+_especificacao.loader.exec_module(_comuns)
+decodifica = _comuns.decodifica
 
 
 def tabela(caminho: Path) -> list[dict]:
