@@ -21,11 +21,7 @@ namespace ie = fiscolib::inscricao;
 
 ie::Texto T(const char* p, std::size_t n) noexcept { return {p, n}; }
 
-std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
-  if (texto == nullptr) return {};
-  if (tamanho == FISCOLIB_IE_TERMINADA) return {texto, std::strlen(texto)};
-  return {texto, tamanho};
-}
+using ie::detalhe::Le;
 
 const char* Estatico(std::string_view s) noexcept {
   // Every static text the rules name ends where its literal ends.

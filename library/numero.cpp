@@ -38,19 +38,8 @@ constexpr bool OpcoesFederais(std::uint32_t opcoes) noexcept {
   return (opcoes & ~kCodificacoes) == 0 && opcoes != kCodificacoes;
 }
 
-std::string_view Le(const char* texto, std::size_t tamanho) noexcept {
-  if (texto == nullptr) return {};
-  if (tamanho == FISCOLIB_NUMERO_TERMINADA) return {texto, std::strlen(texto)};
-  return {texto, tamanho};
-}
-
-bool Inicios(std::size_t n, const char* textos, const std::size_t* inicios) noexcept {
-  if (inicios == nullptr) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (inicios[i + 1] < inicios[i]) return false;
-  }
-  return textos != nullptr || inicios[n] == inicios[0];
-}
+using fiscolib::inscricao::detalhe::Inicios;
+using fiscolib::inscricao::detalhe::Le;
 
 std::string_view Linha(const char* textos, const std::size_t* inicios, std::size_t i) noexcept {
   if (textos == nullptr) return {};

@@ -186,15 +186,7 @@ Resposta ValidaTextos(const Textos& t, const Opcoes& o, R* resultado) noexcept {
   return v.resposta;
 }
 
-// A batch over texts laid end to end: each offset array n + 1 entries,
-// never decreasing.
-bool Inicios(std::size_t n, const char* textos, const std::size_t* inicios) noexcept {
-  if (inicios == nullptr) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (inicios[i + 1] < inicios[i]) return false;
-  }
-  return textos != nullptr || inicios[n] == inicios[0];
-}
+using detalhe::Inicios;
 
 Texto Linha(const char* textos, const std::size_t* inicios, std::size_t i) noexcept {
   if (textos == nullptr) return {};

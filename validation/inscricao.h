@@ -34,6 +34,18 @@ inline std::string_view Le(Texto t) noexcept {
   return {t.p, t.n};
 }
 
+inline std::string_view Le(const char* p, std::size_t n) noexcept { return Le(Texto{p, n}); }
+
+// A batch over texts laid end to end: each offset array n + 1 entries,
+// never decreasing; null texts only for rows that are all empty.
+inline bool Inicios(std::size_t n, const char* textos, const std::size_t* inicios) noexcept {
+  if (inicios == nullptr) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (inicios[i + 1] < inicios[i]) return false;
+  }
+  return textos != nullptr || inicios[n] == inicios[0];
+}
+
 // A state code under today's rules: nearly always two bytes, measured
 // without a call.
 inline std::string_view LeUf(Texto t) noexcept {
